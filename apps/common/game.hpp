@@ -1,0 +1,19 @@
+#pragma once
+// Making a game client from the command line's options: the services, the settings and the
+// scene builder. Shared by the client program, the simulator and the tests.
+#include <memory>
+
+#include "apps/common/options.hpp"
+#include "engine/client.hpp"
+
+namespace emberkin {
+
+/// A client with real prefs (SQLite at the options' path) and the real web client.
+/// Throws ek::PrefsError when the preferences file cannot be used.
+std::unique_ptr<ek::Client> makeClient(const Options& o);
+/// A client on memory prefs and the fake web service (tests and the simulator).
+std::unique_ptr<ek::Client> makeTestClient(uint64_t seed);
+/// Applies what the options ask for after the first scene has loaded (a quick match).
+void applyStartOptions(ek::Client& client, const Options& o);
+
+}  // namespace emberkin

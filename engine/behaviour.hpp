@@ -1,0 +1,117 @@
+#pragma once
+// Behaviours: the game's classes, attached to scene objects. The engine calls the creation
+// step when the object first becomes active in the scene, the start step before the first
+// update, the per-frame update while enabled and active, and the touch handlers.
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
+#include "engine/sequence.hpp"
+
+namespace ek {
+
+class GameObject;
+class Scene;
+class ClientContext;
+class Log;
+
+/// Maps the objects and behaviours of a template to their copies while instantiating, so
+/// references inside the copied subtree point at the copy and references outside stay.
+class CloneMap {
+ public:
+  std::unordered_map<const void*, std::shared_ptr<GameObject>> objects;
+  std::unordered_map<const void*, std::shared_ptr<Behaviour>> behaviours;
+  void operator()(Ref<GameObject>& r) const;
+  template <class T>
+  void operator()(Ref<T>& r) const {
+    if (auto* p = r.get()) {
+      auto it = behaviours.find(static_cast<const Behaviour*>(p));
+      if (it != behaviours.end()) r = Ref<T>(std::static_pointer_cast<T>(it->second));
+    }
+  }
+  template <class T>
+  void operator()(std::vector<Ref<T>>& v) const {
+    for (auto& r : v) (*this)(r);
+  }
+};
+
+class Behaviour : public std::enable_shared_from_this<Behaviour> {
+ public:
+  Behaviour() = default;
+  /// Copies carry the settings of a behaviour, never its sequences or lifecycle state.
+  Behaviour(const Behaviour& o) : enabled(o.enabled) {}
+  Behaviour& operator=(const Behaviour&) = delete;
+  virtual ~Behaviour();
+
+  /// The class name shown by dumps and logs.
+  virtual const char* typeName() const = 0;
+  /// A copy for a new instance of a template; references are fixed by remap afterwards.
+  virtual std::shared_ptr<Behaviour> clone() const = 0;
+  /// Points references into the template's subtree at the copies (see CloneMap).
+  virtual void remap(const CloneMap&) {}
+
+  // Lifecycle.
+  virtual void awake() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void onEnable() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+
+  // Touch handlers (the object must carry an enabled touch area).
+  virtual void onPress(bool down) {}
+  virtual void onClick() {}
+  virtual void onDragStart() {}
+  virtual void onDrag(Vec2 delta) {}
+  virtual void onDragEnd() {}
+  /// Called on the surface under the pointer when a drag of `dragged` ends over it.
+  virtual void onDrop(GameObject* dragged) {}
+
+  bool enabled = true;
+
+  GameObject& gameObject() const { return *object_; }
+  Scene& scene() const;
+  ClientContext& ctx() const;
+  Log& log() const;
+  double time() const;
+  float deltaTime() const;
+  bool started() const { return started_; }
+  bool removed() const { return removed_; }
+
+  /// Starts a timed sequence owned by this behaviour; runs it to its first wait. A sequence
+  /// cannot start on an inactive object: the refusal is logged and the task dropped.
+  std::shared_ptr<SequenceState> startSequence(Task task, std::string name = {});
+  /// Stops one sequence (never resumed again).
+  void stopSequence(const std::shared_ptr<SequenceState>& s);
+  /// Stops every sequence this behaviour owns.
+  void stopAllSequences();
+  size_t runningSequences() const { return sequences_.size(); }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class Scheduler;
+  GameObject* object_ = nullptr;
+  std::vector<std::shared_ptr<SequenceState>> sequences_;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool removed_ = false;
+  bool enabledSeen_ = false;  // onEnable delivered and not yet matched by onDisable
+  int registryIndex_ = -1;
+};
+
+/// Base for concrete behaviours: supplies clone() from the copy constructor.
+template <class Derived>
+class BehaviourT : public Behaviour {
+ public:
+  const char* typeName() const override { return Derived::kTypeName; }
+  std::shared_ptr<Behaviour> clone() const override {
+    return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace ek

@@ -1,0 +1,77 @@
+#pragma once
+// The per-client context: the services, the clock, the log, the random source and the game's
+// long-lived fields (what would be static fields of the game's classes). It outlives scene
+// reloads, and two clients can run side by side in one process, each with its own context.
+#include <any>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+
+#include "engine/ads.hpp"
+#include "engine/audio.hpp"
+#include "engine/clock.hpp"
+#include "engine/device.hpp"
+#include "engine/log.hpp"
+#include "engine/random.hpp"
+#include "engine/room.hpp"
+
+namespace ek {
+
+class Prefs;
+class WebService;
+
+/// Hosts and paths the game reads; every one has an embedded default for local play.
+struct ClientSettings {
+  std::string profileHost = "http://127.0.0.1:8095";  // the profile server
+  std::string pictureHost = "http://127.0.0.1:8095";  // profile pictures by identifier
+  std::string relayHost = "127.0.0.1";
+  int relayPort = 8096;
+  std::string assetsDir;  // empty = the build's assets folder
+};
+
+struct ClientServices {
+  std::unique_ptr<Prefs> prefs;
+  std::unique_ptr<WebService> web;
+  std::unique_ptr<RoomService> room;
+  std::unique_ptr<AudioService> audio;
+  std::unique_ptr<DeviceService> device;
+  std::unique_ptr<AdsService> ads;
+};
+
+class ClientContext {
+ public:
+  /// Missing services get the deterministic local ones (memory prefs, fake web, offline room,
+  /// recording audio, default device and house ads).
+  explicit ClientContext(ClientServices services = {}, ClientSettings settings = {});
+  ~ClientContext();
+
+  Prefs& prefs() { return *services_.prefs; }
+  WebService& web() { return *services_.web; }
+  RoomService& room() { return *services_.room; }
+  AudioService& audio() { return *services_.audio; }
+  DeviceService& device() { return *services_.device; }
+  AdsService& ads() { return *services_.ads; }
+
+  /// The game's long-lived fields of type T, made on first use and kept across reloads.
+  template <class T>
+  T& statics() {
+    auto& slot = statics_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *std::static_pointer_cast<T>(slot);
+  }
+  /// Forgets every long-lived field (a fresh start of the program).
+  void resetStatics() { statics_.clear(); }
+
+  Log log;
+  Clock clock;
+  Random random;
+  ClientSettings settings;
+
+ private:
+  ClientServices services_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
+};
+
+}  // namespace ek

@@ -1,0 +1,96 @@
+#include "engine/input.hpp"
+
+#include <climits>
+#include <cmath>
+
+#include "engine/behaviour.hpp"
+#include "engine/object.hpp"
+#include "engine/scene.hpp"
+
+namespace ek {
+
+namespace {
+void hitWalk(GameObject& obj, Vec2 p, GameObject*& best, int& bestDepth) {
+  for (auto& c : obj.children()) {
+    if (!c->activeInHierarchy() || c->destroyed()) continue;
+    if (c->touch && c->touch->enabled) {
+      const Vec2 w = c->worldPosition();
+      const Vec2 s = c->worldScale();
+      const float hw = std::abs(c->touch->size.x * s.x) / 2, hh = std::abs(c->touch->size.y * s.y) / 2;
+      // Later objects are drawn over earlier ones, so they win ties.
+      if (p.x >= w.x - hw && p.x <= w.x + hw && p.y >= w.y - hh && p.y <= w.y + hh && c->touch->depth >= bestDepth) {
+        best = c.get();
+        bestDepth = c->touch->depth;
+      }
+    }
+    hitWalk(*c, p, best, bestDepth);
+  }
+}
+}  // namespace
+
+GameObject* PointerInput::hitTest(Vec2 p) const {
+  GameObject* best = nullptr;
+  int depth = INT32_MIN;
+  hitWalk(scene_.root(), p, best, depth);
+  return best;
+}
+
+void PointerInput::notify(GameObject* obj, const std::function<void(Behaviour&)>& fn) {
+  if (!obj) return;
+  auto list = obj->behaviours();
+  for (auto& b : list) {
+    if (b->removed() || !b->enabled || !obj->activeInHierarchy()) continue;
+    scene_.guarded("touch", b.get(), [&] { fn(*b); });
+  }
+}
+
+bool PointerInput::keyPressed(const std::string& key) const {
+  for (auto& k : keys_)
+    if (k == key) return true;
+  return false;
+}
+
+void PointerInput::down(Vec2 p) {
+  pos_ = downPos_ = p;
+  down_ = true;
+  dragging_ = false;
+  GameObject* hit = hitTest(p);
+  pressed_ = hit ? hit->ref() : Ref<GameObject>{};
+  notify(hit, [](Behaviour& b) { b.onPress(true); });
+}
+
+void PointerInput::move(Vec2 p) {
+  const Vec2 delta = p - pos_;
+  pos_ = p;
+  if (!down_) return;
+  GameObject* obj = pressed_.get();
+  if (!obj) return;
+  if (!dragging_) {
+    const Vec2 d = p - downPos_;
+    if (std::hypot(d.x, d.y) < dragThreshold) return;
+    dragging_ = true;
+    notify(obj, [](Behaviour& b) { b.onDragStart(); });
+  }
+  if ((obj = pressed_.get())) notify(obj, [&](Behaviour& b) { b.onDrag(delta); });
+}
+
+void PointerInput::up(Vec2 p) {
+  if (!down_) return;
+  move(p);
+  down_ = false;
+  GameObject* obj = pressed_.get();
+  GameObject* under = hitTest(p);
+  if (dragging_) {
+    if (under && obj) {
+      Ref<GameObject> dragged = obj->ref();
+      notify(under, [&](Behaviour& b) { b.onDrop(dragged.get()); });
+    }
+    if ((obj = pressed_.get())) notify(obj, [](Behaviour& b) { b.onDragEnd(); });
+  }
+  if ((obj = pressed_.get())) notify(obj, [](Behaviour& b) { b.onPress(false); });
+  if (!dragging_ && (obj = pressed_.get()) && under == obj) notify(obj, [](Behaviour& b) { b.onClick(); });
+  dragging_ = false;
+  pressed_.reset();
+}
+
+}  // namespace ek

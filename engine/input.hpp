@@ -1,0 +1,50 @@
+#pragma once
+// Pointer input: a press finds the enabled touch area on top at that point and the pointer's
+// moves and release become press, drag start, drag, drag end, drop and click events. The
+// window and the automation interface feed the same calls, so a test drag walks the same path
+// as a finger.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
+
+namespace ek {
+
+class GameObject;
+class Scene;
+class Behaviour;
+
+class PointerInput {
+ public:
+  explicit PointerInput(Scene& scene) : scene_(scene) {}
+  void down(Vec2 p);
+  void move(Vec2 p);
+  void up(Vec2 p);
+  /// The enabled touch area on top at p among active objects, or nullptr.
+  GameObject* hitTest(Vec2 p) const;
+
+  Vec2 position() const { return pos_; }
+  bool isDown() const { return down_; }
+  bool dragging() const { return dragging_; }
+  GameObject* pressed() const { return pressed_.get(); }
+  /// Keys pressed since the last frame ended ("back" is Escape in the window).
+  void pressKey(const std::string& key) { keys_.push_back(key); }
+  bool keyPressed(const std::string& key) const;
+  /// Forgets this frame's key presses (the end of a frame).
+  void endFrame() { keys_.clear(); }
+
+  /// Distance the pointer must travel after a press before a drag starts.
+  float dragThreshold = 6.f;
+
+ private:
+  void notify(GameObject* obj, const std::function<void(Behaviour&)>& fn);
+  Scene& scene_;
+  Vec2 pos_{}, downPos_{};
+  bool down_ = false, dragging_ = false;
+  Ref<GameObject> pressed_;
+  std::vector<std::string> keys_;
+};
+
+}  // namespace ek

@@ -1,0 +1,40 @@
+#pragma once
+// The engine's log: plain text lines kept for the automation interface and echoed to stderr
+// when asked. Lines carry no wall-clock time so that seeded runs log identically.
+#include <string>
+#include <vector>
+
+namespace ek {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+class Log {
+ public:
+  void info(std::string text) { add(LogLevel::Info, std::move(text)); }
+  void warning(std::string text) { add(LogLevel::Warning, std::move(text)); }
+  void error(std::string text) { add(LogLevel::Error, std::move(text)); }
+  void add(LogLevel level, std::string text);
+
+  /// Lines logged since the last call (the automation interface's "log" command).
+  std::vector<LogLine> drain();
+  /// Every line since start (or since clear), for tests and the simulator.
+  const std::vector<LogLine>& all() const { return lines_; }
+  size_t errorCount() const { return errors_; }
+  void clear();
+  /// Also write each line to stderr.
+  bool echo = false;
+  /// Keep at most this many lines in memory (the oldest go first); 0 = keep none.
+  size_t capacity = 100000;
+
+ private:
+  std::vector<LogLine> lines_;
+  size_t drained_ = 0;
+  size_t errors_ = 0;
+};
+
+}  // namespace ek

@@ -1,0 +1,213 @@
+#include "engine/object.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/behaviour.hpp"
+#include "engine/scene.hpp"
+
+namespace ek {
+
+GameObject::~GameObject() {
+  // Behaviours go first so that their sequences are stopped while the object still exists.
+  behaviours_.clear();
+}
+
+GameObject& GameObject::child(size_t i) const {
+  if (i >= children_.size())
+    throw MissingObject("'" + name + "' has no child " + std::to_string(i) + " (it has " + std::to_string(children_.size()) + ")");
+  return *children_[i];
+}
+
+int GameObject::siblingIndex() const { return parent_ ? parent_->indexOf(this) : -1; }
+
+int GameObject::indexOf(const GameObject* c) const {
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i].get() == c) return static_cast<int>(i);
+  return -1;
+}
+
+GameObject* GameObject::childNamed(const std::string& n) const {
+  for (auto& c : children_)
+    if (c->name == n) return c.get();
+  return nullptr;
+}
+
+GameObject* GameObject::findDescendant(const std::string& n) const {
+  for (auto& c : children_) {
+    if (c->name == n) return c.get();
+    if (auto* d = c->findDescendant(n)) return d;
+  }
+  return nullptr;
+}
+
+GameObject& GameObject::addChild(std::string childName, int index) {
+  auto c = std::make_shared<GameObject>(std::move(childName));
+  GameObject& r = *c;
+  auto pos = (index < 0 || static_cast<size_t>(index) > children_.size()) ? children_.end() : children_.begin() + index;
+  children_.insert(pos, c);
+  r.parent_ = this;
+  r.setSceneRecursive(scene_);
+  r.refreshActive(activeInHierarchy_);
+  return r;
+}
+
+void GameObject::setParent(GameObject& newParent, int index) {
+  if (&newParent == parent_ && index < 0) {
+    setSiblingIndex(static_cast<int>(parent_->children_.size()) - 1);
+    return;
+  }
+  for (auto* p = &newParent; p; p = p->parent_)
+    if (p == this) throw std::logic_error("cannot parent '" + name + "' under its own subtree");
+  std::shared_ptr<GameObject> self = shared_from_this();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), self), sib.end());
+  }
+  auto& kids = newParent.children_;
+  auto pos = (index < 0 || static_cast<size_t>(index) > kids.size()) ? kids.end() : kids.begin() + index;
+  kids.insert(pos, self);
+  parent_ = &newParent;
+  setSceneRecursive(newParent.scene_);
+  refreshActive(newParent.activeInHierarchy_);
+}
+
+void GameObject::setSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  std::shared_ptr<GameObject> self = shared_from_this();
+  sib.erase(std::remove(sib.begin(), sib.end(), self), sib.end());
+  if (index < 0 || static_cast<size_t>(index) > sib.size()) index = static_cast<int>(sib.size());
+  sib.insert(sib.begin() + index, self);
+}
+
+void GameObject::setActive(bool on) {
+  if (active_ == on) return;
+  active_ = on;
+  refreshActive(parent_ ? parent_->activeInHierarchy_ : (scene_ && this == &scene_->root()));
+}
+
+void GameObject::refreshActive(bool parentActive) {
+  const bool now = active_ && parentActive && scene_ != nullptr;
+  if (now == activeInHierarchy_) {
+    return;
+  }
+  activeInHierarchy_ = now;
+  // Copy: a creation step may add behaviours to its own object.
+  auto list = behaviours_;
+  for (auto& b : list) {
+    if (b->removed_) continue;
+    if (now) {
+      if (!b->awoken_) {
+        b->awoken_ = true;
+        scene_->registerBehaviour(*b);
+        scene_->guarded("awake", b.get(), [&] { b->awake(); });
+      }
+      if (activeInHierarchy_ && b->enabled && !b->enabledSeen_) {
+        b->enabledSeen_ = true;
+        scene_->guarded("onEnable", b.get(), [&] { b->onEnable(); });
+      }
+    } else {
+      b->stopAllSequences();
+      if (b->enabledSeen_) {
+        b->enabledSeen_ = false;
+        if (scene_) scene_->guarded("onDisable", b.get(), [&] { b->onDisable(); });
+      }
+    }
+  }
+  // A creation step may have deactivated this object again.
+  if (activeInHierarchy_ != now) return;
+  auto kids = children_;
+  for (auto& c : kids) c->refreshActive(activeInHierarchy_);
+}
+
+void GameObject::setSceneRecursive(Scene* s) {
+  scene_ = s;
+  for (auto& c : children_) c->setSceneRecursive(s);
+}
+
+void GameObject::destroy() {
+  if (scene_) scene_->destroy(*this);
+}
+
+void GameObject::attachBehaviour(std::shared_ptr<Behaviour> b) {
+  b->object_ = this;
+  behaviours_.push_back(b);
+  if (activeInHierarchy_ && scene_) {
+    b->awoken_ = true;
+    scene_->registerBehaviour(*b);
+    scene_->guarded("awake", b.get(), [&] { b->awake(); });
+    if (activeInHierarchy_ && b->enabled && !b->removed_) {
+      b->enabledSeen_ = true;
+      scene_->guarded("onEnable", b.get(), [&] { b->onEnable(); });
+    }
+  }
+}
+
+bool GameObject::isRemoved(const Behaviour& b) { return b.removed_; }
+
+void GameObject::removeBehaviour(Behaviour& b) {
+  if (b.removed_) return;
+  b.stopAllSequences();
+  if (b.enabledSeen_ && scene_) {
+    b.enabledSeen_ = false;
+    scene_->guarded("onDisable", &b, [&] { b.onDisable(); });
+  }
+  b.removed_ = true;
+  if (scene_) {
+    scene_->unregisterBehaviour(b);
+    scene_->behaviourRemovals_.push_back(b.weak_from_this());
+  } else {
+    std::erase_if(behaviours_, [&](auto& p) { return p.get() == &b; });
+  }
+}
+
+namespace {
+float worldRotationOf(const GameObject& o) {
+  float r = o.rotation;
+  for (auto* p = o.parent(); p; p = p->parent()) r += p->rotation;
+  return r;
+}
+}  // namespace
+
+Vec2 GameObject::worldScale() const {
+  Vec2 s = scale;
+  for (auto* p = parent_; p; p = p->parent_) s = {s.x * p->scale.x, s.y * p->scale.y};
+  return s;
+}
+
+Vec2 GameObject::worldPosition() const {
+  if (!parent_) return position;
+  const Vec2 ps = parent_->worldScale();
+  Vec2 local{position.x * ps.x, position.y * ps.y};
+  const float pr = worldRotationOf(*parent_);
+  if (pr != 0) {
+    const float rad = pr * 3.14159265358979f / 180.f;
+    const float c = std::cos(rad), s = std::sin(rad);
+    local = {local.x * c - local.y * s, local.x * s + local.y * c};
+  }
+  return parent_->worldPosition() + local;
+}
+
+void GameObject::setWorldPosition(Vec2 p) {
+  if (!parent_) {
+    position = p;
+    return;
+  }
+  Vec2 d = p - parent_->worldPosition();
+  const float pr = worldRotationOf(*parent_);
+  if (pr != 0) {
+    const float rad = -pr * 3.14159265358979f / 180.f;
+    const float c = std::cos(rad), s = std::sin(rad);
+    d = {d.x * c - d.y * s, d.x * s + d.y * c};
+  }
+  const Vec2 ps = parent_->worldScale();
+  position = {ps.x != 0 ? d.x / ps.x : 0, ps.y != 0 ? d.y / ps.y : 0};
+}
+
+std::string GameObject::path() const {
+  if (!parent_ || !parent_->parent_) return name;
+  return parent_->path() + "/" + name;
+}
+
+}  // namespace ek

@@ -1,0 +1,138 @@
+#pragma once
+// Scene objects: a named, tagged node with ordered children, a local transform, optional
+// visual state and behaviours. Objects are owned by their parent; everything else holds Refs.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
+#include "engine/visual.hpp"
+
+namespace ek {
+
+class Behaviour;
+class Scene;
+
+class GameObject : public std::enable_shared_from_this<GameObject> {
+ public:
+  explicit GameObject(std::string name = {}) : name(std::move(name)) {}
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  std::string name;
+  std::string tag;
+  Vec2 position{0, 0};  // local, relative to the parent
+  Vec2 scale{1, 1};
+  float rotation = 0;   // degrees
+
+  std::optional<Label> label;
+  std::optional<Sprite> sprite;
+  std::optional<TouchArea> touch;
+  std::optional<TextureView> texture;
+
+  // --- tree ---
+  /// The parent, or nullptr for a scene root.
+  GameObject* parent() const { return parent_; }
+  size_t childCount() const { return children_.size(); }
+  /// Child i in order; throws MissingObject when i is out of range.
+  GameObject& child(size_t i) const;
+  /// Child i or nullptr when out of range.
+  GameObject* childOrNull(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+  const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
+  /// This object's position among its parent's children, or -1 without a parent.
+  int siblingIndex() const;
+  /// Index of a direct child, or -1.
+  int indexOf(const GameObject* c) const;
+  /// A direct child by name, or nullptr.
+  GameObject* childNamed(const std::string& n) const;
+  /// The first descendant (depth first, including inactive ones) with this name, or nullptr.
+  GameObject* findDescendant(const std::string& n) const;
+  /// Creates an empty child at the end (or at index) and returns it; awake runs for behaviours added later.
+  GameObject& addChild(std::string childName, int index = -1);
+  /// Moves this object under another parent (at the end, or at index), keeping its local transform.
+  void setParent(GameObject& newParent, int index = -1);
+  /// Reorders this object among its siblings.
+  void setSiblingIndex(int index);
+
+  // --- activity ---
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  /// Activating runs pending creation steps; deactivating stops the sequences of the subtree.
+  void setActive(bool on);
+
+  // --- lifetime ---
+  /// Marks the object for removal at the end of the frame; it still counts as a child until then.
+  void destroy();
+  bool destroyed() const { return destroyed_; }
+  Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
+
+  // --- behaviours ---
+  /// Adds a behaviour; its creation step runs at once when the object is active in the scene.
+  template <class T, class... Args>
+  T& add(Args&&... args) {
+    auto b = std::make_shared<T>(std::forward<Args>(args)...);
+    T& r = *b;
+    attachBehaviour(std::move(b));
+    return r;
+  }
+  /// The first behaviour of type T (or derived), or nullptr.
+  template <class T>
+  T* get() const {
+    for (auto& b : behaviours_)
+      if (auto* p = dynamic_cast<T*>(b.get()); p && !isRemoved(*b)) return p;
+    return nullptr;
+  }
+  /// Like get<T>, as a weak reference.
+  template <class T>
+  Ref<T> getRef() const {
+    for (auto& b : behaviours_)
+      if (dynamic_cast<T*>(b.get()) && !isRemoved(*b)) return Ref<T>(std::static_pointer_cast<T>(b));
+    return {};
+  }
+  /// The first T on this object or any descendant (active or not), or nullptr.
+  template <class T>
+  T* getInChildren() const {
+    if (auto* p = get<T>()) return p;
+    for (auto& c : children_)
+      if (auto* p = c->getInChildren<T>()) return p;
+    return nullptr;
+  }
+  const std::vector<std::shared_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+  /// Removes a behaviour at the end of the frame; its sequences stop at once.
+  void removeBehaviour(Behaviour& b);
+
+  // --- transform ---
+  Vec2 worldPosition() const;
+  Vec2 worldScale() const;
+  void setWorldPosition(Vec2 p);
+
+  Scene* scene() const { return scene_; }
+  /// Names from the root down, joined by "/" (for logs and dumps).
+  std::string path() const;
+
+ private:
+  friend class Scene;
+  friend class Behaviour;
+  void attachBehaviour(std::shared_ptr<Behaviour> b);
+  static bool isRemoved(const Behaviour& b);
+  void refreshActive(bool parentActive);
+  void setSceneRecursive(Scene* s);
+
+  GameObject* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<std::shared_ptr<GameObject>> children_;
+  std::vector<std::shared_ptr<Behaviour>> behaviours_;
+  bool active_ = true;
+  bool activeInHierarchy_ = false;  // true only when attached under an active scene root
+  bool destroyed_ = false;
+};
+
+template <>
+inline const char* Ref<GameObject>::typeName() {
+  return "GameObject";
+}
+
+}  // namespace ek

@@ -1,0 +1,266 @@
+#include "engine/scene.hpp"
+
+#include <algorithm>
+
+#include "engine/context.hpp"
+
+namespace ek {
+
+Scene::Scene(ClientContext& ctx)
+    : ctx_(ctx), scheduler_(ctx.clock, ctx.log), tweens_(ctx.random), input_(*this) {
+  root_ = std::make_shared<GameObject>("Scene");
+  root_->scene_ = this;
+  root_->activeInHierarchy_ = true;
+  prefabs_ = std::make_shared<GameObject>("Prefabs");
+  prefabs_->scene_ = this;
+  prefabs_->active_ = false;
+}
+
+Scene::~Scene() {
+  // Every sequence stops before any object goes, so none can resume into a dead scene.
+  for (auto* b : registry_)
+    if (b) b->stopAllSequences();
+  root_.reset();
+  prefabs_.reset();
+}
+
+Log& Scene::log() const { return ctx_.log; }
+
+GameObject& Scene::create(std::string name, GameObject* parent) {
+  return (parent ? *parent : *root_).addChild(std::move(name));
+}
+
+namespace {
+template <class Pred>
+GameObject* findFirst(GameObject& obj, bool includeInactive, const Pred& pred) {
+  for (auto& c : obj.children()) {
+    if (!includeInactive && !c->activeInHierarchy()) continue;
+    if (pred(*c)) return c.get();
+    if (auto* d = findFirst(*c, includeInactive, pred)) return d;
+  }
+  return nullptr;
+}
+template <class Pred>
+void findAll(GameObject& obj, const Pred& pred, std::vector<GameObject*>& out) {
+  for (auto& c : obj.children()) {
+    if (!c->activeInHierarchy()) continue;
+    if (pred(*c)) out.push_back(c.get());
+    findAll(*c, pred, out);
+  }
+}
+}  // namespace
+
+GameObject* Scene::find(const std::string& name) const {
+  return findFirst(*root_, false, [&](const GameObject& o) { return o.name == name; });
+}
+
+GameObject* Scene::findIncludingInactive(const std::string& name) const {
+  return findFirst(*root_, true, [&](const GameObject& o) { return o.name == name; });
+}
+
+GameObject* Scene::findWithTag(const std::string& tag) const {
+  return findFirst(*root_, false, [&](const GameObject& o) { return o.tag == tag && !o.destroyed(); });
+}
+
+std::vector<GameObject*> Scene::findAllWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  findAll(*root_, [&](const GameObject& o) { return o.tag == tag && !o.destroyed(); }, out);
+  return out;
+}
+
+namespace {
+std::shared_ptr<GameObject> copyTree(const GameObject& src, CloneMap& map) {
+  auto dst = std::make_shared<GameObject>(src.name);
+  dst->tag = src.tag;
+  dst->position = src.position;
+  dst->scale = src.scale;
+  dst->rotation = src.rotation;
+  dst->label = src.label;
+  dst->sprite = src.sprite;
+  dst->touch = src.touch;
+  dst->texture = src.texture;
+  map.objects[&src] = dst;
+  return dst;
+}
+}  // namespace
+
+GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int index) {
+  CloneMap map;
+  // First the objects, so that behaviours can be pointed at the copies.
+  struct Pending {
+    const GameObject* src;
+    GameObject* dst;
+  };
+  std::vector<Pending> order;
+  std::function<std::shared_ptr<GameObject>(const GameObject&)> copy = [&](const GameObject& src) {
+    auto dst = copyTree(src, map);
+    dst->active_ = src.active_;
+    order.push_back({&src, dst.get()});
+    for (auto& c : src.children_) {
+      auto cc = copy(*c);
+      cc->parent_ = dst.get();
+      dst->children_.push_back(cc);
+    }
+    return dst;
+  };
+  auto top = copy(tmpl);
+  std::vector<std::shared_ptr<Behaviour>> copies;
+  for (auto& p : order) {
+    for (auto& b : p.src->behaviours_) {
+      if (b->removed_) continue;
+      auto c = b->clone();
+      c->object_ = p.dst;
+      map.behaviours[b.get()] = c;
+      p.dst->behaviours_.push_back(c);
+      copies.push_back(c);
+    }
+  }
+  for (auto& c : copies) c->remap(map);
+  auto& kids = parent.children_;
+  auto pos = (index < 0 || static_cast<size_t>(index) > kids.size()) ? kids.end() : kids.begin() + index;
+  kids.insert(pos, top);
+  top->parent_ = &parent;
+  top->setSceneRecursive(this);
+  top->refreshActive(parent.activeInHierarchy_);
+  return *top;
+}
+
+void Scene::destroyMark(GameObject& obj) {
+  obj.destroyed_ = true;
+  for (auto& b : obj.behaviours_) b->stopAllSequences();
+  tweens_.stopAll(obj);
+  for (auto& c : obj.children_) destroyMark(*c);
+}
+
+void Scene::destroy(GameObject& obj) {
+  if (obj.destroyed_ || &obj == root_.get()) return;
+  destroyMark(obj);
+  destroyQueue_.push_back(obj.ref());
+}
+
+void Scene::removeNow(GameObject& obj) {
+  for (auto& c : obj.children_) removeNow(*c);
+  for (auto& b : obj.behaviours_) {
+    if (b->removed_) continue;
+    if (b->enabledSeen_) {
+      b->enabledSeen_ = false;
+      guarded("onDisable", b.get(), [&] { b->onDisable(); });
+    }
+    if (b->awoken_) guarded("onDestroy", b.get(), [&] { b->onDestroy(); });
+    b->stopAllSequences();
+    b->removed_ = true;
+    unregisterBehaviour(*b);
+  }
+}
+
+void Scene::flush() {
+  // Destroy steps may destroy more objects; keep going until nothing is left.
+  while (!destroyQueue_.empty() || !behaviourRemovals_.empty()) {
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& r : queue) {
+      auto obj = r.lock();
+      if (!obj || !obj->parent_) continue;
+      removeNow(*obj);
+      auto& sib = obj->parent_->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
+      obj->parent_ = nullptr;
+      obj->activeInHierarchy_ = false;
+    }
+    auto removals = std::move(behaviourRemovals_);
+    behaviourRemovals_.clear();
+    for (auto& w : removals)
+      if (auto b = w.lock(); b && b->object_) std::erase(b->object_->behaviours_, b);
+  }
+  if (registryHoles_) {
+    std::erase(registry_, nullptr);
+    for (size_t i = 0; i < registry_.size(); ++i) registry_[i]->registryIndex_ = static_cast<int>(i);
+    registryHoles_ = false;
+  }
+}
+
+void Scene::registerBehaviour(Behaviour& b) {
+  if (b.registryIndex_ >= 0) return;
+  b.registryIndex_ = static_cast<int>(registry_.size());
+  registry_.push_back(&b);
+  ++liveBehaviours_;
+}
+
+void Scene::unregisterBehaviour(Behaviour& b) {
+  if (b.registryIndex_ < 0) return;
+  registry_[static_cast<size_t>(b.registryIndex_)] = nullptr;
+  b.registryIndex_ = -1;
+  registryHoles_ = true;
+  --liveBehaviours_;
+}
+
+bool Scene::guarded(const char* what, const Behaviour* b, const std::function<void()>& fn) {
+  try {
+    fn();
+    return true;
+  } catch (const std::exception& e) {
+    std::string where = b ? std::string(b->typeName()) : std::string("scene");
+    if (b && b->object_) where += " on '" + b->object_->name + "'";
+    ctx_.log.error(where + " (" + what + "): " + e.what());
+  } catch (...) {
+    ctx_.log.error(std::string(what) + ": unknown exception");
+  }
+  return false;
+}
+
+void Scene::frame() {
+  // Start steps come before the first update; objects made during this pass start next frame.
+  const size_t n = registry_.size();
+  for (size_t i = 0; i < n && i < registry_.size(); ++i) {
+    Behaviour* b = registry_[i];
+    if (!b || b->started_ || !b->enabled || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;
+    b->started_ = true;
+    guarded("start", b, [&] { b->start(); });
+  }
+  for (size_t i = 0; i < n && i < registry_.size(); ++i) {
+    Behaviour* b = registry_[i];
+    if (!b || !b->started_ || !b->enabled || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;
+    try {
+      b->update();
+    } catch (...) {
+      guarded("update", b, [] { throw; });
+    }
+  }
+  scheduler_.runDue();
+  tweens_.advance(ctx_.clock.deltaTime());
+  input_.endFrame();
+  flush();
+}
+
+void Scene::onRemoteCall(const std::string& method, Behaviour& owner, CallHandler fn) {
+  callRoutes_[method].push_back({owner.weak_from_this(), std::move(fn)});
+}
+
+void Scene::onRoomEvent(Behaviour& owner, EventHandler fn) { eventRoutes_.push_back({owner.weak_from_this(), std::move(fn)}); }
+
+void Scene::onRemoteCall(const RemoteCall& call) {
+  auto it = callRoutes_.find(call.method);
+  if (it == callRoutes_.end()) {
+    ctx_.log.warning("remote call '" + call.method + "' has no receiver");
+    return;
+  }
+  auto routes = it->second;  // a handler may register more
+  for (auto& r : routes) {
+    auto owner = r.owner.lock();
+    if (!owner || owner->removed_) continue;
+    guarded(call.method.c_str(), owner.get(), [&] { r.fn(call); });
+  }
+  std::erase_if(it->second, [](const CallRoute& r) { return r.owner.expired(); });
+}
+
+void Scene::onRoomEvent(const RoomEvent& event) {
+  auto routes = eventRoutes_;
+  for (auto& r : routes) {
+    auto owner = r.owner.lock();
+    if (!owner || owner->removed_) continue;
+    guarded("room event", owner.get(), [&] { r.fn(event); });
+  }
+  std::erase_if(eventRoutes_, [](const EventRoute& r) { return r.owner.expired(); });
+}
+
+}  // namespace ek

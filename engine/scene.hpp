@@ -1,0 +1,103 @@
+#pragma once
+// The scene: the tree of objects, the behaviours' registry, the frame loop, sequences, tweens,
+// pointer input, remote-call routing and the end-of-frame flush of destroyed objects.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/behaviour.hpp"
+#include "engine/input.hpp"
+#include "engine/object.hpp"
+#include "engine/room.hpp"
+#include "engine/scheduler.hpp"
+#include "engine/tween.hpp"
+
+namespace ek {
+
+class ClientContext;
+
+class Scene : public RoomReceiver {
+ public:
+  explicit Scene(ClientContext& ctx);
+  ~Scene() override;
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  ClientContext& ctx() const { return ctx_; }
+  Log& log() const;
+  GameObject& root() { return *root_; }
+  /// An inactive holder for templates: its objects never run, they are copied by instantiate.
+  GameObject& prefabs() { return *prefabs_; }
+
+  /// Creates an object at the end of `parent`'s children (the root when null).
+  GameObject& create(std::string name, GameObject* parent = nullptr);
+  /// The first active object with this name, in tree order; nullptr when none.
+  GameObject* find(const std::string& name) const;
+  /// Like find, but inactive objects count too.
+  GameObject* findIncludingInactive(const std::string& name) const;
+  /// The first active object with this tag, or nullptr.
+  GameObject* findWithTag(const std::string& tag) const;
+  std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+  /// Copies a template's subtree with its behaviours under `parent` (at index, or the end); the
+  /// copies' creation steps run at once when the parent is active.
+  GameObject& instantiate(const GameObject& tmpl, GameObject& parent, int index = -1);
+  /// Marks an object for removal at the end of the frame; its sequences and tweens stop now.
+  void destroy(GameObject& obj);
+
+  /// Runs one frame at the clock's current time (the client has advanced the clock).
+  void frame();
+  /// Removes every destroyed object now (the end of a frame).
+  void flush();
+
+  Scheduler& scheduler() { return scheduler_; }
+  TweenManager& tweens() { return tweens_; }
+  PointerInput& input() { return input_; }
+
+  // --- remote calls and room events ---
+  using CallHandler = std::function<void(const RemoteCall&)>;
+  using EventHandler = std::function<void(const RoomEvent&)>;
+  /// Routes remote calls named `method` to `fn` while `owner` lives.
+  void onRemoteCall(const std::string& method, Behaviour& owner, CallHandler fn);
+  void onRoomEvent(Behaviour& owner, EventHandler fn);
+  void onRemoteCall(const RemoteCall& call) override;
+  void onRoomEvent(const RoomEvent& event) override;
+
+  /// Runs fn, logging a MissingObject or other exception instead of letting it escape.
+  bool guarded(const char* what, const Behaviour* b, const std::function<void()>& fn);
+
+  // --- engine internals ---
+  void registerBehaviour(Behaviour& b);
+  void unregisterBehaviour(Behaviour& b);
+  size_t behaviourCount() const { return liveBehaviours_; }
+
+ private:
+  void destroyMark(GameObject& obj);
+  void removeNow(GameObject& obj);
+
+  ClientContext& ctx_;
+  Scheduler scheduler_;
+  TweenManager tweens_;
+  PointerInput input_;
+  std::shared_ptr<GameObject> root_;
+  std::shared_ptr<GameObject> prefabs_;
+  std::vector<Behaviour*> registry_;
+  size_t liveBehaviours_ = 0;
+  bool registryHoles_ = false;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<std::weak_ptr<Behaviour>> behaviourRemovals_;
+  struct CallRoute {
+    std::weak_ptr<Behaviour> owner;
+    CallHandler fn;
+  };
+  struct EventRoute {
+    std::weak_ptr<Behaviour> owner;
+    EventHandler fn;
+  };
+  std::unordered_map<std::string, std::vector<CallRoute>> callRoutes_;
+  std::vector<EventRoute> eventRoutes_;
+  friend class GameObject;
+};
+
+}  // namespace ek

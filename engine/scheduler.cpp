@@ -1,0 +1,142 @@
+#include "engine/scheduler.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/behaviour.hpp"
+#include "engine/clock.hpp"
+#include "engine/log.hpp"
+#include "engine/object.hpp"
+
+namespace ek {
+
+namespace {
+// A wait is due when the clock has reached its time, allowing for the rounding of summed
+// frame steps (sixty steps of 1/60 s must count as one second).
+constexpr double kDueSlack = 1e-7;
+}  // namespace
+
+Scheduler::~Scheduler() = default;
+
+double Scheduler::now() const { return clock_.now(); }
+
+std::shared_ptr<SequenceState> Scheduler::start(Behaviour* owner, Task task, std::string name) {
+  auto s = std::make_shared<SequenceState>();
+  s->scheduler = this;
+  s->owner = owner;
+  s->top = task.release();
+  s->name = std::move(name);
+  s->id = nextId_++;
+  if (!s->top) return nullptr;
+  s->top.promise().state = s.get();
+  s->resumePoint = s->top;
+  owner->sequences_.push_back(s);
+  resume(s);
+  return s;
+}
+
+void Scheduler::stop(const std::shared_ptr<SequenceState>& s) {
+  if (!s->alive) return;
+  s->alive = false;
+  s->owner = nullptr;  // the owner has already let go of it
+  // A sequence that stops itself (or deactivates its own object) is still on the stack:
+  // its frame is destroyed once it has suspended, in resume().
+  if (!s->running) s->destroyFrame();
+}
+
+std::weak_ptr<SequenceState> Scheduler::weakOf(SequenceState* s) { return s->weak_from_this(); }
+
+void Scheduler::resumeAt(SequenceState* s, double time) { timed_.push({time, order_++, weakOf(s)}); }
+
+void Scheduler::resumeNextFrame(SequenceState* s) { nextFrame_.push_back(weakOf(s)); }
+
+void Scheduler::resumeWhen(SequenceState* s, std::function<bool()> done) { conditions_.push_back({weakOf(s), std::move(done)}); }
+
+void Scheduler::resume(const std::shared_ptr<SequenceState>& s) {
+  if (!s->alive || !s->resumePoint) return;
+  auto h = std::exchange(s->resumePoint, {});
+  s->running = true;
+  h.resume();
+  s->running = false;
+  const bool finished = s->top && s->top.done();
+  if (finished && s->top.promise().error) {
+    try {
+      std::rethrow_exception(s->top.promise().error);
+    } catch (const std::exception& e) {
+      std::string where = s->owner ? std::string(s->owner->typeName()) : "sequence";
+      if (s->owner && s->owner->object_) where += " on '" + s->owner->object_->name + "'";
+      log_.error(where + (s->name.empty() ? "" : " (" + s->name + ")") + ": " + e.what());
+    } catch (...) {
+      log_.error("sequence " + s->name + ": unknown exception");
+    }
+  }
+  if (finished || !s->alive) {
+    if (s->alive && s->owner) std::erase(s->owner->sequences_, s);
+    s->alive = false;
+    s->owner = nullptr;
+    s->destroyFrame();
+  }
+}
+
+void Scheduler::runDue() {
+  const double t = clock_.now() + kDueSlack;
+  // Frame waits registered during this pass resume next frame.
+  auto frameWaiters = std::move(nextFrame_);
+  nextFrame_.clear();
+  while (!timed_.empty() && timed_.top().at <= t) {
+    auto w = timed_.top().s;
+    timed_.pop();
+    if (auto s = w.lock()) resume(s);
+  }
+  for (auto& w : frameWaiters)
+    if (auto s = w.lock()) resume(s);
+  if (!conditions_.empty()) {
+    auto conds = std::move(conditions_);
+    conditions_.clear();
+    for (auto& c : conds) {
+      auto s = c.s.lock();
+      if (!s || !s->alive) continue;
+      bool ready = false;
+      try {
+        ready = c.done();
+      } catch (const std::exception& e) {
+        log_.error(std::string("wait condition: ") + e.what());
+        stop(s);
+        continue;
+      }
+      if (ready)
+        resume(s);
+      else
+        conditions_.push_back(std::move(c));
+    }
+  }
+}
+
+double Scheduler::nextDueTime() const {
+  if (!nextFrame_.empty() || !conditions_.empty()) return clock_.now();
+  // Stopped sequences may leave stale entries on top; they only make the guess early.
+  return timed_.empty() ? std::numeric_limits<double>::infinity() : timed_.top().at;
+}
+
+void WaitSeconds::await_suspend(Task::Handle h) {
+  SequenceState* s = h.promise().state;
+  s->resumePoint = h;
+  if (seconds <= 0)
+    s->scheduler->resumeNextFrame(s);
+  else
+    s->scheduler->resumeAt(s, s->scheduler->now() + seconds);
+}
+
+void NextFrame::await_suspend(Task::Handle h) {
+  SequenceState* s = h.promise().state;
+  s->resumePoint = h;
+  s->scheduler->resumeNextFrame(s);
+}
+
+void WaitUntil::await_suspend(Task::Handle h) {
+  SequenceState* s = h.promise().state;
+  s->resumePoint = h;
+  s->scheduler->resumeWhen(s, std::move(done));
+}
+
+}  // namespace ek

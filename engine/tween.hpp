@@ -1,0 +1,74 @@
+#pragma once
+// Tweens change an object's visual state over time: move, scale, rotate, shake and alpha fade.
+// Every tween lands exactly on its end value when its duration has passed. A new tween of the
+// same kind on the same object replaces the running one. Destroying an object stops its tweens.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
+
+namespace ek {
+
+class GameObject;
+class Random;
+
+enum class TweenKind { Move, Scale, Rotate, Shake, Alpha };
+enum class Ease { Linear, InOutQuad, OutQuad, OutBack };
+
+struct TweenOptions {
+  float delay = 0;
+  Ease ease = Ease::InOutQuad;
+  bool includeChildren = true;  // alpha fades reach the whole subtree
+  std::function<void()> onComplete;
+};
+
+class TweenManager {
+ public:
+  explicit TweenManager(Random& random) : random_(random) {}
+  /// Moves the object's local position to `to`.
+  void moveTo(GameObject& obj, Vec2 to, float duration, TweenOptions opt = {});
+  /// Moves the object so that its world position becomes that of `anchor` (screens to "In"/"Out").
+  void moveToObject(GameObject& obj, const GameObject& anchor, float duration, TweenOptions opt = {});
+  void scaleTo(GameObject& obj, Vec2 to, float duration, TweenOptions opt = {});
+  void rotateTo(GameObject& obj, float degrees, float duration, TweenOptions opt = {});
+  /// Shakes the object around its position by up to `amount` and puts it back where it was.
+  void shake(GameObject& obj, Vec2 amount, float duration, TweenOptions opt = {});
+  /// Fades the sprite, label and texture alpha (of the subtree unless told otherwise) to `alpha`.
+  void fadeTo(GameObject& obj, float alpha, float duration, TweenOptions opt = {});
+
+  /// Advances every tween by dt seconds; completion callbacks run after the values land.
+  void advance(float dt);
+  void stopAll(const GameObject& obj);
+  bool isTweening(const GameObject& obj) const;
+  size_t count() const { return tweens_.size(); }
+  /// Seconds until the next tween ends; +inf when none.
+  double nextEnd() const;
+
+ private:
+  struct Tween {
+    Ref<GameObject> target;
+    const GameObject* key;
+    TweenKind kind;
+    Vec2 from, to;
+    float duration, elapsed, delay;
+    Ease ease;
+    bool includeChildren;
+    bool started;
+    std::function<void()> onComplete;
+  };
+  void add(GameObject& obj, TweenKind kind, Vec2 to, float duration, TweenOptions&& opt);
+  void apply(Tween& t, float progress);
+  Vec2 current(GameObject& obj, TweenKind kind) const;
+
+  Random& random_;
+  std::vector<Tween> tweens_;
+};
+
+/// Sets the alpha of an object's sprite, label and texture (and its subtree's when asked).
+void setAlpha(GameObject& obj, float alpha, bool includeChildren);
+/// The alpha of an object's sprite, else label, else 1.
+float alphaOf(const GameObject& obj);
+
+}  // namespace ek

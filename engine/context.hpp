@@ -14,13 +14,12 @@
 #include "engine/clock.hpp"
 #include "engine/device.hpp"
 #include "engine/log.hpp"
+#include "engine/prefs.hpp"
 #include "engine/random.hpp"
 #include "engine/room.hpp"
+#include "engine/web.hpp"
 
 namespace ek {
-
-class Prefs;
-class WebService;
 
 /// Hosts and paths the game reads; every one has an embedded default for local play.
 struct ClientSettings {

@@ -1,0 +1,170 @@
+// The object tree: names, tags, order, deferred destroy, templates and their references.
+#include <gtest/gtest.h>
+
+#include "engine/scene.hpp"
+#include "tests/engine_fixture.hpp"
+
+using namespace ek;
+using enginetest::bareClient;
+
+namespace {
+
+struct Lifecycle : BehaviourT<Lifecycle> {
+  static constexpr const char* kTypeName = "Lifecycle";
+  explicit Lifecycle(std::vector<std::string>* e) : events(e) {}
+  std::vector<std::string>* events;
+  void awake() override { events->push_back("awake " + gameObject().name); }
+  void start() override { events->push_back("start " + gameObject().name); }
+  void update() override { events->push_back("update " + gameObject().name); }
+  void onDestroy() override { events->push_back("destroy " + gameObject().name); }
+};
+
+struct Holder : BehaviourT<Holder> {
+  static constexpr const char* kTypeName = "Holder";
+  Ref<GameObject> inside;   // points into the template's own subtree
+  Ref<GameObject> outside;  // points elsewhere in the scene
+  void remap(const CloneMap& m) override {
+    m(inside);
+    m(outside);
+  }
+};
+
+struct Killer : BehaviourT<Killer> {
+  static constexpr const char* kTypeName = "Killer";
+  Ref<GameObject> victim;
+  size_t* seenChildren = nullptr;
+  void update() override {
+    if (auto* v = victim.get()) {
+      GameObject* slot = v->parent();
+      v->destroy();
+      *seenChildren = slot->childCount();
+    }
+  }
+};
+
+}  // namespace
+
+TEST(EngineTree, DestroyedCardStillCountsInItsSlotUntilTheFrameEnds) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& slot = s.create("Slot");
+  GameObject& card = slot.addChild("Card");
+  Ref<GameObject> ref = card.ref();
+  card.destroy();
+  EXPECT_EQ(slot.childCount(), 1u);
+  EXPECT_TRUE(ref.get() != nullptr);
+  EXPECT_TRUE(ref->destroyed());
+  s.flush();
+  EXPECT_EQ(slot.childCount(), 0u);
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_THROW(ref->name, MissingObject);
+}
+
+TEST(EngineTree, DestroyWithinAFrameLandsAtItsEnd) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& slot = s.create("Slot");
+  GameObject& card = slot.addChild("Card");
+  size_t seen = 99;
+  auto& k = s.create("K").add<Killer>();
+  k.victim = card.ref();
+  k.seenChildren = &seen;
+  client->frame(1.0 / 60);
+  EXPECT_EQ(seen, 1u);  // still there while the frame ran
+  EXPECT_EQ(slot.childCount(), 0u);
+}
+
+TEST(EngineTree, FindByNameTagAndOrder) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& holder = s.create("BattlefieldA");
+  for (int i = 0; i < 8; ++i) holder.addChild(std::to_string(i)).tag = "Card Position_A";
+  GameObject& hidden = s.create("Hidden");
+  hidden.setActive(false);
+  hidden.addChild("Inner");
+  EXPECT_EQ(s.find("BattlefieldA"), &holder);
+  EXPECT_EQ(s.find("Inner"), nullptr);  // inactive objects are not found
+  EXPECT_NE(s.findIncludingInactive("Inner"), nullptr);
+  EXPECT_EQ(s.findAllWithTag("Card Position_A").size(), 8u);
+  EXPECT_EQ(holder.child(3).siblingIndex(), 3);
+  holder.child(7).setSiblingIndex(0);
+  EXPECT_EQ(holder.child(0).name, "7");
+  EXPECT_THROW(holder.child(8), MissingObject);
+}
+
+TEST(EngineTree, CreationRunsAtOnceStartBeforeFirstUpdateAndNotForInactive) {
+  std::vector<std::string> events;
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& a = s.create("A");
+  a.add<Lifecycle>(&events);
+  EXPECT_EQ(events, (std::vector<std::string>{"awake A"}));
+  events.clear();
+  GameObject& b = s.create("B");
+  b.setActive(false);
+  b.add<Lifecycle>(&events);
+  EXPECT_TRUE(events.empty());  // inactive: no creation step yet
+  client->frame(1.0 / 60);
+  EXPECT_EQ(events, (std::vector<std::string>{"start A", "update A"}));
+  events.clear();
+  b.setActive(true);
+  EXPECT_EQ(events, (std::vector<std::string>{"awake B"}));
+  client->frame(1.0 / 60);
+  EXPECT_EQ(events, (std::vector<std::string>{"awake B", "start B", "update A", "update B"}));
+}
+
+TEST(EngineTree, InstantiateCopiesSubtreeBehavioursAndPointsInnerReferencesAtTheCopy) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& elsewhere = s.create("Elsewhere");
+  GameObject& tmpl = s.prefabs().addChild("CardTemplate");
+  GameObject& face = tmpl.addChild("Face");
+  face.label = Label{"30"};
+  auto& h = tmpl.add<Holder>();
+  h.inside = face.ref();
+  h.outside = elsewhere.ref();
+  GameObject& slot = s.create("Slot");
+  GameObject& copy = s.instantiate(tmpl, slot);
+  auto* ch = copy.get<Holder>();
+  ASSERT_NE(ch, nullptr);
+  EXPECT_EQ(ch->inside.get(), &copy.child(0));
+  EXPECT_NE(ch->inside.get(), &face);
+  EXPECT_EQ(ch->outside.get(), &elsewhere);
+  copy.child(0).label->text = "5";
+  EXPECT_EQ(face.label->text, "30");  // the template is untouched
+  EXPECT_TRUE(copy.activeInHierarchy());
+  EXPECT_FALSE(tmpl.activeInHierarchy());
+}
+
+TEST(EngineTree, SetParentMovesACardBetweenSlots) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& hand = s.create("Hand");
+  GameObject& field = s.create("Field");
+  field.position = {100, 50};
+  GameObject& card = hand.addChild("Card");
+  card.setParent(field);
+  EXPECT_EQ(hand.childCount(), 0u);
+  EXPECT_EQ(&field.child(0), &card);
+  EXPECT_EQ(card.worldPosition(), (Vec2{100, 50}));
+  EXPECT_THROW(field.setParent(card), std::logic_error);
+}
+
+TEST(EngineTree, ReloadRebuildsTheSceneAndKeepsTheContext) {
+  struct MatchFields {
+    int roundNum = 1;
+  };
+  int builds = 0;
+  auto client = bareClient([&](Scene& s) {
+    ++builds;
+    s.create("Clock");
+  });
+  client->ctx().statics<MatchFields>().roundNum = 7;
+  Ref<GameObject> oldClock = client->scene().find("Clock")->ref();
+  client->requestReload();
+  client->frame(1.0 / 60);
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(oldClock.get(), nullptr);
+  EXPECT_NE(client->scene().find("Clock"), nullptr);
+  EXPECT_EQ(client->ctx().statics<MatchFields>().roundNum, 7);
+}

@@ -1,0 +1,129 @@
+// Tweens land exactly on their end values; pointer input delivers a finger's events.
+#include <gtest/gtest.h>
+
+#include "engine/scene.hpp"
+#include "tests/engine_fixture.hpp"
+
+using namespace ek;
+using enginetest::bareClient;
+
+TEST(EngineTween, EveryKindEndsExactlyOnItsValueAtItsDuration) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& o = s.create("O");
+  o.sprite = Sprite{};
+  o.label = Label{"x"};
+  GameObject& child = o.addChild("Child");
+  child.sprite = Sprite{};
+  bool done = false;
+  s.tweens().moveTo(o, {123.25f, -7.5f}, 1.0f, {.onComplete = [&] { done = true; }});
+  s.tweens().scaleTo(o, {1.135f, 1.135f}, 0.7f);
+  s.tweens().rotateTo(o, -90.f, 1.0f);
+  s.tweens().fadeTo(o, 0.f, 0.3f);
+  client->advance(0.5);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(o.sprite->color.a, 0.f);
+  EXPECT_EQ(child.sprite->color.a, 0.f);
+  EXPECT_EQ(o.label->color.a, 0.f);
+  client->advance(0.5);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(o.position, (Vec2{123.25f, -7.5f}));
+  EXPECT_EQ(o.scale, (Vec2{1.135f, 1.135f}));
+  EXPECT_EQ(o.rotation, -90.f);
+  EXPECT_EQ(s.tweens().count(), 0u);
+}
+
+TEST(EngineTween, ShakeReturnsHomeAndANewMoveReplacesTheOld) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& o = s.create("O");
+  o.position = {10, 20};
+  s.tweens().shake(o, {8, 8}, 0.5f);
+  client->advance(0.25);
+  EXPECT_NE(o.position, (Vec2{10, 20}));
+  client->advance(0.3);
+  EXPECT_EQ(o.position, (Vec2{10, 20}));
+  s.tweens().moveTo(o, {100, 0}, 1.0f);
+  client->advance(0.5);
+  s.tweens().moveTo(o, {0, 0}, 0.5f);
+  client->advance(0.5);
+  EXPECT_EQ(o.position, (Vec2{0, 0}));
+}
+
+TEST(EngineTween, MoveToAnAnchorLandsOnItsWorldPosition) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& panel = s.create("Panel");
+  panel.position = {50, 50};
+  GameObject& screen = panel.addChild("Screen");
+  GameObject& anchor = s.create("In");
+  anchor.position = {640, 360};
+  s.tweens().moveToObject(screen, anchor, 1.0f);
+  client->advance(1.0);
+  EXPECT_EQ(screen.worldPosition(), (Vec2{640, 360}));
+}
+
+TEST(EngineTween, DestroyingStopsTheTweensOfTheObject) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& o = s.create("O");
+  bool done = false;
+  s.tweens().moveTo(o, {100, 0}, 1.0f, {.onComplete = [&] { done = true; }});
+  o.destroy();
+  client->advance(2.0);
+  EXPECT_FALSE(done);
+}
+
+namespace {
+struct Touchy : BehaviourT<Touchy> {
+  static constexpr const char* kTypeName = "Touchy";
+  std::vector<std::string>* out = nullptr;
+  std::string me() const { return gameObject().name; }
+  void onPress(bool down) override { out->push_back(me() + (down ? " press" : " release")); }
+  void onClick() override { out->push_back(me() + " click"); }
+  void onDragStart() override { out->push_back(me() + " dragstart"); }
+  void onDrag(Vec2) override {
+    if (out->empty() || out->back() != me() + " drag") out->push_back(me() + " drag");
+  }
+  void onDragEnd() override { out->push_back(me() + " dragend"); }
+  void onDrop(GameObject* d) override { out->push_back(me() + " drop " + (d ? d->name : "?")); }
+};
+GameObject& touchable(Scene& s, const std::string& name, Vec2 at, int depth, std::vector<std::string>& out) {
+  GameObject& o = s.create(name);
+  o.position = at;
+  o.touch = TouchArea{{100, 140}, true, depth};
+  o.add<Touchy>().out = &out;
+  return o;
+}
+}  // namespace
+
+TEST(EngineInput, ADragDeliversTheFingersEventsAndTheDropGoesToTheSurfaceBelow) {
+  std::vector<std::string> out;
+  auto client = bareClient();
+  Scene& s = client->scene();
+  touchable(s, "Slot", {500, 300}, 0, out);
+  GameObject& card = touchable(s, "Card", {100, 600}, 5, out);
+  auto& in = s.input();
+  in.down({100, 600});
+  // While dragged, the card's own area is off so the surface under it is found.
+  card.touch->enabled = false;
+  for (int i = 1; i <= 4; ++i) in.move({100.f + 100 * i, 600.f - 75 * i});
+  in.up({500, 300});
+  EXPECT_EQ(out, (std::vector<std::string>{"Card press", "Card dragstart", "Card drag", "Slot drop Card", "Card dragend", "Card release"}));
+}
+
+TEST(EngineInput, ATapIsAClickAndTheTopAreaWins) {
+  std::vector<std::string> out;
+  auto client = bareClient();
+  Scene& s = client->scene();
+  touchable(s, "Below", {100, 100}, 10, out);
+  touchable(s, "Above", {110, 110}, 20, out);
+  GameObject& disabled = touchable(s, "Disabled", {100, 100}, 30, out);
+  disabled.touch->enabled = false;
+  EXPECT_EQ(s.input().hitTest({105, 105})->name, "Above");
+  s.input().down({105, 105});
+  s.input().move({107, 106});  // below the drag threshold
+  s.input().up({107, 106});
+  EXPECT_EQ(out, (std::vector<std::string>{"Above press", "Above release", "Above click"}));
+  EXPECT_EQ(s.input().hitTest({900, 700}), nullptr);
+}

@@ -161,3 +161,33 @@ TEST(EngineSequence, ManyWaitingSequencesCostNothingUntilDue) {
   EXPECT_EQ(client->scene().scheduler().waitingCount(), 200u);
   EXPECT_NEAR(client->scene().scheduler().nextDueTime(), 10.0, 1e-9);
 }
+
+namespace {
+struct Dice : BehaviourT<Dice> {
+  static constexpr const char* kTypeName = "Dice";
+  Task roll() {
+    for (int i = 0; i < 20; ++i) {
+      co_await wait(ctx().random.rangeFloat(0.05f, 0.5f));
+      log().info("rolled " + std::to_string(ctx().random.range(0, 100)) + " at frame " + std::to_string(ctx().clock.frame()));
+    }
+  }
+  void start() override {
+    startSequence(roll());
+    startSequence(roll());
+  }
+};
+std::vector<std::string> diceLog(uint64_t seed) {
+  auto client = bareClient([](Scene& s) { s.create("D").add<Dice>(); }, seed);
+  client->advance(12.0);
+  std::vector<std::string> out;
+  for (auto& l : client->ctx().log.all()) out.push_back(l.text);
+  return out;
+}
+}  // namespace
+
+TEST(EngineSequence, OneSeedGivesTheSameLogTwice) {
+  auto a = diceLog(42), b = diceLog(42), c = diceLog(43);
+  EXPECT_EQ(a.size(), 40u);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+}

@@ -39,7 +39,8 @@ Automation::Automation(ek::Client& client) : client_(client) {
       client_.frame(rest);
       if (afterFrame) afterFrame();
     }
-    return Json{{"time", client_.ctx().clock.now()}};
+    // Microseconds are plenty; summed frame steps would otherwise show rounding noise.
+    return Json{{"time", std::round(client_.ctx().clock.now() * 1e6) / 1e6}};
   });
   add("dump", [this](const Json& a) { return Json{{"object", dump(resolve(client_.scene(), needText(a, "path")))}}; });
   add("tap", [this](const Json& a) {

@@ -50,7 +50,8 @@ bool PointerInput::keyPressed(const std::string& key) const {
   return false;
 }
 
-void PointerInput::down(Vec2 p) {
+void PointerInput::down(Vec2 p, int touchId) {
+  touchId_ = touchId;
   pos_ = downPos_ = p;
   down_ = true;
   dragging_ = false;

@@ -19,13 +19,19 @@ class Behaviour;
 class PointerInput {
  public:
   explicit PointerInput(Scene& scene) : scene_(scene) {}
-  void down(Vec2 p);
+  /// A press at p by `touchId`: 0 and up for fingers, -1 the left mouse button, -2 the right,
+  /// -3 the middle one (the game ignores presses by -2 and -3).
+  void down(Vec2 p, int touchId = -1);
   void move(Vec2 p);
   void up(Vec2 p);
   /// The enabled touch area on top at p among active objects, or nullptr.
   GameObject* hitTest(Vec2 p) const;
 
   Vec2 position() const { return pos_; }
+  /// The object under the pointer now (what a release would land on).
+  GameObject* hovered() const { return hitTest(pos_); }
+  /// The touch that pressed: see down().
+  int touchId() const { return touchId_; }
   bool isDown() const { return down_; }
   bool dragging() const { return dragging_; }
   GameObject* pressed() const { return pressed_.get(); }
@@ -43,6 +49,7 @@ class PointerInput {
   Scene& scene_;
   Vec2 pos_{}, downPos_{};
   bool down_ = false, dragging_ = false;
+  int touchId_ = -1;
   Ref<GameObject> pressed_;
   std::vector<std::string> keys_;
 };

@@ -46,15 +46,21 @@ void Client::advance(double seconds, double step) {
   if (rest > 1e-9) frame(rest);
 }
 
-void Client::advanceFast(double seconds, double maxStep) {
-  const double end = ctx_->clock.now() + seconds;
-  while (ctx_->clock.now() < end - 1e-9) {
-    double next = std::min(scene_ ? scene_->scheduler().nextDueTime() : end, end);
-    if (scene_) next = std::min(next, ctx_->clock.now() + scene_->tweens().nextEnd());
-    double dt = std::clamp(next - ctx_->clock.now(), 1.0 / 60.0, maxStep);
-    dt = std::min(dt, end - ctx_->clock.now());
-    frame(dt);
+void Client::advanceFast(double seconds, double step, double maxStep) {
+  if (step <= 0) step = 1.0 / 60.0;
+  const long maxFrames = std::max(1L, static_cast<long>(maxStep / step + 1e-9));
+  const long total = static_cast<long>(std::floor(seconds / step + 1e-9));
+  long done = 0;
+  while (done < total) {
+    if (!scene_) load();
+    // The frame in which the next due moment is first reached on the step grid.
+    const double due = scene_->nextDueTime() - ctx_->clock.now();
+    long frames = due <= step ? 1 : static_cast<long>(std::ceil(due / step - 1e-6));
+    frames = std::clamp(frames, 1L, std::min(maxFrames, total - done));
+    frame(static_cast<double>(frames) * step);
+    done += frames;
   }
+  const double rest = seconds - static_cast<double>(total) * step;
+  if (rest > 1e-9) frame(rest);
 }
-
 }  // namespace ek

@@ -30,9 +30,10 @@ class Client {
   /// Runs frames of `step` seconds until `seconds` of virtual time have passed (the last frame
   /// is shorter when needed).
   void advance(double seconds, double step = 1.0 / 60.0);
-  /// Like advance, but a frame may jump to the next moment a sequence, tween or timer is due
-  /// (never further than maxStep), for bulk simulation.
-  void advanceFast(double seconds, double maxStep);
+  /// Like advance, but skips the frames in which nothing is due, for bulk simulation. Frames
+  /// still fall on the grid of `step` seconds, so every wait, tween end and timer threshold is
+  /// met in the same frame as a run of advance(seconds, step); a frame covers at most maxStep.
+  void advanceFast(double seconds, double step = 1.0 / 60.0, double maxStep = 1.0);
 
   /// Called at the start of every frame, after the clock moved (timers that need no scene).
   std::function<void()> beforeFrame;

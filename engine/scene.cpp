@@ -232,6 +232,21 @@ void Scene::frame() {
   flush();
 }
 
+void Scene::addDueHint(Behaviour& owner, std::function<double()> due) { dueHints_.push_back({owner.weak_from_this(), std::move(due)}); }
+
+double Scene::nextDueTime() {
+  double t = std::min(scheduler_.nextDueTime(), ctx_.clock.now() + tweens_.nextEnd());
+  std::erase_if(dueHints_, [](const DueHint& h) { return h.owner.expired(); });
+  for (auto& h : dueHints_) {
+    auto owner = h.owner.lock();
+    if (owner->removed() || !owner->enabled || !owner->gameObject().activeInHierarchy()) continue;
+    double d = ctx_.clock.now();
+    guarded("due hint", owner.get(), [&] { d = h.due(); });
+    t = std::min(t, d);
+  }
+  return t;
+}
+
 void Scene::onRemoteCall(const std::string& method, Behaviour& owner, CallHandler fn) {
   callRoutes_[method].push_back({owner.weak_from_this(), std::move(fn)});
 }

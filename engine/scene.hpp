@@ -64,6 +64,12 @@ class Scene : public RoomReceiver {
   void onRemoteCall(const RemoteCall& call) override;
   void onRoomEvent(const RoomEvent& event) override;
 
+  /// Tells bulk simulation when `owner`'s per-frame update next needs a frame of its own (a
+  /// timer crossing a threshold): `due` returns that time in seconds of the clock, or +inf.
+  void addDueHint(Behaviour& owner, std::function<double()> due);
+  /// The earliest moment a sequence, tween or due hint needs a frame; +inf when nothing waits.
+  double nextDueTime();
+
   /// Runs fn, logging a MissingObject or other exception instead of letting it escape.
   bool guarded(const char* what, const Behaviour* b, const std::function<void()>& fn);
 
@@ -97,6 +103,11 @@ class Scene : public RoomReceiver {
   };
   std::unordered_map<std::string, std::vector<CallRoute>> callRoutes_;
   std::vector<EventRoute> eventRoutes_;
+  struct DueHint {
+    std::weak_ptr<Behaviour> owner;
+    std::function<double()> due;
+  };
+  std::vector<DueHint> dueHints_;
   friend class GameObject;
 };
 

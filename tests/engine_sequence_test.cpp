@@ -191,3 +191,52 @@ TEST(EngineSequence, OneSeedGivesTheSameLogTwice) {
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
 }
+
+namespace {
+// A turn timer counted down in the per-frame update, as the match's clock does, with a hint so
+// bulk simulation gives it a frame when it runs out.
+struct TurnTimer : BehaviourT<TurnTimer> {
+  static constexpr const char* kTypeName = "TurnTimer";
+  float timer = 3.f;
+  int turns = 0;
+  void awake() override {
+    scene().addDueHint(*this, [this] { return time() + timer; });
+    startSequence(ticks());
+  }
+  void update() override {
+    timer -= deltaTime();
+    if (timer < 0) {
+      ++turns;
+      log().info("turn " + std::to_string(turns) + " at " + std::to_string(std::lround(time() * 60)));
+      timer = 3.f;
+    }
+  }
+  Task ticks() {
+    for (int i = 0; i < 30; ++i) {
+      co_await wait(0.35 + 0.1 * (i % 3));
+      log().info("tick at " + std::to_string(std::lround(time() * 60)));
+    }
+  }
+};
+uint64_t frameCount = 0;
+std::vector<std::string> timerLog(bool fast) {
+  auto client = bareClient([](Scene& s) { s.create("T").add<TurnTimer>(); });
+  if (fast)
+    client->advanceFast(20.0);
+  else
+    client->advance(20.0);
+  std::vector<std::string> out;
+  for (auto& l : client->ctx().log.all()) out.push_back(l.text);
+  frameCount = client->ctx().clock.frame();
+  return out;
+}
+}  // namespace
+
+TEST(EngineSequence, SkippingIdleFramesKeepsEveryEventOnItsFrame) {
+  const auto slow = timerLog(false);
+  const uint64_t slowFrames = frameCount;
+  const auto fast = timerLog(true);
+  EXPECT_GT(slow.size(), 30u);
+  EXPECT_EQ(slow, fast);
+  EXPECT_LT(frameCount * 4, slowFrames);  // the point of it: far fewer frames
+}

@@ -1,0 +1,170 @@
+#include "rules/ruleTerms.hpp"
+
+#include "engine/behaviour.hpp"
+#include "engine/context.hpp"
+#include "engine/scene.hpp"
+#include "match/NetworkManager1.hpp"
+#include "match/boardHelpers.hpp"
+#include "match/countDown.hpp"
+#include "match/matchNames.hpp"
+#include "match/matchStatics.hpp"
+
+namespace emberkin::terms {
+
+namespace {
+bool tagIs(const ek::GameObject* o, std::string_view tag) { return o && o->tag == tag; }
+}  // namespace
+
+std::string sideOfTag(std::string_view tag) {
+  return std::string(tag == names::tagCardA ? names::sideA : names::sideB);
+}
+
+std::string otherSide(std::string_view side) {
+  return std::string(side == names::sideA ? names::sideB : names::sideA);
+}
+
+bool isMasterClient(ek::ClientContext& ctx) { return ctx.room().isMasterClient(); }
+
+bool isLocalSide(ek::ClientContext& ctx, std::string_view side) {
+  return isMasterClient(ctx) ? side == names::sideA : side == names::sideB;
+}
+
+bool isOwnHandSlot(const ek::GameObject* slot) { return tagIs(slot, names::tagOwnHandSlot); }
+bool isOpponentHandSlot(const ek::GameObject* slot) { return tagIs(slot, names::tagEnemyHandSlot); }
+bool isOwnBattlefieldSlot(const ek::GameObject* slot) { return tagIs(slot, names::tagOwnBattlefieldSlot); }
+bool isOpponentBattlefieldSlot(const ek::GameObject* slot) { return tagIs(slot, names::tagEnemyBattlefieldSlot); }
+bool isBattlefieldSlot(const ek::GameObject* slot) {
+  return isOwnBattlefieldSlot(slot) || isOpponentBattlefieldSlot(slot);
+}
+bool onOwnBattlefield(const ek::GameObject& card) { return isOwnBattlefieldSlot(card.parent()); }
+ek::GameObject* cardOfSlot(const ek::GameObject* slot) { return cardInSlot(slot); }
+
+std::string_view manaObjectName(bool masterClient, std::string_view side) {
+  if (side == names::sideA) return masterClient ? names::manaA : names::manaRemoteB;
+  return masterClient ? names::manaRemoteA : names::manaB;
+}
+
+ek::GameObject& manaObject(ek::Scene& scene, std::string_view side) {
+  const std::string name(manaObjectName(isMasterClient(scene.ctx()), side));
+  ek::GameObject* o = scene.findIncludingInactive(name);
+  if (!o) throw ek::MissingObject("the mana object '" + name + "' is missing");
+  return *o;
+}
+
+int32_t readMana(ek::Scene& scene, std::string_view side) { return labelNumber(manaObject(scene, side)); }
+
+void writeMana(ek::Scene& scene, std::string_view side, int32_t value) {
+  setLabelNumber(manaObject(scene, side), value);
+}
+
+countDownStatics& clockStatics(ek::ClientContext& ctx) { return ctx.statics<countDownStatics>(); }
+NetworkManager1Statics& matchFlags(ek::ClientContext& ctx) { return ctx.statics<NetworkManager1Statics>(); }
+
+SlotList& localHand(ek::ClientContext& ctx) {
+  auto& s = clockStatics(ctx);
+  return isMasterClient(ctx) ? s.player1_refHand : s.player2_refHand;
+}
+SlotList& opponentHand(ek::ClientContext& ctx) {
+  auto& s = clockStatics(ctx);
+  return isMasterClient(ctx) ? s.player1_refHandRemote : s.player2_refHandRemote;
+}
+SlotList& localBattlefield(ek::ClientContext& ctx) {
+  auto& s = clockStatics(ctx);
+  return isMasterClient(ctx) ? s.player1_refBattlefield : s.player2_refBattlefield;
+}
+SlotList& opponentBattlefield(ek::ClientContext& ctx) {
+  auto& s = clockStatics(ctx);
+  return isMasterClient(ctx) ? s.player1_refBattlefieldRemote : s.player2_refBattlefieldRemote;
+}
+SlotList& friendlyBattlefield(ek::ClientContext& ctx, std::string_view side) {
+  return isLocalSide(ctx, side) ? localBattlefield(ctx) : opponentBattlefield(ctx);
+}
+SlotList& enemyBattlefield(ek::ClientContext& ctx, std::string_view side) {
+  return isLocalSide(ctx, side) ? opponentBattlefield(ctx) : localBattlefield(ctx);
+}
+SlotList& friendlyHand(ek::ClientContext& ctx, std::string_view side) {
+  return isLocalSide(ctx, side) ? localHand(ctx) : opponentHand(ctx);
+}
+SlotList& enemyHand(ek::ClientContext& ctx, std::string_view side) {
+  return isLocalSide(ctx, side) ? opponentHand(ctx) : localHand(ctx);
+}
+
+ek::GameObject* slotAt(const SlotList& list, int i) {
+  if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
+  return list[static_cast<size_t>(i)].get();
+}
+
+NetworkManager1* matchManager(ek::Scene& scene) {
+  ek::GameObject* o = scene.findIncludingInactive(std::string(names::networkManager));
+  return o ? o->get<NetworkManager1>() : nullptr;
+}
+
+countDown* turnClock(ek::Scene& scene) {
+  ek::GameObject* o = scene.findIncludingInactive(std::string(names::clock));
+  return o ? o->get<countDown>() : nullptr;
+}
+
+ek::GameObject* enemyGod(ek::Scene& scene, std::string_view side) {
+  NetworkManager1* nm = matchManager(scene);
+  if (!nm) return nullptr;
+  const bool master = isMasterClient(scene.ctx());
+  if (side == names::sideA) return master ? nm->god_RemoteA.get() : nm->godB.get();
+  return master ? nm->godA.get() : nm->god_RemoteB.get();
+}
+
+ek::GameObject* ownGod(ek::Scene& scene, std::string_view side) { return enemyGod(scene, otherSide(side)); }
+
+int getIndex(const ek::GameObject* myself, const ek::GameObject* parent) {
+  if (!parent) return 0;
+  const int n = static_cast<int>(parent->childCount());
+  for (int i = 0; i < n; ++i)
+    if (parent->childOrNull(static_cast<size_t>(i)) == myself) return i;
+  return n;
+}
+
+int slotIndexOfCard(const ek::GameObject& card) {
+  const ek::GameObject* slot = card.parent();
+  if (!slot || !slot->parent()) return -1;
+  return getIndex(slot, slot->parent());
+}
+
+bool isSideTurn(int32_t roundNum, std::string_view side) {
+  const bool odd = roundNum % 2 != 0;
+  return side == names::sideA ? odd : !odd;
+}
+
+bool isSideTurn(ek::ClientContext& ctx, std::string_view side) {
+  return isSideTurn(clockStatics(ctx).roundNum, side);
+}
+
+bool isLocalSideTurn(ek::ClientContext& ctx, std::string_view side) {
+  return isLocalSide(ctx, side) && isSideTurn(ctx, side);
+}
+
+bool isLocalPlayersTurn(ek::ClientContext& ctx) {
+  const bool odd = clockStatics(ctx).roundNum % 2 != 0;
+  return isMasterClient(ctx) ? odd : !odd;
+}
+
+int32_t& tauntCount(ek::ClientContext& ctx, std::string_view side) {
+  auto& s = clockStatics(ctx);
+  return side == names::sideA ? s.noofTaunts_A : s.noofTaunts_B;
+}
+
+int32_t& enemyTauntCount(ek::ClientContext& ctx, std::string_view side) {
+  return tauntCount(ctx, otherSide(side));
+}
+
+bool isEnemyCard(std::string_view side, const ek::GameObject* target) {
+  return side == names::sideA ? tagIs(target, names::tagCardB) : tagIs(target, names::tagCardA);
+}
+bool isAllyCard(std::string_view side, const ek::GameObject* target) {
+  return side == names::sideA ? tagIs(target, names::tagCardA) : tagIs(target, names::tagCardB);
+}
+bool isEnemyGod(std::string_view side, const ek::GameObject* target) {
+  return side == names::sideA ? tagIs(target, names::tagGodB) : tagIs(target, names::tagGodA);
+}
+bool isGod(const ek::GameObject* target) { return tagIs(target, names::tagGodA) || tagIs(target, names::tagGodB); }
+bool isCard(const ek::GameObject* target) { return tagIs(target, names::tagCardA) || tagIs(target, names::tagCardB); }
+
+}  // namespace emberkin::terms

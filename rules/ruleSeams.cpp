@@ -1,0 +1,49 @@
+#include "rules/ruleSeams.hpp"
+
+#include <string>
+
+#include "engine/behaviour.hpp"
+#include "engine/context.hpp"
+#include "engine/scene.hpp"
+#include "match/matchNames.hpp"
+#include "match/matchStatics.hpp"
+#include "rules/ruleNames.hpp"
+
+namespace emberkin::seams {
+
+namespace {
+template <class Seam>
+Seam* seamOn(const ek::GameObject* obj) {
+  if (!obj) return nullptr;
+  for (auto& b : obj->behaviours())
+    if (auto* s = dynamic_cast<Seam*>(b.get()); s && !b->removed()) return s;
+  return nullptr;
+}
+
+ek::GameObject* named(ek::Scene& scene, std::string_view name) {
+  return scene.findIncludingInactive(std::string(name));
+}
+}  // namespace
+
+void tutorialStep(ek::Scene& scene, std::string_view step) {
+  if (!scene.ctx().statics<NetworkManager1Statics>().isTutorialMatch) return;
+  if (auto* t = seamOn<TutorialStepSeam>(named(scene, names::networkManager))) t->tutorialStep(step);
+}
+
+void ruleSound(ek::Scene& scene, std::string_view op) {
+  if (auto* s = seamOn<RuleSoundSeam>(named(scene, names::soundManager))) s->playRuleSound(op);
+}
+
+void depthProfile(ek::GameObject& card, std::string_view profile) {
+  if (auto* d = seamOn<DepthProfileSeam>(&card)) d->applyDepthProfile(profile);
+}
+
+void killGod(ek::Scene& scene, ek::GameObject& god) {
+  if (auto* m = seamOn<MatchEndSeam>(named(scene, names::clock))) {
+    m->killGod(god);
+    return;
+  }
+  scene.log().info(std::string(rulenames::logKillGod) + god.tag);
+}
+
+}  // namespace emberkin::seams

@@ -4,6 +4,7 @@
 
 #include "apps/common/automation.hpp"
 #include "apps/common/game.hpp"
+#include "apps/common/stateCommand.hpp"
 #include "engine/prefs.hpp"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   }
   std::ios::sync_with_stdio(false);
   emberkin::Automation automation(*client);
+  emberkin::addStateCommand(automation, *client);
   automation.run(std::cin, std::cout);
   return 0;
 }

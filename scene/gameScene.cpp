@@ -1,11 +1,120 @@
 #include "scene/gameScene.hpp"
 
+#include "cards/cardStats.hpp"
+#include "deckbuilding/GenerateRandomDeck.hpp"
 #include "engine/scene.hpp"
+#include "match/EndTurnControl.hpp"
+#include "match/NC.hpp"
+#include "match/NetworkManager1.hpp"
+#include "match/cardSpawnManager1.hpp"
+#include "match/countDown.hpp"
+#include "match/matchNames.hpp"
+#include "scene/boardScene.hpp"
+#include "scene/cardTemplate.hpp"
+#include "scene/sceneParts.hpp"
 
 namespace emberkin {
 
+namespace sp = sceneparts;
+using namespace layout;
+
+namespace {
+
+std::string s(std::string_view v) { return std::string(v); }
+
+// A spawner template: the deck pile a hand is dealt from, its spawner disabled until made.
+ek::GameObject& spawnerTemplate(ek::Scene& scene, const char* name, ek::GameObject& cardTemplate) {
+  ek::GameObject& t = sp::sprite(scene.prefabs(), name, {0, 0}, "deck_pile", {90, 126}, 4);
+  auto& c = t.add<cardSpawnManager1>();
+  c.enabled = false;
+  c.cardReference = cardTemplate.ref();
+  return t;
+}
+
+void wireClock(countDown& cd, const BoardParts& b, NetworkManager1& nm) {
+  cd.timerLabel = b.timerLabel->ref();
+  cd.roundHolder = b.roundHolder->ref();
+  cd.ref_ManaA = b.manaA->ref();
+  cd.ref_ManaB = b.manaB->ref();
+  cd.ref_Mana_RemoteA = b.manaRemoteA->ref();
+  cd.ref_Mana_RemoteB = b.manaRemoteB->ref();
+  cd.refRope = b.rope->ref();
+  cd.endTurnButton = b.endTurnButton->ref();
+  cd.endTurnLabel = b.endTurnLabel->ref();
+  cd.mTimerObject = b.clock->ref();
+  cd.turnBanner = b.turnBanner->ref();
+  for (auto* c : b.bannerCorners) cd.bannerCorners.push_back(c->ref());
+  cd.bannerTopPoint = b.bannerTop->ref();
+  cd.bannerCentrePoint = b.bannerCentre->ref();
+  cd.nm1 = nm.gameObject().getRef<NetworkManager1>();
+}
+
+}  // namespace
+
 void buildGameScene(ek::Scene& scene) {
-  scene.create("UI Root");
+  ek::GameObject& root = scene.create("UI Root");
+
+  // The menu side, until the menus are built: the level label the match and the random deck
+  // read, and the random-deck builder.
+  ek::GameObject& menu = sp::node(root, "MainMenu", {0, 0});
+  ek::GameObject& exp = sp::node(menu, "ExpDisplay", {90, 40});
+  ek::GameObject& level = sp::label(exp, "PlayerLevelLabel", {0, 0}, "1", 24, 200);
+  ek::GameObject& randomDeck = sp::node(menu, "RandomDeck", {0, 0});
+  randomDeck.add<GenerateRandomDeck>().playerLevel = level.ref();
+
+  ek::GameObject& loading = sp::sprite(root, "LoadingScreen", {kCentreX, kCentreY}, "loading_screen", {kWidth, kHeight}, 250, false);
+  ek::GameObject& versus = sp::node(root, "VersusScreen", {0, 0}, false);
+  sp::label(versus, "myName", {440, 470}, "", 22, 80);
+  sp::label(versus, "enemyName", {840, 470}, "", 22, 80);
+  ek::GameObject& myLevel = sp::label(versus, "myLevel", {440, 500}, "", 18, 80);
+  ek::GameObject& enemyLevel = sp::label(versus, "enemyLevel", {840, 500}, "", 18, 80);
+
+  BoardParts b = buildBoard(scene, root);
+
+  ek::GameObject& cardTmpl = buildCardTemplate(scene);
+  ek::GameObject& cardA = spawnerTemplate(scene, "cardA", cardTmpl);
+  ek::GameObject& cardB = spawnerTemplate(scene, "cardB", cardTmpl);
+
+  // The match manager is wired while inactive, so its creation step sees every reference.
+  ek::GameObject& nmObj = sp::node(root, s(names::networkManager), {0, 0}, false);
+  NetworkManager1& nm = nmObj.add<NetworkManager1>();
+  nm.godA = b.godA->ref();
+  nm.god_RemoteA = b.god_RemoteA->ref();
+  nm.godB = b.godB->ref();
+  nm.god_RemoteB = b.god_RemoteB->ref();
+  nm.refplayerLevel = level.ref();
+  nm.myplayerHolder = nm.myHolder = b.myBanner->ref();
+  nm.enemyplayerHolder = nm.enemyHolder = b.enemyBanner->ref();
+  nm.myplayerHolderPos = b.myBannerPos->ref();
+  nm.enemyplayerHolderPos = b.enemyBannerPos->ref();
+  nm.darkScreen = b.darkScreen->ref();
+  nm.board = b.board->ref();
+  nm.loadingScreen = loading.ref();
+  nm.mainMenu = menu.ref();
+  nm.versusScreen = versus.ref();
+  nm.myLevelLabel = myLevel.ref();
+  nm.enemyLevelLabel = enemyLevel.ref();
+  nm.ownGodPosition = b.ownGodPosition->ref();
+  nm.enemyGodPosition = b.enemyGodPosition->ref();
+  nm.clock = b.clock->ref();
+  nm.endTurnButton = b.endTurnButton->ref();
+  nm.roundLabel = b.roundHolder->ref();
+  nm.rope = b.rope->ref();
+  nm.cardA = cardA.ref();
+  nm.cardB = cardB.ref();
+  nm.StartPoint = b.startPoint->ref();
+  nm.StartPoint_Remote = b.startPointRemote->ref();
+  NC& nc = nmObj.add<NC>();
+  nc.godA = b.godA->ref();
+  nc.godB = b.godB->ref();
+  nc.player1godGlow = b.ownGodGlow->ref();
+  nc.player2godGlow = b.enemyGodGlow->ref();
+
+  wireClock(b.clock->add<countDown>(), b, nm);
+  b.endTurnButton->add<EndTurnControl>().clock = b.clock->ref();
+
+  sp::node(root, s(names::soundManager), {0, 0});
+  nmObj.setActive(true);
 }
 
 }  // namespace emberkin

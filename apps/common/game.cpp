@@ -1,7 +1,11 @@
 #include "apps/common/game.hpp"
 
+#include "deckbuilding/GenerateRandomDeck.hpp"
 #include "engine/prefs.hpp"
+#include "engine/scene.hpp"
 #include "engine/web.hpp"
+#include "match/NetworkManager1.hpp"
+#include "match/matchNames.hpp"
 #include "scene/gameScene.hpp"
 
 namespace emberkin {
@@ -32,8 +36,22 @@ std::unique_ptr<ek::Client> makeTestClient(uint64_t seed) {
 }
 
 void applyStartOptions(ek::Client& client, const Options& o) {
-  (void)client;
-  (void)o;
+  if (o.quickMatch != "bot") return;
+  // Play before the menus: a player without a deck gets a random one, then the bot match starts.
+  ek::Scene& scene = client.scene();
+  ek::ClientContext& ctx = client.ctx();
+  scene.guarded("quick match", nullptr, [&] {
+    if (ctx.prefs().getString(std::string(names::prefMyDeck)).empty()) {
+      auto* holder = scene.findIncludingInactive("RandomDeck");
+      auto* builder = holder ? holder->get<GenerateRandomDeck>() : nullptr;
+      if (!builder) throw ek::MissingObject("the scene has no random-deck builder");
+      if (!builder->genRandomDeck()) return;
+    }
+    auto* nmObj = scene.find(std::string(names::networkManager));
+    auto* nm = nmObj ? nmObj->get<NetworkManager1>() : nullptr;
+    if (!nm) throw ek::MissingObject("the scene has no match manager");
+    if (!nm->BotMatchFind()) ctx.log.error("quick match: the bot match did not start");
+  });
 }
 
 }  // namespace emberkin

@@ -1,0 +1,94 @@
+#pragma once
+// The match manager on "NetworkManager": starts a bot match, creates the card spawners,
+// receives both decks, shows and places the gods, shows the god and mana labels, starts the
+// deal, and starts another bot match on the same scene after a bot match. The set-up steps are
+// remote-call targets ("writeDeckA", "writeDeckB", "spawnTheGod", "playGodPlacementAnim",
+// "godStats", "spawnTheCard"); a bot match calls them directly.
+#include <cstdint>
+#include <string>
+
+#include "engine/behaviour.hpp"
+#include "engine/object.hpp"
+#include "match/matchStatics.hpp"
+
+namespace emberkin {
+
+class countDown;
+
+class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
+ public:
+  static constexpr const char* kTypeName = "NetworkManager1";
+  static constexpr float kOwnGodScaleA = 1.135f, kOwnGodScaleB = 1.115f, kEnemyGodScale = 1.095f;
+  static constexpr float kVersusGodScale = 1.25f;
+  static constexpr int kGodDepth = 44, kVersusGodDepth = 70;
+
+  // Spawners of this client: side-A client p1 / p1_Remote, side-B client p2 / p2_Remote.
+  ek::Ref<ek::GameObject> p1, p1_Remote, p2, p2_Remote;
+  // Gods: own and opponent's on the side-A client (godA, god_RemoteA) and on the side-B client.
+  ek::Ref<ek::GameObject> godA, god_RemoteA, godB, god_RemoteB;
+  std::string god1 = "god1", god2 = "god2";  // the two god pictures
+
+  // Deck data received with "writeDeckA" / "writeDeckB".
+  std::string player1_deck, player1God, playerName1, fbid1;
+  int32_t pLevel = 0;
+  std::string player2_deck, player2God;
+
+  // Given by the scene.
+  ek::Ref<ek::GameObject> refplayerLevel;  // the menu's level label
+  ek::Ref<ek::GameObject> myplayerHolder, enemyplayerHolder;  // the two player banners
+  ek::Ref<ek::GameObject> myHolder, enemyHolder;              // the same banners, as the god step names them
+  ek::Ref<ek::GameObject> myplayerHolderPos, enemyplayerHolderPos;
+  ek::Ref<ek::GameObject> darkScreen, board, loadingScreen, mainMenu, versusScreen;
+  ek::Ref<ek::GameObject> myLevelLabel, enemyLevelLabel;  // the versus screen's level labels
+  ek::Ref<ek::GameObject> ownGodPosition, enemyGodPosition;
+  ek::Ref<ek::GameObject> clock, endTurnButton, roundLabel, rope;
+  ek::Ref<ek::GameObject> cardA, cardB;  // spawner templates
+  ek::Ref<ek::GameObject> StartPoint, StartPoint_Remote;
+
+  /// Resets the tutorial flag, remembers where the gods stand and registers the set-up calls.
+  void awake() override;
+  void remap(const ek::CloneMap& m) override;
+
+  /// Starts a bot match on this client. Refuses, logging the reason and changing nothing
+  /// stored, when "MyDeck" is not twelve well-formed card lines; returns whether it started.
+  bool BotMatchFind();
+  /// Creates this client's two spawners for a human match.
+  void SpawnPlayers();
+  /// Shows the board: dark screen and board on, match music on.
+  void SpawnGameObjects();
+
+  void writeDeckA(const std::string& cardDeck, const std::string& godName, int32_t level, const std::string& pName,
+                  const std::string& fid, bool isItMasterClient);
+  void writeDeckB(const std::string& cardDeck, const std::string& godName, int32_t level, const std::string& pName,
+                  const std::string& fid, bool isItMasterClient);
+  void spawnTheGod(bool isTheMasterClient);
+  void playGodPlacementAnim(bool isTheMasterClient);
+  void godStats(bool isTheMasterClient);
+  void spawnTheCard(bool isTheMasterClient);
+
+  /// After a bot match: clears the board and starts another bot match without a reload.
+  void RestartSinglePlayer();
+
+  /// The board sequence: fades the dark screen out and activates the clock, the end-turn
+  /// control, the round label and the rope.
+  ek::Task SpawnBoardObjects();
+
+  /// The local player's level as the menu's level label shows it; throws std::runtime_error
+  /// (logged, and the operation stops) when the label is missing or holds no number.
+  int32_t localPlayerLevel() const;
+  bool isMasterClient() const;
+
+ private:
+  NetworkManager1Statics& flags() const;
+  void createSpawner(const char* name, const ek::Ref<ek::GameObject>& tmpl, const ek::Ref<ek::GameObject>& point,
+                     bool isAIBot);
+  void activateHolders(bool sideA);
+  void showGod(ek::GameObject& god, const std::string& godName);
+  void placeGod(ek::GameObject& god, ek::GameObject& position, float scale);
+  void registerRemoteCalls();
+  ek::Task restartClockLater();
+
+  ek::Vec2 godAHome_{}, godRemoteAHome_{};
+};
+
+}  // namespace emberkin

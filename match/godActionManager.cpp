@@ -1,0 +1,18 @@
+#include "match/godActionManager.hpp"
+
+#include <charconv>
+
+#include "engine/object.hpp"
+
+namespace emberkin {
+
+void godActionManager::update() {
+  ek::GameObject* health = gameObject().childOrNull(0);
+  if (!health || !health->label) return;
+  std::string& t = health->label->text;
+  int v = 0;
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec == std::errc() && p == t.data() + t.size() && v < 0) t = "0";
+}
+
+}  // namespace emberkin

@@ -1,0 +1,85 @@
+#pragma once
+// Where the card rules, the bot, the tutorial and the sounds meet the match. Their behaviours
+// implement these small interfaces next to ek::BehaviourT (for example
+// `class SpawnAttackIndicator : public ek::BehaviourT<SpawnAttackIndicator>, public UnitHandlerSeam`)
+// and the match finds them with `object.get<Seam>()`. A card or object that carries no such
+// behaviour is simply skipped, so the match runs before those parts exist.
+//
+// Card handlers are added to the card template (scene/cardHandlers.cpp), disabled; the deal
+// enables or removes them by their role. A dealt card is filled before it joins the board, so
+// every handler's creation step already sees the card's own values and tag.
+#include <string>
+
+namespace emberkin {
+
+/// What a card handler is for; the deal decides by this which handlers a card keeps.
+enum class CardHandlerRole {
+  Placement,  // DroponBB: non-spell cards in a hand
+  Unit,       // SpawnAttackIndicator: battlefield cards
+  Spell,      // SpellCardMechanics: spell cards
+  Highlight,  // ShaderManager
+  Depth,      // DepthManager
+  Zoom,       // zoomManager
+};
+
+/// Every card handler tells its role.
+class CardHandlerSeam {
+ public:
+  virtual ~CardHandlerSeam() = default;
+  virtual CardHandlerRole cardHandlerRole() const = 0;
+};
+
+/// The unit handler's may-act flag, which the turn clock's wake-ups set.
+class UnitHandlerSeam : public CardHandlerSeam {
+ public:
+  CardHandlerRole cardHandlerRole() const override { return CardHandlerRole::Unit; }
+  /// `canPlayThisRound`: the unit may attack in the current turn.
+  virtual bool getCanPlayThisRound() const = 0;
+  virtual void setCanPlayThisRound(bool mayAct) = 0;
+};
+
+/// The highlighter's checks that the turn clock asks for.
+class HighlightSeam : public CardHandlerSeam {
+ public:
+  CardHandlerRole cardHandlerRole() const override { return CardHandlerRole::Highlight; }
+  /// The hand card's playable mark.
+  virtual void checkIfIHaveManaToDeploy() = 0;
+  /// The battlefield unit's playable mark.
+  virtual void canIPlayThisRound() = 0;
+  /// Hides the sleep mark (`refToSleep`).
+  virtual void hideSleepMark() = 0;
+};
+
+/// The bot (AIManager, on the opponent's god of a bot match).
+class BotTurnSeam {
+ public:
+  virtual ~BotTurnSeam() = default;
+  /// Starts the bot's turn.
+  virtual void checkAIMode() = 0;
+};
+
+/// The tutorial's dialogs (on the match manager's object).
+class TutorialSeam {
+ public:
+  virtual ~TutorialSeam() = default;
+  /// Closes the tutorial dialogs at a turn change.
+  virtual void TurnoffDialogs() = 0;
+};
+
+/// The sound manager's match sounds (on "SoundManager").
+class MatchSoundSeam {
+ public:
+  virtual ~MatchSoundSeam() = default;
+  /// The own-turn sound of the turn banner.
+  virtual void play_MyTurnSound() = 0;
+};
+
+/// The play panel's deck preview (playPanelDeck).
+class PlayPanelDeckSeam {
+ public:
+  virtual ~PlayPanelDeckSeam() = default;
+  /// Shows the deck string as the player's deck.
+  virtual void GenerateMyDeck(const std::string& deck) = 0;
+};
+
+}  // namespace emberkin

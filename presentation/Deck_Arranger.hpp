@@ -1,0 +1,30 @@
+#pragma once
+// The hand arranger on each hand holder: closes the gaps of a hand. Cards arrive at the
+// holder's child 0 and slide, one slot a frame, toward the holder's last child.
+#include <vector>
+
+#include "engine/behaviour.hpp"
+#include "engine/object.hpp"
+
+namespace emberkin {
+
+class Deck_Arranger : public ek::BehaviourT<Deck_Arranger> {
+ public:
+  static constexpr const char* kTypeName = "Deck_Arranger";
+  static constexpr int kHandSlots = 6;
+  static constexpr float kSlideSeconds = 0.5f;
+
+  /// The holder's six slots, position i holding child 5 - i; filled only on holders tagged
+  /// "Deck_A", "Deck_B", "Deck_A_Remote" or "Deck_B_Remote", empty on any other.
+  std::vector<ek::Ref<ek::GameObject>> ref_To_Deck;
+
+  void awake() override;
+  void update() override { adjustHandDeck(); }
+  void remap(const ek::CloneMap& m) override { m(ref_To_Deck); }
+
+  /// One pass over positions 0 to 4: a card at position i + 1 with position i empty moves
+  /// into position i's slot, with a 0.5 s slide. Gone slots are skipped.
+  void adjustHandDeck();
+};
+
+}  // namespace emberkin

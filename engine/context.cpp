@@ -12,6 +12,8 @@ ClientContext::ClientContext(ClientServices services, ClientSettings s) : settin
   if (!services_.audio) services_.audio = std::make_unique<RecordingAudio>();
   if (!services_.device) services_.device = std::make_unique<DeviceService>();
   if (!services_.ads) services_.ads = std::make_unique<AdsService>();
+  // The web service's own notices (a refused request, a failed POST) belong in the game's log.
+  services_.web->setLog([this](const std::string& line) { log.info(line); });
 }
 
 ClientContext::~ClientContext() = default;

@@ -1,0 +1,63 @@
+#pragma once
+// The deck builder's rules: the class allowances a deck may still use, the check that all
+// twelve deck slots are filled, and the writing of a shown card back as a card line. The
+// screen around them (the collection, the drags, the play panel) builds on these.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cards/deckClass.hpp"
+#include "engine/behaviour.hpp"
+#include "engine/object.hpp"
+
+namespace emberkin {
+
+class cardStats;
+
+/// The card line of a shown card, from its record: 19 fields, spaces in texts as "_", a
+/// health or damage label reading "30" (the template's placeholder) as "0". Throws
+/// ek::MissingObject when the card has no record or a label is gone.
+std::string RetrieveSyntaxForCard(ek::GameObject& card);
+
+class DeckBuilder : public ek::BehaviourT<DeckBuilder> {
+ public:
+  static constexpr const char* kTypeName = "DeckBuilder";
+  static constexpr int kDeckSlots = 12;
+
+  /// The deck area; its twelve children are the deck slots (tagged "myDeck").
+  ek::Ref<ek::GameObject> myDeck;
+  int32_t limitofTaunts = deckClassLimit, limitofSpellDmg = deckClassLimit;
+  int32_t limitofSpecialCards = deckClassLimit, limitofHeroCards = deckClassLimit;
+  int32_t myDeckNumber = 0;
+  /// The four class counter objects and their labels (hero, taunt, special, spell).
+  ek::Ref<ek::GameObject> heroCard, tauntCard, specialCard, spellCard;
+  ek::Ref<ek::GameObject> heroCardTxt, tauntCardTxt, specialCardTxt, spellCardTxt;
+  /// The accept button: enabled exactly when the deck holds twelve cards. Defaults to this object.
+  ek::Ref<ek::GameObject> acceptButton;
+
+  void remap(const ek::CloneMap& m) override;
+
+  /// Whether `card` may enter the deck; when it may and its class is limited, takes one
+  /// allowance and shows the new count. A card without a record is refused.
+  bool ValidateDeckLimitations(ek::GameObject& card);
+  /// Gives back the allowance of a card taken out of the deck (unlimited classes: nothing).
+  void UpdateDeckLimitationAfterCardDrop(ek::GameObject& card);
+  /// True when each of the twelve deck slots holds exactly one card.
+  bool CheckBuildValidity() const;
+  /// Starts the timed legality check: after 0.25 s count the filled slots from slot 0 up to the
+  /// first gap into myDeckNumber and enable the accept button exactly at twelve.
+  void isLegalDeck();
+  /// Shows the count of deck class `type` ("hero", "taunt", "special", "spell") for the
+  /// remaining allowance `numb`, with a short pulse; any other type changes nothing.
+  void maxCardAnim(const std::string& type, int32_t numb);
+  /// Resets the four allowances to 3 and the counter labels to "0" (the builder opening).
+  void resetAllowances();
+
+ private:
+  int32_t* allowanceFor(const std::string& cardClass);
+  ek::Task checkLegalDeck();
+  ek::Task pulse(ek::Ref<ek::GameObject> counter);
+};
+
+}  // namespace emberkin

@@ -1,0 +1,1 @@
+// Keeps the window library non-empty before its first sources land.

@@ -1,10 +1,13 @@
-// The game client: a window, or --headless with the automation interface on standard input.
+// The game client: a window; --automation, a window driven by the automation interface on
+// standard input; --headless, the same interface with no window.
 #include <cstdio>
 #include <iostream>
 
 #include "apps/common/automation.hpp"
 #include "apps/common/game.hpp"
 #include "apps/common/stateCommand.hpp"
+#include "apps/window/run_window.hpp"
+#include "apps/window/window_client.hpp"
 #include "engine/prefs.hpp"
 
 int main(int argc, char** argv) {
@@ -13,20 +16,18 @@ int main(int argc, char** argv) {
   if (!opts) return code;
   std::unique_ptr<ek::Client> client;
   try {
-    client = emberkin::makeClient(*opts);
+    client = opts->headless ? emberkin::makeClient(*opts) : emberkin::makeWindowClient(*opts);
   } catch (const ek::PrefsError& e) {
     std::fprintf(stderr, "emberkin: %s\n", e.what());
     return 2;
   }
   client->load();
   emberkin::applyStartOptions(*client, *opts);
-  if (!opts->headless) {
-    std::fprintf(stderr, "emberkin: this build runs --headless only for now\n");
-    return 1;
-  }
+  if (!opts->headless && !opts->automation) return emberkin::runWindow(*client);
   std::ios::sync_with_stdio(false);
   emberkin::Automation automation(*client);
   emberkin::addStateCommand(automation, *client);
+  if (opts->automation) return emberkin::runWindowedAutomation(*client, automation, std::cin, std::cout);
   automation.run(std::cin, std::cout);
   return 0;
 }

@@ -1,0 +1,85 @@
+#include "apps/window/run_window.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <stdexcept>
+
+#include "apps/common/automation.hpp"
+#include "engine/client.hpp"
+#include "presentation/look/look_painter.hpp"
+
+namespace emberkin {
+
+int runWindow(ek::Client& client, const WindowRunOptions& options) {
+  look::LookPainter painter;
+  std::unique_ptr<ek::sdl::SdlWindow> window;
+  try {
+    window = std::make_unique<ek::sdl::SdlWindow>(options.window, painter);
+  } catch (const ek::sdl::SdlError& e) {
+    std::fprintf(stderr, "emberkin: %s\n", e.what());
+    return 1;
+  }
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  double played = 0;
+  // Without vsync the loop paces itself to about 60 frames a second.
+  const double pace = window->vsync() ? 0 : 1.0 / 60.0;
+  while (window->pumpEvents(client.scene().input()) && !client.ctx().device().quitRequested) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = std::clamp((now - last) / freq, 0.0, options.maxFrameSeconds);
+    last = now;
+    client.frame(dt);
+    played += dt;
+    window->render(client.scene());
+    window->present();
+    if (options.stopAfter > 0 && played >= options.stopAfter) break;
+    if (pace > 0) {
+      const double spent = (SDL_GetPerformanceCounter() - now) / freq;
+      if (spent < pace) SDL_Delay(static_cast<Uint32>((pace - spent) * 1000));
+    }
+  }
+  return 0;
+}
+
+void attachWindow(Automation& automation, ek::Client& client, ek::sdl::SdlWindow& window) {
+  automation.afterFrame = [&client, &window] {
+    if (!window.pumpEvents(client.scene().input())) client.ctx().device().quit();
+    window.render(client.scene());
+    window.present();
+  };
+  automation.add("screenshot", [&client, &window](const nlohmann::json& a) {
+    if (!a.contains("file") || !a["file"].is_string()) throw std::runtime_error("missing \"file\" (a text)");
+    const std::string file = a["file"].get<std::string>();
+    std::string error;
+    if (!window.screenshot(client.scene(), file, error)) throw std::runtime_error(error);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(window.sdlRenderer(), &w, &h);
+    return nlohmann::json{{"file", file}, {"width", w}, {"height", h}};
+  });
+}
+
+int runWindowedAutomation(ek::Client& client, Automation& automation, std::istream& in, std::ostream& out,
+                          ek::sdl::WindowConfig config) {
+  look::LookPainter painter;
+  config.vsync = false;
+  std::unique_ptr<ek::sdl::SdlWindow> window;
+  try {
+    window = std::make_unique<ek::sdl::SdlWindow>(config, painter);
+  } catch (const ek::sdl::SdlError& e) {
+    std::fprintf(stderr, "emberkin: %s\n", e.what());
+    return 1;
+  }
+  attachWindow(automation, client, *window);
+  window->render(client.scene());
+  window->present();
+  automation.run(in, out);
+  automation.afterFrame = nullptr;
+  return 0;
+}
+
+}  // namespace emberkin

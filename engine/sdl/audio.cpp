@@ -1,0 +1,133 @@
+#include "engine/sdl/audio.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/sdl/clip_names.hpp"
+#include "engine/sdl/synth.hpp"
+
+namespace ek::sdl {
+
+namespace {
+constexpr int kMusicFadeMs = 700;
+constexpr float kMusicVolume = 0.45f;
+}  // namespace
+
+SdlAudio::SdlAudio(LogSink log) : log_(std::move(log)) {
+  if (!log_) log_ = [](const std::string& line) { std::fprintf(stderr, "emberkin: %s\n", line.c_str()); };
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    logOnce("device", std::string("sound is off: SDL audio does not start: ") + SDL_GetError());
+    return;
+  }
+  sdlStarted_ = true;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (driver && std::strcmp(driver, "dummy") == 0) {
+    logOnce("device", "sound is off: the dummy audio driver is in use");
+    return;
+  }
+  if (Mix_OpenAudio(synth::kRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    logOnce("device", std::string("sound is off: no audio device: ") + Mix_GetError());
+    return;
+  }
+  audible_ = true;
+  Mix_AllocateChannels(18);
+  Mix_ReserveChannels(2);
+  for (std::string_view name : clips::kAll) {
+    auto pcm = synth::toStereo16(synth::clip(name), false);
+    if (pcm.empty()) continue;
+    auto& stored = samples_[std::string(name)] = std::move(pcm);
+    Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.data()), static_cast<Uint32>(stored.size() * sizeof(int16_t)));
+    if (c) chunks_[std::string(name)] = c;
+  }
+  // The loops take longer to make than the whole start-up should; the first track asked for
+  // starts as soon as they are ready.
+  worker_ = std::thread([this] {
+    for (std::string_view t : {clips::kMenuMusic, clips::kBoardMusic}) {
+      if (stopping_) return;
+      auto pcm = synth::toStereo16(synth::music(t), true);
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto& stored = musicSamples_[std::string(t)] = std::move(pcm);
+      if (Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.data()), static_cast<Uint32>(stored.size() * sizeof(int16_t))))
+        musicChunks_[std::string(t)] = c;
+      if (music_ == t && playing_ != music_) startTrack(music_);
+    }
+  });
+}
+
+SdlAudio::~SdlAudio() {
+  stopping_ = true;
+  if (worker_.joinable()) worker_.join();
+  if (audible_) {
+    Mix_HaltChannel(-1);
+    for (auto& [n, c] : chunks_) Mix_FreeChunk(c);
+    for (auto& [n, c] : musicChunks_) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+  }
+  if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::logOnce(const std::string& key, const std::string& line) {
+  if (logged_.insert(key).second) log_(line);
+}
+
+void SdlAudio::playClip(const std::string& clip, float volume) {
+  if (!audible_) return;
+  auto it = chunks_.find(clip);
+  if (it == chunks_.end()) {
+    logOnce("clip:" + clip, "no sound clip named \"" + clip + "\"");
+    return;
+  }
+  const int ch = Mix_PlayChannel(-1, it->second, 0);
+  if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+}
+
+void SdlAudio::startTrack(const std::string& track) {
+  if (!playing_.empty()) Mix_FadeOutChannel(musicChannel_, kMusicFadeMs);
+  playing_.clear();
+  auto it = musicChunks_.find(track);
+  if (it == musicChunks_.end()) return;  // not made yet: the worker starts it
+  musicChannel_ = 1 - musicChannel_;
+  Mix_HaltChannel(musicChannel_);
+  if (Mix_FadeInChannel(musicChannel_, it->second, -1, kMusicFadeMs) >= 0) {
+    Mix_Volume(musicChannel_, static_cast<int>(kMusicVolume * MIX_MAX_VOLUME));
+    playing_ = track;
+  }
+}
+
+void SdlAudio::playMusic(const std::string& track) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (track != clips::kMenuMusic && track != clips::kBoardMusic) {
+    logOnce("music:" + track, "no music track named \"" + track + "\"");
+    music_.clear();
+    if (audible_ && !playing_.empty()) {
+      Mix_FadeOutChannel(musicChannel_, kMusicFadeMs);
+      playing_.clear();
+    }
+    return;
+  }
+  if (music_ == track) return;
+  music_ = track;
+  if (audible_) startTrack(track);
+}
+
+void SdlAudio::stopMusic() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  music_.clear();
+  if (audible_ && !playing_.empty()) Mix_FadeOutChannel(musicChannel_, kMusicFadeMs);
+  playing_.clear();
+}
+
+std::string SdlAudio::currentMusic() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return music_;
+}
+
+void SdlAudio::waitForMusic() {
+  if (worker_.joinable()) worker_.join();
+}
+
+}  // namespace ek::sdl

@@ -1,0 +1,66 @@
+#pragma once
+// Real sound for the window: SDL_mixer on the default device, with every clip synthesized at
+// start-up and the music loops synthesized on a worker thread. Where no device can be opened,
+// or SDL's dummy audio driver is chosen, it logs that once and stays silent, answering like a
+// working one (currentMusic still reports the track asked for).
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio.hpp"
+
+namespace ek::sdl {
+
+class SdlAudio : public AudioService {
+ public:
+  using LogSink = std::function<void(const std::string&)>;
+  /// Starts SDL audio and the mixer; never throws. `log` receives the one line that says why
+  /// sound is off (stderr when not given).
+  explicit SdlAudio(LogSink log = {});
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  /// Plays a clip once at `volume` (0..1); an unknown name is logged once and ignored.
+  void playClip(const std::string& clip, float volume = 1.f) override;
+  /// Cross-fades to a looping track ("menu" or "board"); the same track again changes nothing;
+  /// an unknown track stops the music and is logged once.
+  void playMusic(const std::string& track) override;
+  void stopMusic() override;
+  std::string currentMusic() const override;
+
+  /// Whether sound reaches a device.
+  bool audible() const { return audible_; }
+  /// Clips ready to play (0 when silent).
+  size_t clipCount() const { return chunks_.size(); }
+  /// Waits until the music loops are made (tests and benchmarks).
+  void waitForMusic();
+
+ private:
+  void logOnce(const std::string& key, const std::string& line);
+  void startTrack(const std::string& track);  // with mutex_ held
+
+  LogSink log_;
+  bool audible_ = false;
+  bool sdlStarted_ = false;
+  std::map<std::string, std::vector<int16_t>, std::less<>> samples_;
+  std::map<std::string, Mix_Chunk*, std::less<>> chunks_;
+  std::map<std::string, std::vector<int16_t>> musicSamples_;
+  std::map<std::string, Mix_Chunk*> musicChunks_;
+  std::set<std::string> logged_;
+  mutable std::mutex mutex_;
+  std::string music_;    // the track asked for
+  std::string playing_;  // the track sounding now
+  int musicChannel_ = 0;  // channels 0 and 1 take turns so tracks cross-fade
+  std::thread worker_;
+  std::atomic<bool> stopping_{false};
+};
+
+}  // namespace ek::sdl

@@ -1,0 +1,52 @@
+#pragma once
+// Textures of painted pictures, keyed by picture name and pixel size, so each picture is painted
+// once per size it is shown at; the least recently used ones go when the cache is full.
+#include <SDL.h>
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "engine/sdl/painter.hpp"
+
+namespace ek::sdl {
+
+class PictureCache {
+ public:
+  /// Keeps at most `budgetBytes` of texture pixels (the entry in use is never evicted).
+  PictureCache(SDL_Renderer* renderer, PicturePainter& painter, size_t budgetBytes = 96u << 20);
+  ~PictureCache();
+  PictureCache(const PictureCache&) = delete;
+  PictureCache& operator=(const PictureCache&) = delete;
+
+  /// The texture of `picture` painted at width × height pixels (clamped to 1..4096); nullptr
+  /// only when SDL cannot make a texture (logged once through SDL's error text).
+  SDL_Texture* get(const std::string& picture, int width, int height);
+  PictureStyle style(const std::string& picture) const { return painter_.style(picture); }
+
+  size_t size() const { return entries_.size(); }
+  /// Pictures painted since the cache was made (a measure of repaint work).
+  uint64_t paints() const { return paints_; }
+  void clear();
+
+ private:
+  struct Entry {
+    std::string key;
+    SDL_Texture* texture = nullptr;
+    size_t bytes = 0;
+  };
+  SDL_Renderer* renderer_;
+  PicturePainter& painter_;
+  size_t budget_;
+  size_t bytes_ = 0;
+  uint64_t paints_ = 0;
+  bool warned_ = false;
+  std::list<Entry> lru_;  // front = most recently used
+  std::unordered_map<std::string, std::list<Entry>::iterator> entries_;
+};
+
+/// Makes a texture of a painted image (blended, linear scaling); nullptr when SDL refuses.
+SDL_Texture* textureFromImage(SDL_Renderer* renderer, const PixelImage& image);
+
+}  // namespace ek::sdl

@@ -1,0 +1,109 @@
+#include "engine/sdl/text_cache.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace ek::sdl {
+
+TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir, size_t capacity)
+    : renderer_(renderer), regularPath_(fontDir + "/DejaVuSans.ttf"), boldPath_(fontDir + "/DejaVuSans-Bold.ttf"),
+      capacity_(std::max<size_t>(capacity, 16)) {
+  if (TTF_Init() != 0) {
+    std::fprintf(stderr, "emberkin: the font library does not start: %s\n", TTF_GetError());
+    fontsOk_ = false;
+    return;
+  }
+  ttfStarted_ = true;
+  // Probe once so that a missing font is reported at start-up and not on the first label.
+  if (!font(20, false) || !font(20, true)) {
+    std::fprintf(stderr, "emberkin: cannot open the DejaVu fonts in %s: %s\n", fontDir.c_str(), TTF_GetError());
+    fontsOk_ = false;
+  }
+}
+
+TextCache::~TextCache() {
+  clear();
+  for (auto& [k, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  fonts_.clear();
+  if (ttfStarted_) TTF_Quit();
+}
+
+void TextCache::clear() {
+  for (auto& e : lru_)
+    if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
+  lru_.clear();
+  entries_.clear();
+}
+
+TTF_Font* TextCache::font(int pixelSize, bool bold) {
+  pixelSize = std::clamp(pixelSize, 4, 400);
+  auto key = std::make_pair(pixelSize, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
+  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_[key] = f;
+  return f;
+}
+
+const TextTexture& TextCache::get(const std::string& text, const TextStyle& style) {
+  if (text.empty() || !fontsOk_) return empty_;
+  std::string key = text;
+  key += '\x1f';
+  key += std::to_string(style.pixelSize) + '/' + std::to_string(style.wrapPixels) + '/' +
+         std::to_string(static_cast<int>(style.align)) + '/' + (style.bold ? 'b' : 'r') + '/' + std::to_string(style.outline);
+  if (auto it = entries_.find(key); it != entries_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second);
+    return it->second->tex;
+  }
+  lru_.push_front(Entry{key, make(text, style)});
+  entries_[key] = lru_.begin();
+  while (lru_.size() > capacity_) {
+    Entry& old = lru_.back();
+    if (old.tex.texture) SDL_DestroyTexture(old.tex.texture);
+    entries_.erase(old.key);
+    lru_.pop_back();
+  }
+  return lru_.front().tex;
+}
+
+TextTexture TextCache::make(const std::string& text, const TextStyle& style) {
+  ++rasterised_;
+  TTF_Font* f = font(style.pixelSize, style.bold);
+  if (!f) return {};
+  const int wrapAlign = style.align == Align::Left ? TTF_WRAPPED_ALIGN_LEFT
+                        : style.align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                      : TTF_WRAPPED_ALIGN_CENTER;
+  TTF_SetFontWrappedAlign(f, wrapAlign);
+  TTF_SetFontOutline(f, 0);
+  const Uint32 wrap = static_cast<Uint32>(std::max(0, style.wrapPixels));
+  SDL_Surface* fill = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+  if (!fill) return {};
+  SDL_Surface* out = fill;
+  if (style.outline > 0) {
+    // The outline is the same text rendered fatter in near-black, with the white text over it,
+    // so a tint colours the letters and leaves the outline dark.
+    TTF_SetFontOutline(f, style.outline);
+    SDL_Surface* edge = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{20, 14, 10, 235}, wrap);
+    TTF_SetFontOutline(f, 0);
+    if (edge) {
+      SDL_Rect at{style.outline, style.outline, fill->w, fill->h};
+      SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(fill, nullptr, edge, &at);
+      SDL_FreeSurface(fill);
+      out = edge;
+    }
+  }
+  TextTexture t;
+  t.texture = SDL_CreateTextureFromSurface(renderer_, out);
+  t.width = out->w;
+  t.height = out->h;
+  SDL_FreeSurface(out);
+  if (t.texture) {
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  }
+  return t;
+}
+
+}  // namespace ek::sdl

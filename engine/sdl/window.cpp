@@ -1,0 +1,92 @@
+#include "engine/sdl/window.hpp"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/sdl/screenshot.hpp"
+
+namespace ek::sdl {
+
+SdlWindow::SdlWindow(const WindowConfig& config, PicturePainter& painter) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw SdlError(std::string("SDL video does not start: ") + SDL_GetError());
+  IMG_Init(IMG_INIT_PNG);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+  if (!window_) {
+    std::string why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw SdlError("cannot open the window: " + why);
+  }
+  fullscreen_ = config.fullscreen;
+  SDL_SetWindowMinimumSize(window_, 320, 180);
+  const char* env = std::getenv("EMBERKIN_SOFTWARE_RENDERER");
+  const bool forceSoftware = config.software || (env && std::strcmp(env, "0") != 0 && *env);
+  if (!forceSoftware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    std::string why = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw SdlError("no renderer for the window: " + why);
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  }
+  SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  scene_ = std::make_unique<SceneRenderer>(renderer_, painter);
+}
+
+SdlWindow::~SdlWindow() {
+  scene_.reset();  // its textures belong to the renderer
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  IMG_Quit();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlWindow::pumpEvents(PointerInput& input) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    const EventOutcome o = events_.handle(e, input, kLogicalWidth, kLogicalHeight);
+    if (o.quit) closed_ = true;
+    if (o.toggleFullscreen) setFullscreen(!fullscreen_);
+  }
+  return !closed_;
+}
+
+void SdlWindow::render(Scene& scene) { scene_->draw(scene); }
+
+void SdlWindow::present() { SDL_RenderPresent(renderer_); }
+
+bool SdlWindow::screenshot(Scene& scene, const std::string& path, std::string& error) {
+  render(scene);
+  const bool ok = saveScreenshot(renderer_, path, error);
+  present();
+  return ok;
+}
+
+void SdlWindow::setFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+}
+
+std::string SdlWindow::rendererName() const {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "";
+}
+
+float SdlWindow::pixelScale() const {
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  return sx < sy ? sx : sy;
+}
+
+}  // namespace ek::sdl

@@ -1,0 +1,75 @@
+#pragma once
+// The game's window: SDL video with a 1280×720 logical area that scales, letterboxed, to any
+// window size and pixel density, a renderer (accelerated with vsync where it can, the software
+// renderer otherwise or when asked), the scene renderer, and the window's events.
+#include <SDL.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/sdl/pointer_events.hpp"
+#include "engine/sdl/renderer.hpp"
+
+namespace ek {
+class Scene;
+}
+
+namespace ek::sdl {
+
+/// SDL could not give a window or a renderer.
+struct SdlError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct WindowConfig {
+  std::string title = "Emberkin";
+  int width = 1280, height = 720;  // the window's first size in screen points
+  bool vsync = true;
+  bool fullscreen = false;
+  bool software = false;  // use the software renderer even where acceleration exists
+};
+
+class SdlWindow {
+ public:
+  /// Opens the window; throws SdlError when SDL video, the window or every renderer fails.
+  /// Setting EMBERKIN_SOFTWARE_RENDERER=1 in the environment forces the software renderer.
+  SdlWindow(const WindowConfig& config, PicturePainter& painter);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  /// Handles every pending event: pointer and keys go to `input`, F11 toggles full screen.
+  /// Returns false once the window has been closed.
+  bool pumpEvents(PointerInput& input);
+  /// Draws the scene into the back buffer (no present).
+  void render(Scene& scene);
+  /// Shows the back buffer.
+  void present();
+  /// Draws the scene, saves it as a PNG and presents it; false with `error` when saving fails.
+  bool screenshot(Scene& scene, const std::string& path, std::string& error);
+
+  void setFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+  /// Whether presenting waits for the display (otherwise the loop paces itself).
+  bool vsync() const { return vsync_; }
+  bool software() const { return software_; }
+  /// The renderer's name as SDL reports it ("software", "opengl", ...).
+  std::string rendererName() const;
+  /// The logical-to-output pixel scale (2 on a high-density display at the same window size).
+  float pixelScale() const;
+
+  SDL_Window* sdlWindow() const { return window_; }
+  SDL_Renderer* sdlRenderer() const { return renderer_; }
+  SceneRenderer& sceneRenderer() { return *scene_; }
+  bool closed() const { return closed_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SceneRenderer> scene_;
+  PointerEvents events_;
+  bool fullscreen_ = false, vsync_ = false, software_ = false, closed_ = false;
+};
+
+}  // namespace ek::sdl

@@ -1,0 +1,78 @@
+#pragma once
+// The picture words the look draws. A sprite whose picture is one of these gets that drawing;
+// "Avatar/<word>" gets a portrait of its own made from the word; any other word gets a plain
+// rounded panel. Pictures meant to be coloured by their sprite (marks, slots, glows, panels) are
+// drawn in white or light grey, so the sprite's colour shows as it is; the rest are drawn in
+// their own colours and should keep a white sprite colour.
+#include <string_view>
+
+namespace emberkin::look::pictures {
+
+// The board.
+inline constexpr std::string_view kBoardBackground = "board_background";
+inline constexpr std::string_view kBattlefield = "battlefield";  // the strip behind a side's 8 slots
+inline constexpr std::string_view kHandTray = "hand_tray";       // the strip behind a hand
+inline constexpr std::string_view kSlot = "slot";                // a battlefield slot (tinted: white at rest, green free)
+inline constexpr std::string_view kHandSlot = "hand_slot";
+inline constexpr std::string_view kGod1 = "god1";
+inline constexpr std::string_view kGod2 = "god2";
+inline constexpr std::string_view kGodGlow = "god_glow";     // tinted halo of the god whose turn it is
+inline constexpr std::string_view kGodHealth = "god_health"; // the plate behind a god's health
+inline constexpr std::string_view kManaCrystal = "mana_crystal";  // the plate behind a side's mana
+inline constexpr std::string_view kRope = "rope";            // the turn timer, shown with fill
+inline constexpr std::string_view kEndTurn = "end_turn";     // the end-turn control (tint grey when not usable)
+inline constexpr std::string_view kTurnBanner = "turn_banner";
+inline constexpr std::string_view kRoundPlate = "round_plate";
+inline constexpr std::string_view kAttackLine = "attack_line";     // drawn along the sprite's length, tiled
+inline constexpr std::string_view kAttackArrow = "attack_arrow";   // the head at the line's target end
+inline constexpr std::string_view kAttackTarget = "attack_target"; // the reticle the attack indicator carries
+inline constexpr std::string_view kZoomPanel = "zoom_panel";
+inline constexpr std::string_view kResultWin = "result_win";
+inline constexpr std::string_view kResultLose = "result_lose";
+inline constexpr std::string_view kPanel = "panel";          // a dialog or screen panel (tinted)
+inline constexpr std::string_view kButton = "button";        // a push button (tinted)
+inline constexpr std::string_view kDim = "dim";              // a darkening veil behind dialogs
+inline constexpr std::string_view kWhite = "white";          // a plain rectangle (tinted)
+
+// Cards.
+inline constexpr std::string_view kFrameUnit = "card_frame_unit";
+inline constexpr std::string_view kFrameSpell = "card_frame_spell";
+inline constexpr std::string_view kFrameSpellDeploy = "card_frame_spelldeploy";
+inline constexpr std::string_view kFramePeriodic = "card_frame_periodic";
+inline constexpr std::string_view kCardBack = "card_back";
+inline constexpr std::string_view kCardState = "card_state";  // the move mark around a card (tinted blue/green/red)
+inline constexpr std::string_view kCardLock = "card_lock";
+inline constexpr std::string_view kSpellPortrait = "spell_portrait";
+inline constexpr std::string_view kPortraitPrefix = "Avatar/";
+
+// Badges.
+inline constexpr std::string_view kBadgeMana = "badge_mana";
+inline constexpr std::string_view kBadgeHealth = "badge_health";
+inline constexpr std::string_view kBadgeDamage = "badge_damage";
+inline constexpr std::string_view kBadgeShield = "badge_shield";
+inline constexpr std::string_view kBadgeSpell = "badge_spell";  // the class value
+inline constexpr std::string_view kBadgeClass = "badge_class";  // the same, by another name
+inline constexpr std::string_view kBadgeHit = "badge_hit";
+inline constexpr std::string_view kBadgeHealthEvent = "badge_health_event";
+inline constexpr std::string_view kBadgeDamageEvent = "badge_damage_event";
+inline constexpr std::string_view kBadgeShieldEvent = "badge_shield_event";
+
+// Class icons and marks.
+inline constexpr std::string_view kIconTaunt = "icon_taunt";
+inline constexpr std::string_view kIconSpell = "icon_spell";
+inline constexpr std::string_view kIconHero = "icon_hero";
+inline constexpr std::string_view kIconSpecial = "icon_special";
+inline constexpr std::string_view kIconNone = "icon_none";  // draws nothing
+inline constexpr std::string_view kIconSpellCast = "icon_spell_cast";
+inline constexpr std::string_view kMarkDeath = "mark_death";
+inline constexpr std::string_view kMarkTaunt = "mark_taunt";
+inline constexpr std::string_view kMarkSleep = "mark_sleep";
+inline constexpr std::string_view kMarkArrow = "mark_arrow";  // tinted green or red, points up
+inline constexpr std::string_view kMarkGrowDamage = "mark_grow_damage";
+inline constexpr std::string_view kMarkReduceDamage = "mark_reduce_damage";
+inline constexpr std::string_view kMarkGrowHealth = "mark_grow_health";
+inline constexpr std::string_view kMarkReduceHealth = "mark_reduce_health";
+inline constexpr std::string_view kArtSword = "art_sword";
+inline constexpr std::string_view kArtHealth = "art_health";
+
+}  // namespace emberkin::look::pictures

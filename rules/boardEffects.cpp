@@ -1,0 +1,60 @@
+#include "rules/boardEffects.hpp"
+
+#include <string>
+
+#include "engine/scene.hpp"
+#include "rules/ruleNames.hpp"
+
+namespace emberkin {
+
+void EffectLifetime::awake() { startSequence(expire(), "EffectLifetime"); }
+
+ek::Task EffectLifetime::expire() {
+  co_await ek::wait(seconds);
+  gameObject().destroy();
+}
+
+namespace effects {
+
+namespace {
+constexpr const char* kPlacement = "CardPlacementEffect";
+constexpr const char* kDeployPlacement = "DeployPlacementEffect";
+constexpr const char* kHit = "CardAttackEffect";
+constexpr const char* kDeath = "CardDeathEffect";
+constexpr ek::Vec2 kShakeAmount{8, 8};
+constexpr float kShakeSeconds = 0.4f;
+
+ek::GameObject& effect(ek::Scene& scene, const char* name, const char* picture, ek::Vec2 size, float seconds) {
+  if (ek::GameObject* existing = scene.prefabs().childNamed(name)) return *existing;
+  ek::GameObject& e = scene.create(name, &scene.prefabs());
+  e.sprite.emplace();
+  e.sprite->picture = picture;
+  e.sprite->size = size;
+  e.sprite->depth = 95;
+  e.add<EffectLifetime>().seconds = seconds;
+  return e;
+}
+}  // namespace
+
+EffectTemplates effectTemplates(ek::Scene& scene) {
+  EffectTemplates t;
+  t.placement = &effect(scene, kPlacement, "effect_placement", {120, 160}, 1.f);
+  t.deployPlacement = &effect(scene, kDeployPlacement, "effect_deploy_placement", {120, 160}, 1.f);
+  t.hit = &effect(scene, kHit, "effect_hit", {90, 90}, 1.f);
+  t.death = &effect(scene, kDeath, "effect_death", {110, 110}, 1.5f);
+  return t;
+}
+
+void spawnAt(ek::Scene& scene, const ek::GameObject& tmpl, const ek::GameObject& at) {
+  ek::GameObject* parent = scene.find(std::string(rulenames::boardObject));
+  ek::GameObject& e = scene.instantiate(tmpl, parent ? *parent : scene.root());
+  e.setWorldPosition(at.worldPosition());
+}
+
+void shakeBoard(ek::Scene& scene) {
+  if (ek::GameObject* board = scene.find(std::string(rulenames::boardObject)))
+    scene.tweens().shake(*board, kShakeAmount, kShakeSeconds);
+}
+
+}  // namespace effects
+}  // namespace emberkin

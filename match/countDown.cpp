@@ -1,5 +1,7 @@
 #include "match/countDown.hpp"
 
+#include <limits>
+
 #include <cmath>
 
 #include "cards/cardFill.hpp"
@@ -33,6 +35,13 @@ void countDown::awake() {
   // The turn calls reach every client's clock; registered once, the clock start may run again.
   scene().onRemoteCall(std::string(names::rpcChangeTurn), *this, [this](const ek::RemoteCall&) { changeTurnRPC(); });
   scene().onRemoteCall(std::string(names::rpcWakeupAllCards), *this, [this](const ek::RemoteCall&) { wakeupAllCards(); });
+  // Bulk simulation skips idle frames; the turn's time-outs must still get their frame.
+  scene().addDueHint(*this, [this] {
+    if (flags().isTutorialMatch || gameEnded) return std::numeric_limits<double>::infinity();
+    if (isMyRound()) return time() + (timer - 1.0);
+    if (flags().isSinglePlayer) return time() + timer;
+    return std::numeric_limits<double>::infinity();
+  });
   clockStart();
 }
 

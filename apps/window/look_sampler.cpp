@@ -168,6 +168,44 @@ LookSampler buildLookSampler(ek::Scene& scene) {
   return b;
 }
 
+void buildLookCloseUp(ek::Scene& scene) {
+  LookSampler b;
+  ek::GameObject& root = scene.create("UI Root");
+  sprite(root, "Background", {640, 360}, "board_background", {1280, 720}, 0);
+  const int picks[] = {3, 4, 7, 8};
+  const ek::Color marks[] = {ek::Color::rgb(0x3aff5a), ek::Color::rgb(0x3aa0ff), ek::Color::rgb(0xff3a2a), ek::colors::white};
+  for (int i = 0; i < 4; ++i) {
+    ek::GameObject& slot = root.addChild("Slot" + std::to_string(i));
+    slot.position = {140 + i * 240.f, 200};
+    slot.scale = {2, 2};
+    card(b, slot, kCards[picks[i]], true, i < 3 ? "card_state" : nullptr, marks[i]);
+  }
+  ek::GameObject& backSlot = root.addChild("BackSlot");
+  backSlot.position = {1120, 200};
+  backSlot.scale = {1.6f, 1.6f};
+  card(b, backSlot, kCards[0], false, nullptr, ek::colors::white);
+  const char* row[] = {"badge_mana", "badge_health", "badge_damage", "badge_shield", "badge_spell", "badge_hit", "badge_health_event",
+                       "badge_damage_event", "badge_shield_event", "icon_taunt", "icon_spell", "icon_hero", "icon_special",
+                       "mark_death", "mark_taunt", "mark_sleep", "mark_grow_damage", "mark_reduce_damage", "mark_grow_health",
+                       "mark_reduce_health", "art_sword", "art_health", "mana_crystal", "god_health"};
+  for (int i = 0; i < 24; ++i) {
+    const float x = 40 + (i % 12) * 62.f, y = 470 + (i / 12) * 66.f;
+    sprite(root, row[i], {x, y}, row[i], {52, 52}, 5);
+  }
+  ek::GameObject& arrow = sprite(root, "Arrow", {800, 470}, "mark_arrow", {30, 40}, 5);
+  arrow.sprite->color = ek::Color::rgb(0x3aff5a);
+  sprite(root, "God1", {930, 560}, "god1", {200, 200}, 5);
+  sprite(root, "God2", {1150, 560}, "god2", {200, 200}, 5);
+  ek::GameObject& line = sprite(root, "AttackLine", {420, 650}, "attack_line", {560, 26}, 6);
+  line.rotation = -8;
+  sprite(root, "AttackArrow", {712, 609}, "attack_arrow", {44, 38}, 7).rotation = -8;
+  sprite(root, "AttackTarget", {760, 600}, "attack_target", {70, 70}, 6);
+  ek::GameObject& rope = sprite(root, "Rope", {860, 400}, "rope", {200, 16}, 5);
+  rope.sprite->fill = 0.7f;
+  ek::GameObject& et = sprite(root, "EndTurn", {1100, 400}, "end_turn", {160, 56}, 5);
+  label(b, et, "Text", {0, 0}, "End Turn", 20, 6);
+}
+
 void stirLookSampler(ek::Scene& scene, const LookSampler& board) {
   auto& tw = scene.tweens();
   for (size_t i = 0; i < board.cards.size(); ++i) {

@@ -21,6 +21,9 @@ struct LookSampler {
 
 /// Builds the board into an empty scene.
 LookSampler buildLookSampler(ek::Scene& scene);
+/// Builds a close-up into an empty scene: the four card frames, a card back, the badges, icons
+/// and marks, both gods and an attack line, all large enough to judge their details.
+void buildLookCloseUp(ek::Scene& scene);
 /// Starts tweens on the board (cards rising and settling, the rope burning, a god shaking), as
 /// a match keeps a few running; call it again whenever they have ended.
 void stirLookSampler(ek::Scene& scene, const LookSampler& board);

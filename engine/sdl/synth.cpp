@@ -137,21 +137,23 @@ void echo(Buf& b, float delay, float feedback, int repeats) {
 }
 
 void finish(std::vector<float>& s, float peakTo) {
-  // Trim the silent tail, fade the ends, normalise.
-  size_t end = s.size();
-  while (end > 0 && std::abs(s[end - 1]) < 1e-4f) --end;
-  s.resize(end);
   float peak = 0;
   for (float v : s) peak = std::max(peak, std::abs(v));
   if (peak <= 0) return;
-  const float g = peakTo / peak;
+  // Trim the tail once it is inaudible, fade both ends (no clicks), then normalise.
+  size_t end = s.size();
+  while (end > 0 && std::abs(s[end - 1]) < peak * 0.005f) --end;
+  s.resize(end);
   const size_t fade = std::min<size_t>(s.size() / 4, kRate / 200);
-  for (size_t i = 0; i < s.size(); ++i) {
-    float f = 1.f;
-    if (i < fade) f = static_cast<float>(i) / fade;
-    if (s.size() - 1 - i < fade) f = std::min(f, static_cast<float>(s.size() - 1 - i) / fade);
-    s[i] *= g * f;
+  for (size_t i = 0; i < fade; ++i) {
+    const float f = static_cast<float>(i) / fade;
+    s[i] *= f;
+    s[s.size() - 1 - i] *= f;
   }
+  peak = 0;
+  for (float v : s) peak = std::max(peak, std::abs(v));
+  if (peak <= 0) return;
+  for (float& v : s) v *= peakTo / peak;
 }
 
 using Maker = std::function<void(Buf&)>;
@@ -288,7 +290,7 @@ const std::map<std::string, Maker, std::less<>>& makers() {
        }},
       // The end of the game: a swelling gong.
       {std::string(clips::kGameEnd), [](Buf& b) {
-         bell(b, 0, 98, 0.5f, 0.6f, 1.53f, 3.f);
+         bell(b, 0, 98, 0.5f, 0.35f, 1.53f, 3.f);
          tone(b, {0, 1.2f, midi(55), 0, 0.25f, 0.3f, 0.5f, Wave::Triangle});
        }},
       {std::string(clips::kOpenDialog), [](Buf& b) {

@@ -108,6 +108,16 @@ class Canvas {
       }
   }
 
+  /// Clears the pixels inside the shape (a window that shows what lies beneath the picture).
+  template <class Sd>
+  void cutOut(Box box, Sd&& sd) {
+    forEach(box, [&](int x, int y, float px, float py) {
+      const float keep = 1.f - std::clamp(0.5f - sd(px, py), 0.f, 1.f);
+      float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+      for (int k = 0; k < 4; ++k) p[k] *= keep;
+    });
+  }
+
   /// The picture with straight alpha, as the renderer takes it.
   ek::sdl::PixelImage image() const;
 

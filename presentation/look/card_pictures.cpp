@@ -25,9 +25,16 @@ void drawFrame(Canvas& c, const FrameTheme& t) {
   const float in = w * 0.045f;
   c.fillRoundRect(in, in, w - in, h - in, r * 0.7f, Paint::vertical(0, shade(t.inner, 0.12f), h, shade(t.inner, -0.25f)));
   // The portrait's window: a recess with a thin bright lip.
-  const float px0 = w * 0.07f, py0 = h * 0.075f, px1 = w * 0.93f, py1 = h * 0.555f;
-  c.fillRoundRect(px0 - edge, py0 - edge, px1 + edge, py1 + edge, u * 0.05f, shade(t.rimLight, 0.25f));
-  c.fillRoundRect(px0, py0, px1, py1, u * 0.045f, Paint::vertical(py0, Rgba::hex(0x0c0a0a), py1, Rgba::hex(0x2a2420)));
+  const float px0 = w * 0.085f, py0 = h * 0.09f, px1 = w * 0.915f, py1 = h * 0.54f;
+  // The portrait is drawn beneath the frame, so the window is cut out of it, with a bright lip
+  // and a soft inner shadow that sit over the portrait's edge.
+  const float pr = u * 0.045f;
+  c.fillRoundRect(px0 - edge * 1.5f, py0 - edge * 1.5f, px1 + edge * 1.5f, py1 + edge * 1.5f, pr * 1.2f, shade(t.rimLight, 0.3f));
+  c.cutOut({px0, py0, px1, py1}, [=](float x, float y) { return sdRoundRect(x, y, px0, py0, px1, py1, pr); });
+  c.fill({px0, py0, px1, py1}, [=](float x, float y) {
+    const float d = sdRoundRect(x, y, px0, py0, px1, py1, pr);
+    return d < 0 ? -d - edge * 2.5f : 1e9f;
+  }, Rgba::hex(0x000000, 0.35f));
   // The name ribbon, slightly wider than the body, with folded ends.
   const float ry0 = h * 0.55f, ry1 = h * 0.66f;
   c.fillPolygon({0, ry0 + (ry1 - ry0) * 0.2f, w * 0.06f, ry0, w * 0.94f, ry0, w, ry0 + (ry1 - ry0) * 0.2f, w, ry1 - (ry1 - ry0) * 0.2f,

@@ -1,5 +1,7 @@
 #include "apps/common/game.hpp"
 
+#include "apps/common/Autopilot.hpp"
+
 #include "deckbuilding/GenerateRandomDeck.hpp"
 #include "engine/prefs.hpp"
 #include "engine/scene.hpp"
@@ -50,7 +52,11 @@ void applyStartOptions(ek::Client& client, const Options& o) {
     auto* nmObj = scene.find(std::string(names::networkManager));
     auto* nm = nmObj ? nmObj->get<NetworkManager1>() : nullptr;
     if (!nm) throw ek::MissingObject("the scene has no match manager");
-    if (!nm->BotMatchFind()) ctx.log.error("quick match: the bot match did not start");
+    if (!nm->BotMatchFind()) {
+      ctx.log.error("quick match: the bot match did not start");
+      return;
+    }
+    if (o.autopilot == "A") scene.create("Autopilot").add<Autopilot>();
   });
 }
 

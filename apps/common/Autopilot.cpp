@@ -1,0 +1,191 @@
+#include "apps/common/Autopilot.hpp"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "cards/cardFill.hpp"
+#include "cards/cardKeywords.hpp"
+#include "cards/cardStats.hpp"
+#include "engine/context.hpp"
+#include "engine/scene.hpp"
+#include "match/countDown.hpp"
+#include "match/matchSeams.hpp"
+#include "profile/decimalText.hpp"
+#include "rules/ruleTerms.hpp"
+
+namespace emberkin {
+
+using namespace terms;
+
+namespace {
+
+constexpr std::string_view kSide = "A";
+
+int number(const ek::Ref<ek::GameObject>& label) {
+  auto* o = label.get();
+  if (!o || !o->label) return 0;
+  return parseDecimalInt(o->label->text).value_or(0);
+}
+
+bool shown(const ek::Ref<ek::GameObject>& part) { return partShown(part); }
+
+struct CardView {
+  ek::GameObject* card;
+  cardStats* cs;
+  int slot;
+};
+
+std::vector<CardView> cardsIn(const SlotList& slots) {
+  std::vector<CardView> out;
+  for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
+    ek::GameObject* card = cardOfSlot(slotAt(slots, i));
+    if (!card || card->destroyed()) continue;
+    if (auto* cs = card->get<cardStats>()) out.push_back({card, cs, i});
+  }
+  return out;
+}
+
+bool isFriendlySpell(const std::string& cls) {
+  return cls == kw::classHealer || cls == kw::classAddHp || cls == kw::classAddDmg || cls == kw::classAddShield;
+}
+
+}  // namespace
+
+void Autopilot::start() { log().info("autopilot: playing side A"); }
+
+void Autopilot::update() {
+  auto* clock = turnClock(scene());
+  // The match runs once the clock has started (about 5 s after the board is set up).
+  if (!clock || clock->gameEnded || busy_ || !clock->gameObject().activeInHierarchy()) return;
+  if (!isLocalPlayersTurn(ctx())) return;
+  const int round = clockStatics(ctx()).roundNum;
+  if (round == turnRound_) return;
+  turnRound_ = round;
+  tried_.clear();
+  busy_ = true;
+  startSequence(playTurn(round), "autopilot turn");
+}
+
+ek::Task Autopilot::playTurn(int round) {
+  co_await ek::wait(kTurnStartPause);
+  // A turn has at most a few dozen sensible moves; the bound keeps a confused board finite.
+  for (int step = 0; step < 40; ++step) {
+    auto* clock = turnClock(scene());
+    if (!clock || clock->gameEnded || clockStatics(ctx()).roundNum != round) break;
+    Move m;
+    if (!chooseMove(m)) {
+      log().info("autopilot: nothing more to do with " + std::to_string(readMana(scene(), kSide)) + " mana");
+      break;
+    }
+    tried_.insert(m.key);
+    log().info("autopilot: " + m.key);
+    co_await drag(m.from, m.to);
+    ++movesMade;
+    // Let the move's own sequences (an attack's run and return, a death) play out.
+    co_await ek::wait(1.6);
+  }
+  auto* clock = turnClock(scene());
+  if (clock && !clock->gameEnded && clockStatics(ctx()).roundNum == round) {
+    if (auto* button = scene().find("EndTurnButton")) {
+      co_await tap(button->worldPosition());
+      ++movesMade;
+    }
+  }
+  busy_ = false;
+}
+
+bool Autopilot::chooseMove(Move& out) {
+  ek::ClientContext& c = ctx();
+  const int mana = readMana(scene(), kSide);
+  auto hand = cardsIn(friendlyHand(c, kSide));
+  auto own = cardsIn(friendlyBattlefield(c, kSide));
+  auto enemies = cardsIn(enemyBattlefield(c, kSide));
+  ek::GameObject* god = enemyGod(scene(), kSide);
+  std::vector<int> freeSlots;
+  const SlotList& field = friendlyBattlefield(c, kSide);
+  for (int i = 0; i < static_cast<int>(field.size()); ++i)
+    if (auto* s = slotAt(field, i); s && s->childCount() == 0) freeSlots.push_back(i);
+  // Dearer cards first; equal costs in a seeded random order.
+  for (size_t i = hand.size(); i > 1; --i) std::swap(hand[i - 1], hand[static_cast<size_t>(c.random.range(0, static_cast<int>(i)))]);
+  std::stable_sort(hand.begin(), hand.end(), [](const CardView& a, const CardView& b) { return number(a.cs->manaLabel) > number(b.cs->manaLabel); });
+
+  auto fresh = [&](const std::string& key) { return !tried_.count(key); };
+  auto propose = [&](ek::GameObject* card, ek::GameObject* target, const std::string& key) {
+    if (!fresh(key)) return false;
+    out = {card->worldPosition(), target->worldPosition(), key};
+    return true;
+  };
+  auto tauntTargets = [&] {
+    std::vector<CardView> t;
+    for (auto& e : enemies)
+      if (e.cs->cardSpellAbility == kw::classTaunt) t.push_back(e);
+    return t;
+  };
+
+  // 1. Place what can be paid for.
+  for (auto& h : hand) {
+    if (h.cs->cardType == kw::typeSpell || number(h.cs->manaLabel) > mana || freeSlots.empty()) continue;
+    const int slot = freeSlots[static_cast<size_t>(c.random.range(0, static_cast<int>(freeSlots.size())))];
+    if (propose(h.card, slotAt(field, slot), "place " + h.card->name + " " + std::to_string(h.slot))) return true;
+  }
+  // 2. Cast what can be paid for, at a target that suits the spell.
+  const std::vector<CardView> taunts = tauntTargets();
+  for (auto& h : hand) {
+    if (h.cs->cardType != kw::typeSpell || number(h.cs->manaLabel) > mana) continue;
+    const std::string& cls = h.cs->cardSpellAbility;
+    const std::string key = "cast " + h.card->name + " " + std::to_string(h.slot);
+    if (isFriendlySpell(cls)) {
+      if (!own.empty() && propose(h.card, own[static_cast<size_t>(c.random.range(0, static_cast<int>(own.size())))].card, key)) return true;
+    } else if (cls == kw::classSheep) {
+      const auto& pool = !taunts.empty() ? taunts : enemies;
+      if (!pool.empty() && propose(h.card, pool.front().card, key)) return true;
+    } else if (cls == kw::classSpellDmg) {
+      // A unit the spell kills, taunts first; otherwise the god.
+      ek::GameObject* target = god;
+      for (const std::vector<CardView>* pool : std::array<const std::vector<CardView>*, 2>{&taunts, &enemies})
+        for (auto& e : *pool)
+          if (target == god && number(e.cs->healthLabel) <= h.cs->cardSpellAbilityStat) target = e.card;
+      if (target && propose(h.card, target, key)) return true;
+    }
+  }
+  // 3. Attack with every unit that may act: taunts first, then the god.
+  for (auto& u : own) {
+    auto* handler = u.card->get<UnitHandlerSeam>();
+    if (!handler || !handler->getCanPlayThisRound() || u.cs->cardType == kw::typePeriodic || u.cs->cardType == kw::typeSpellDeploy) continue;
+    const std::string key = "attack " + std::to_string(u.slot);
+    if (u.cs->cardSpellAbility == kw::classJoker) {
+      if (!enemies.empty() && propose(u.card, enemies.front().card, key)) return true;
+      continue;
+    }
+    if (!taunts.empty()) {
+      if (propose(u.card, taunts.front().card, key)) return true;
+    } else if (god && propose(u.card, god, key)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+ek::Task Autopilot::drag(ek::Vec2 from, ek::Vec2 to) {
+  auto& in = scene().input();
+  in.down(from, 0);
+  co_await ek::nextFrame();
+  constexpr int kSteps = 8;
+  for (int i = 1; i <= kSteps; ++i) {
+    in.move(from + (to - from) * (static_cast<float>(i) / kSteps));
+    co_await ek::nextFrame();
+  }
+  in.up(to);
+  co_await ek::nextFrame();
+}
+
+ek::Task Autopilot::tap(ek::Vec2 at) {
+  auto& in = scene().input();
+  in.down(at, 0);
+  co_await ek::nextFrame();
+  in.up(at);
+  co_await ek::nextFrame();
+}
+
+}  // namespace emberkin

@@ -1,0 +1,42 @@
+#pragma once
+// The autopilot: a simple, seeded player for side A that plays its turns exactly as a person
+// would, through finger drags and a tap on the end-turn control. It places what it can
+// afford, casts what it can, attacks taunts first and then the god, and ends its turn when
+// nothing is left to do. The simulator and `--autopilot A` use it; the bot plays side B.
+#include <set>
+#include <string>
+
+#include "engine/behaviour.hpp"
+#include "engine/math.hpp"
+
+namespace emberkin {
+
+class Autopilot : public ek::BehaviourT<Autopilot> {
+ public:
+  static constexpr const char* kTypeName = "Autopilot";
+  /// Seconds to let a new turn's cards arrive before the first move.
+  static constexpr double kTurnStartPause = 3.5;
+
+  void start() override;
+  void update() override;
+
+  /// Moves made by this autopilot since it started (drags and taps), for tools and tests.
+  int movesMade = 0;
+
+ private:
+  struct Move {
+    ek::Vec2 from, to;
+    std::string key;  // the card and target, so that a refused move is not tried again
+    bool endsTurn = false;
+  };
+  ek::Task playTurn(int round);
+  bool chooseMove(Move& out);
+  ek::Task drag(ek::Vec2 from, ek::Vec2 to);
+  ek::Task tap(ek::Vec2 at);
+
+  int turnRound_ = -1;
+  bool busy_ = false;
+  std::set<std::string> tried_;
+};
+
+}  // namespace emberkin

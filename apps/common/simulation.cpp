@@ -1,0 +1,121 @@
+#include "apps/common/simulation.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
+
+#include "apps/common/game.hpp"
+#include "engine/scene.hpp"
+#include "match/countDown.hpp"
+#include "match/matchStatics.hpp"
+#include "rules/ruleTerms.hpp"
+
+namespace emberkin {
+
+using namespace terms;
+
+namespace {
+
+// The side whose god still stands, read from the board when the match end names none.
+std::string survivor(ek::Scene& scene) {
+  for (const char* side : {"A", "B"}) {
+    ek::GameObject* god = ownGod(scene, side);
+    if (!god || god->childCount() == 0 || !god->child(0).label) continue;
+    const std::string& hp = god->child(0).label->text;
+    if (hp == "0" || (!hp.empty() && hp[0] == '-')) return side == std::string("A") ? "B" : "A";
+  }
+  return {};
+}
+
+}  // namespace
+
+MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds) {
+  auto client = makeTestClient(seed);
+  client->ctx().log.capacity = 4000;  // enough to read the first error; bounded for bulk runs
+  client->load();
+  Options o;
+  o.quickMatch = "bot";
+  o.autopilot = "A";
+  applyStartOptions(*client, o);
+  MatchOutcome out;
+  const double chunk = 5.0;
+  double endedAt = -1;
+  while (client->ctx().clock.now() < limitSeconds) {
+    if (fast)
+      client->advanceFast(chunk);
+    else
+      client->advance(chunk);
+    auto* clock = turnClock(client->scene());
+    if (clock && clock->gameEnded) {
+      if (endedAt < 0) {
+        endedAt = client->ctx().clock.now();
+        out.ended = true;
+        out.rounds = clockStatics(client->ctx()).roundNum;
+        out.matchSeconds = clock->matchTime;
+        out.winner = !clock->winnerSide.empty() ? clock->winnerSide : survivor(client->scene());
+      }
+      // Let the result sequence run to its end, where stored values change.
+      if (client->ctx().clock.now() - endedAt >= 10) break;
+    }
+  }
+  out.errors = client->ctx().log.errorCount();
+  for (auto& l : client->ctx().log.all())
+    if (l.level == ek::LogLevel::Error) {
+      out.firstError = l.text;
+      break;
+    }
+  if (!out.ended && out.firstError.empty()) out.firstError = "seed " + std::to_string(seed) + ": the match did not end";
+  out.frames = client->ctx().clock.frame();
+  return out;
+}
+
+SimSummary runSimulation(const SimOptions& o) {
+  const auto t0 = std::chrono::steady_clock::now();
+  std::vector<MatchOutcome> outcomes(static_cast<size_t>(std::max(0, o.matches)));
+  std::atomic<int> next{0};
+  auto worker = [&] {
+    for (int i = next++; i < o.matches; i = next++)
+      outcomes[static_cast<size_t>(i)] = runSimMatch(o.seed + static_cast<uint64_t>(i), o.fast, o.limitSeconds);
+  };
+  std::vector<std::thread> threads;
+  for (int j = 1; j < std::max(1, o.jobs); ++j) threads.emplace_back(worker);
+  worker();
+  for (auto& t : threads) t.join();
+  SimSummary s;
+  s.matches = o.matches;
+  int counted = 0;
+  for (auto& m : outcomes) {
+    if (m.error()) {
+      ++s.errors;
+      if (s.firstError.empty()) s.firstError = m.firstError;
+      continue;
+    }
+    ++counted;
+    if (m.winner == "A") ++s.winsA;
+    if (m.winner == "B") ++s.winsB;
+    s.meanRounds += m.rounds;
+    s.meanMatchSeconds += m.matchSeconds;
+  }
+  if (counted) {
+    s.meanRounds /= counted;
+    s.meanMatchSeconds /= counted;
+  }
+  s.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  s.matchesPerSecond = s.wallSeconds > 0 ? o.matches / s.wallSeconds : 0;
+  return s;
+}
+
+std::string toJson(const SimSummary& s) {
+  nlohmann::json j{{"matches", s.matches},          {"winsA", s.winsA},
+                   {"winsB", s.winsB},              {"errors", s.errors},
+                   {"meanRounds", s.meanRounds},    {"meanMatchSeconds", s.meanMatchSeconds},
+                   {"matchesPerSecond", s.matchesPerSecond}, {"wallSeconds", s.wallSeconds}};
+  if (!s.firstError.empty()) j["firstError"] = s.firstError;
+  return j.dump();
+}
+
+}  // namespace emberkin

@@ -1,0 +1,42 @@
+#pragma once
+// Bot matches in bulk: the autopilot plays side A against the bot at virtual time, many
+// matches on several threads, each on its own client. The seed of a balance tool: small and
+// honest, so a match that logs an error or never ends counts as an error.
+#include <cstdint>
+#include <string>
+
+namespace emberkin {
+
+struct MatchOutcome {
+  bool ended = false;        // a god died
+  std::string winner;        // "A" or "B"; "" when the match did not end
+  int rounds = 0;            // the round number at the end
+  double matchSeconds = 0;   // virtual seconds from the match start to the death
+  size_t errors = 0;         // error lines in the log
+  std::string firstError;    // the first of them, for the report
+  uint64_t frames = 0;
+  bool error() const { return !ended || errors > 0; }
+};
+
+struct SimOptions {
+  int matches = 1;
+  uint64_t seed = 1;
+  int jobs = 1;
+  bool fast = true;               // skip idle frames (results stay those of 1/60 s frames)
+  double limitSeconds = 2 * 3600; // a match still running after this is an error
+};
+
+struct SimSummary {
+  int matches = 0, winsA = 0, winsB = 0, errors = 0;
+  double meanRounds = 0, meanMatchSeconds = 0, matchesPerSecond = 0, wallSeconds = 0;
+  std::string firstError;
+};
+
+/// Plays one match of the autopilot against the bot with this seed.
+MatchOutcome runSimMatch(uint64_t seed, bool fast = true, double limitSeconds = 2 * 3600);
+/// Plays `matches` matches with seeds seed, seed+1, … on `jobs` threads.
+SimSummary runSimulation(const SimOptions& o);
+/// The summary as one JSON line.
+std::string toJson(const SimSummary& s);
+
+}  // namespace emberkin

@@ -1,0 +1,32 @@
+// Bulk simulation: whole matches of the autopilot against the bot end, with no errors, and
+// skipping idle frames gives exactly the match that every-frame stepping gives.
+#include <gtest/gtest.h>
+
+#include "apps/common/simulation.hpp"
+
+using namespace emberkin;
+
+TEST(Simulation, SkippingIdleFramesPlaysTheSameMatchAsEveryFrame) {
+  for (uint64_t seed : {11u, 12u}) {
+    const MatchOutcome slow = runSimMatch(seed, false), fast = runSimMatch(seed, true);
+    ASSERT_TRUE(slow.ended) << slow.firstError;
+    EXPECT_EQ(slow.errors, 0u) << slow.firstError;
+    EXPECT_EQ(fast.winner, slow.winner) << "seed " << seed;
+    EXPECT_EQ(fast.rounds, slow.rounds) << "seed " << seed;
+    EXPECT_NEAR(fast.matchSeconds, slow.matchSeconds, 1e-3) << "seed " << seed;
+    EXPECT_LT(fast.frames * 3, slow.frames) << "skipping should save most frames";
+  }
+}
+
+TEST(Simulation, ABatchOfMatchesEndsWithoutErrorsAndBothSidesCanWin) {
+  SimOptions o;
+  o.matches = 40;
+  o.seed = 1;
+  o.jobs = 2;
+  const SimSummary s = runSimulation(o);
+  EXPECT_EQ(s.errors, 0) << s.firstError;
+  EXPECT_EQ(s.winsA + s.winsB, 40);
+  EXPECT_GT(s.winsA, 0);
+  EXPECT_GT(s.winsB, 0);
+  EXPECT_GT(s.meanRounds, 2.0);
+}

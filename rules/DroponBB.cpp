@@ -12,6 +12,7 @@
 #include "match/matchNames.hpp"
 #include "presentation/Deck_Arranger.hpp"
 #include "rules/ShaderManager.hpp"
+#include "rules/boardEffects.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
 #include "rules/ruleNames.hpp"
 #include "rules/ruleSeams.hpp"
@@ -186,6 +187,17 @@ void DroponBB::resetDeck() {
 ek::Task DroponBB::settleInSlot() {
   co_await ek::wait(kSettleSeconds);
   gameObject().position = {0, 0};
+}
+
+DroponBB& DroponBB::attachTo(ek::GameObject& cardTemplate) {
+  DroponBB& h = cardTemplate.add<DroponBB>();
+  h.enabled = false;
+  if (ek::Scene* s = cardTemplate.scene()) {
+    const effects::EffectTemplates fx = effects::effectTemplates(*s);
+    h.cardPlacementSFX = fx.placement->ref();
+    h.deploycardPlacementSFX = fx.deployPlacement->ref();
+  }
+  return h;
 }
 
 void DroponBB::rotateCard() {

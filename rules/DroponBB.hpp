@@ -61,6 +61,10 @@ class DroponBB : public DragDropItemT<DroponBB>, public CardHandlerSeam {
   /// The slot index: the position of `myself` among `parent`'s children (the count if absent).
   static int getIndex(const ek::GameObject* myself, const ek::GameObject* parent);
 
+  /// Gives the card template its placement handler, switched off until a deal switches it on
+  /// for a non-spell card, with the two placement effects.
+  static DroponBB& attachTo(ek::GameObject& cardTemplate);
+
  private:
   cardStats& record();
   ek::GameObject& manaLabel();

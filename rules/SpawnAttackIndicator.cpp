@@ -10,6 +10,7 @@
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/matchNames.hpp"
+#include "presentation/attackIndicator.hpp"
 #include "profile/prefsKeys.hpp"
 #include "rules/DroponBB.hpp"
 #include "rules/ShaderManager.hpp"
@@ -47,6 +48,19 @@ void SpawnAttackIndicator::remap(const ek::CloneMap& m) {
   UIDragDropItem1::remap(m);
   m(cardSt);
   for (auto* r : {&NetworkManager, &Clock, &SManager, &cardAttackSFX, &cardDeathSFX}) m(*r);
+}
+
+SpawnAttackIndicator& SpawnAttackIndicator::attachTo(ek::GameObject& cardTemplate) {
+  SpawnAttackIndicator& h = cardTemplate.add<SpawnAttackIndicator>();
+  h.enabled = false;
+  h.cloneOnDrag = true;
+  if (ek::Scene* s = cardTemplate.scene()) {
+    h.attackPrefab = attackIndicatorTemplate(*s).ref();
+    const effects::EffectTemplates fx = effects::effectTemplates(*s);
+    h.cardAttackSFX = fx.hit->ref();
+    h.cardDeathSFX = fx.death->ref();
+  }
+  return h;
 }
 
 void SpawnAttackIndicator::update() {

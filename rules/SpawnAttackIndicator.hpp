@@ -123,6 +123,10 @@ class SpawnAttackIndicator : public DragDropItemT<SpawnAttackIndicator>, public 
   bool isAFriendlyCard();
   bool isPeriodicCard();
 
+  /// Gives the card template its unit handler, switched off until a deal switches it on for a
+  /// non-spell card, dragging the attack indicator and spawning the hit and death effects.
+  static SpawnAttackIndicator& attachTo(ek::GameObject& cardTemplate);
+
  protected:
   cardStats& record();
 

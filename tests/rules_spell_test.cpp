@@ -248,7 +248,7 @@ TEST(RulesSpell, RefusedCastReturnsWithNothingChanged) {
     EXPECT_EQ(b.godHealthOf(b.enemyGod()), 30);
     EXPECT_EQ(b.godHealthOf(b.ownGod()), 30);
     ASSERT_EQ(b.ownHand(5).childCount(), 1u);
-    EXPECT_EQ(&b.ownHand(5).child(0), &spell);
+    ASSERT_EQ(&b.ownHand(5).child(0), &spell);
     EXPECT_EQ(spell.position, (ek::Vec2{0, 0}));
     EXPECT_TRUE(spell.child(0).activeSelf()) << "the face shows again";
     EXPECT_TRUE(spell.touch->enabled);
@@ -308,6 +308,11 @@ TEST(RulesSpell, SpellCardsUsedCountsLocalCastsOnly) {
   EXPECT_EQ(b.mana("B"), 8) << "the bot pays from its own label";
   EXPECT_EQ(b.room().sent.size(), sent) << "the bot's spell sends no remote call";
   EXPECT_EQ(Board::health(enemy), 7);
+  // Even judged like a drop, a spell of the opponent's hand is not the local player's cast.
+  ek::GameObject& bot2 = b.put(spellLine("SpellDmg", 1, 1), "B", b.botHand(4));
+  bot2.get<SpellCardMechanics>()->getSurface(mine);
+  EXPECT_EQ(spellsUsed(b), 2);
+  EXPECT_EQ(Board::health(mine), 6);
 }
 
 // The local cast sends its move with the hand slot, the target slot and the master flag.

@@ -187,7 +187,10 @@ void SpellCardMechanics::DoBasicHeal(ek::GameObject& card) {
   DeductMana();
   startFlight(card);
   cardStats& t = statsOf(card);
-  writeNumber(t.healthLabel, std::min(numberOf(t.healthLabel) + spellValue(), t.baseHP));
+  // Up to the base health, but a heal never takes health away from a unit that an inspire has
+  // already lifted above its base.
+  const int32_t health = numberOf(t.healthLabel);
+  writeNumber(t.healthLabel, std::max(health, std::min(health + spellValue(), t.baseHP)));
   friendlyCast(card, rn::statHealth, sn::rpcDoBasicHealMove);
 }
 

@@ -98,7 +98,8 @@ class SpellCardMechanics : public DragDropItemT<SpellCardMechanics>, public Card
   /// Pays and turns `card` into a sheep: health 1, damage and shield 1 where shown, no attack
   /// or hit ability, the sheep portrait; a taunt stops being one.
   void DoSheep(ek::GameObject& card);
-  /// Pays and heals `card` by the value, never above its base health.
+  /// Pays and heals `card` by the value, never above its base health (and never below the
+  /// health it has).
   void DoBasicHeal(ek::GameObject& card);
   /// Pays and adds the value to the health; the base health grows by the health before.
   void DoAddHp(ek::GameObject& card);

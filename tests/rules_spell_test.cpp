@@ -167,6 +167,7 @@ TEST(RulesSpell, FriendlySpellsChangeTheirNumber) {
       {"Healer", 5, 2, 4, 0, 4, 4, 2, 0, sn::rpcDoBasicHealMove},
       {"Healer", 1, 2, 4, 0, 3, 4, 2, 0, sn::rpcDoBasicHealMove},
       {"Healer", 3, 4, 4, 0, 4, 4, 2, 0, sn::rpcDoBasicHealMove},
+      {"Healer", 1, 5, 4, 0, 5, 4, 2, 0, sn::rpcDoBasicHealMove},  // inspired above its base
       {"AddHp", 2, 3, 4, 0, 5, 7, 2, 0, sn::rpcDoAddHpMove},
       {"AddHp", 1, 1, 3, 0, 2, 4, 2, 0, sn::rpcDoAddHpMove},
       {"AddDmg", 3, 3, 3, 0, 3, 3, 5, 0, sn::rpcDoAddDmgMove},

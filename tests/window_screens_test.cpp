@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "apps/window/look_sampler.hpp"
 #include "engine/scene.hpp"
@@ -76,6 +78,36 @@ TEST(WindowScreens, TheCloseUpShowsPortraitsThroughTheirFrames) {
   for (int y = 120; y < 180; y += 4)
     for (int x = -60; x < 60; x += 4) differing += std::abs(png.red(140 + x, y) - png.red(380 + x, y)) > 30;
   EXPECT_GT(differing, 60);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowScreens, EveryCataloguePortraitSideBySide) {
+  std::vector<std::string> words;
+  std::ifstream f(std::string(EMBERKIN_SOURCE_DIR) + "/assets/AllCards");
+  std::string line;
+  while (std::getline(f, line)) {
+    std::istringstream in(line);
+    std::string name, type, word;
+    if (in >> name >> type >> word) words.push_back(word);
+  }
+  ASSERT_FALSE(words.empty());
+  windowtest::Screen screen([&](ek::Scene& s) {
+    for (size_t i = 0; i < words.size(); ++i) {
+      ek::GameObject& o = s.create(words[i]);
+      o.position = {92 + (i % 7) * 183.f, 70 + (i / 7) * 142.f};
+      o.sprite.emplace();
+      o.sprite->picture = "Avatar/" + words[i];
+      o.sprite->size = {168, 128};
+    }
+  });
+  screen.frame();
+  const std::string path = screensDir() + "/look-portraits.png";
+  std::string error;
+  ASSERT_TRUE(screen.window->screenshot(screen.scene(), path, error)) << error;
+  std::printf("screen: %s\n", path.c_str());
 }
 
 }  // namespace

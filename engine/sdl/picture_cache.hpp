@@ -20,9 +20,16 @@ class PictureCache {
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;
 
-  /// The texture of `picture` painted at width × height pixels (clamped to 1..4096); nullptr
-  /// only when SDL cannot make a texture (logged once through SDL's error text).
-  SDL_Texture* get(const std::string& picture, int width, int height);
+  /// A painted picture: its texture (nullptr only when SDL cannot make one, which is logged
+  /// once) and whether every pixel is opaque (such pictures can be copied without blending).
+  struct Painted {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+  };
+  /// The picture painted at width × height pixels (clamped to 1..4096), painted on first use.
+  /// A tint other than white (0xRRGGBB) is multiplied into the pixels once, so tinted pictures
+  /// are copied by the renderer's fast path instead of being modulated at every frame.
+  Painted get(const std::string& picture, int width, int height, uint32_t tint = 0xffffff);
   PictureStyle style(const std::string& picture) const { return painter_.style(picture); }
 
   size_t size() const { return entries_.size(); }
@@ -33,7 +40,7 @@ class PictureCache {
  private:
   struct Entry {
     std::string key;
-    SDL_Texture* texture = nullptr;
+    Painted painted;
     size_t bytes = 0;
   };
   SDL_Renderer* renderer_;

@@ -14,9 +14,12 @@ constexpr float kDegToRad = 3.14159265358979f / 180.f;
 
 Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
-// Pictures are painted at sizes rounded up to a few percent so that a scaling tween reuses a
-// handful of textures instead of painting one per frame.
+// A picture shown at a whole number of pixels is painted at exactly that size, so it is copied
+// without scaling; other sizes (a scaling tween) are rounded up by a few percent so that the
+// tween reuses a handful of textures instead of painting one per frame.
 int quantize(float px) {
+  const float whole = std::round(px);
+  if (std::abs(px - whole) < 0.02f) return std::max(1, static_cast<int>(whole));
   const int v = std::max(1, static_cast<int>(std::ceil(px - 0.01f)));
   const int step = v < 48 ? 1 : v < 128 ? 4 : v < 384 ? 8 : 16;
   return (v + step - 1) / step * step;
@@ -126,7 +129,7 @@ void SceneRenderer::drawSprite(const Item& it) {
     const int ph = quantize(h * pixelScale_);
     const float tileW = h * std::max(0.1f, style.tileAspect);
     const int pw = std::max(1, static_cast<int>(std::lround(tileW * pixelScale_)));
-    SDL_Texture* t = pictures_.get(s.picture, pw, ph);
+    SDL_Texture* t = pictures_.get(s.picture, pw, ph).texture;
     if (!t) return;
     SDL_SetTextureColorMod(t, byte(s.color.r), byte(s.color.g), byte(s.color.b));
     SDL_SetTextureAlphaMod(t, byte(s.color.a));
@@ -144,10 +147,13 @@ void SceneRenderer::drawSprite(const Item& it) {
     return;
   }
   const int pw = quantize(w * pixelScale_), ph = quantize(h * pixelScale_);
-  SDL_Texture* t = pictures_.get(s.picture, pw, ph);
+  const uint32_t tint = (static_cast<uint32_t>(byte(s.color.r)) << 16) | (static_cast<uint32_t>(byte(s.color.g)) << 8) | byte(s.color.b);
+  const PictureCache::Painted painted = pictures_.get(s.picture, pw, ph, tint);
+  SDL_Texture* t = painted.texture;
   if (!t) return;
-  SDL_SetTextureColorMod(t, byte(s.color.r), byte(s.color.g), byte(s.color.b));
   SDL_SetTextureAlphaMod(t, byte(s.color.a));
+  // Opaque pictures at full alpha need no blending (the board's background is most pixels).
+  SDL_SetTextureBlendMode(t, painted.opaque && s.color.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_FRect dst{it.pos.x - w / 2, it.pos.y - h / 2, w * fill, h};
   if (fill >= 1.f) {
     if (it.rotation == 0 && flip == 0)

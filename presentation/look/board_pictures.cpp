@@ -187,7 +187,10 @@ void roundPlate(Canvas& c) {
 // One tile of the attack line: a glowing chevron pointing along +x.
 void attackLine(Canvas& c) {
   const float w = c.width(), h = c.height();
-  c.fillRect(0, h * 0.38f, w, h * 0.62f, Paint::vertical(h * 0.38f, Rgba::hex(0xff6a2a, 0.25f), h * 0.62f, Rgba::hex(0xff6a2a, 0.25f)));
+  // A glowing cord that runs through the chevrons, so the line reads as one piece.
+  c.fillRect(0, h * 0.32f, w, h * 0.68f, Paint::vertical(h * 0.32f, Rgba::hex(0xff6a2a, 0.0f), h * 0.5f, Rgba::hex(0xff7a2a, 0.45f)));
+  c.fillRect(0, h * 0.5f, w, h * 0.68f, Paint::vertical(h * 0.5f, Rgba::hex(0xff7a2a, 0.45f), h * 0.68f, Rgba::hex(0xff6a2a, 0.0f)));
+  c.fillRect(0, h * 0.46f, w, h * 0.54f, Rgba::hex(0xffd080, 0.85f));
   std::vector<float> chev = {w * 0.15f, h * 0.1f, w * 0.55f, h * 0.1f, w * 0.9f, h * 0.5f, w * 0.55f, h * 0.9f, w * 0.15f, h * 0.9f, w * 0.5f, h * 0.5f};
   c.strokePolygon(chev, Rgba::hex(0x3a0a04, 0.8f), std::max(1.f, h * 0.12f));
   c.fillPolygon(chev, Paint::linear(0, 0, Rgba::hex(0xff4a1a), w, 0, Rgba::hex(0xffd060)));

@@ -227,8 +227,10 @@ void drawPortrait(Canvas& c, const std::string& word) {
   const float w = c.width(), h = c.height(), u = std::min(w, h);
   Dice d(hashWord(word.data(), word.size()));
   const float hueBg = d.range(0, 360);
-  static const float kOffsets[] = {150, 180, 35, -35, 210};
-  const float hueBody = hueBg + kOffsets[d.pick(5)];
+  // The creature's hue is its own, kept at least 70 degrees from the backdrop's so it stands out.
+  float hueBody = d.range(0, 360);
+  const float apart = std::fmod(std::abs(hueBody - hueBg), 360.f);
+  if (std::min(apart, 360 - apart) < 70) hueBody += 140;
   backdrop(c, d, hueBg);
   Creature k = shapeCreature(c, d);
   const Rgba bodyCol = hsv(hueBody, d.range(0.45f, 0.8f), d.range(0.6f, 0.9f));

@@ -235,12 +235,14 @@ void ShaderManager::loseTargets() {
 }
 
 namespace {
-ek::GameObject& markPicture(ek::GameObject& parent, const char* name, ek::Vec2 pos, const char* picture, ek::Vec2 size) {
+ek::GameObject& markPicture(ek::GameObject& parent, const char* name, ek::Vec2 pos, const char* picture, ek::Vec2 size,
+                            ek::Color tint = ek::colors::white) {
   ek::GameObject& o = parent.addChild(name);
   o.position = pos;
   o.sprite.emplace();
   o.sprite->picture = picture;
   o.sprite->size = size;
+  o.sprite->color = tint;
   o.sprite->depth = 66;
   o.setActive(false);
   return o;
@@ -253,10 +255,11 @@ ShaderManager& ShaderManager::attachTo(ek::GameObject& cardTemplate) {
   ShaderManager& h = cardTemplate.add<ShaderManager>();
   h.enabled = false;
   h.refToSleep = markPicture(on, "SleepMark", {30, -50}, "mark_sleep", {28, 28}).ref();
-  h.refGreen1Arrow = markPicture(on, "GreenArrow1", {-56, -20}, "arrow_green", {16, 24}).ref();
-  h.refGreen2Arrow = markPicture(on, "GreenArrow2", {56, -20}, "arrow_green", {16, 24}).ref();
-  h.refRed1Arrow = markPicture(on, "RedArrow1", {-56, 20}, "arrow_red", {16, 24}).ref();
-  h.refRed2Arrow = markPicture(on, "RedArrow2", {56, 20}, "arrow_red", {16, 24}).ref();
+  // The arrows are one picture, tinted: two green ones above, two red ones below.
+  h.refGreen1Arrow = markPicture(on, "GreenArrow1", {-56, -20}, "mark_arrow", {16, 24}, marks::mayAttack).ref();
+  h.refGreen2Arrow = markPicture(on, "GreenArrow2", {56, -20}, "mark_arrow", {16, 24}, marks::mayAttack).ref();
+  h.refRed1Arrow = markPicture(on, "RedArrow1", {-56, 20}, "mark_arrow", {16, 24}, marks::enemyTarget).ref();
+  h.refRed2Arrow = markPicture(on, "RedArrow2", {56, 20}, "mark_arrow", {16, 24}, marks::enemyTarget).ref();
   return h;
 }
 

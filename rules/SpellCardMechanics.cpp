@@ -266,7 +266,7 @@ SpellCardMechanics& SpellCardMechanics::attachTo(ek::GameObject& cardTemplate) {
   s.enabled = false;
   ek::GameObject& icon = cardTemplate.addChild("TargetIcon", 2);
   icon.sprite.emplace();
-  icon.sprite->picture = "spell_target";
+  icon.sprite->picture = "attack_target";
   icon.sprite->size = {60, 60};
   icon.sprite->depth = 75;
   icon.setActive(false);

@@ -47,12 +47,12 @@ ek::GameObject& SpellIconFlight::icon(bool own) {
   i.sprite->depth = 120;
   ek::GameObject& g = i.addChild("Glow");
   g.sprite.emplace();
-  g.sprite->picture = "spell_glow";
+  g.sprite->picture = "god_glow";
   g.sprite->size = {130, 130};
   g.sprite->depth = 119;
   ek::GameObject& fx = i.addChild(std::string(sn::spellAnimEffect));
   fx.sprite.emplace();
-  fx.sprite->picture = "spell_anim";
+  fx.sprite->picture = "icon_spell_cast";
   fx.sprite->size = {110, 110};
   fx.sprite->depth = 121;
   fx.setActive(false);
@@ -83,7 +83,8 @@ void SpellIconFlight::showSpellGlow() {
     ek::GameObject& g = gameObject().addChild(std::string(sn::spellGlow));
     g.position = {640, 360};
     g.sprite.emplace();
-    g.sprite->picture = "spell_board_glow";
+    g.sprite->picture = "white";
+    g.sprite->color = ek::Color{0.55f, 0.7f, 1.f, 0.18f};  // a faint cold light over the board
     g.sprite->size = {1280, 720};
     g.sprite->depth = 3;
     glow = g.ref();

@@ -2,7 +2,11 @@
 // makes them, and the effects the bot and the replay call directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "profile/prefsKeys.hpp"
+#include "rules/markColors.hpp"
+#include "rules/ruleSeams.hpp"
 #include "rules/spellNames.hpp"
 #include "tests/rules_spell_fixture.hpp"
 
@@ -369,4 +373,60 @@ TEST(RulesSpell, EffectsRunWithoutChecks) {
   EXPECT_TRUE(b.room().sent.empty());
   b.advance(3.0);
   EXPECT_EQ(b.botHand(2).childCount(), 0u);
+}
+
+namespace {
+
+// Stands in for the sound manager and remembers the rule sounds asked for.
+struct RecordingSounds : ek::BehaviourT<RecordingSounds>, RuleSoundSeam {
+  static constexpr const char* kTypeName = "RecordingSounds";
+  std::vector<std::string> played;
+  void playRuleSound(std::string_view op) override { played.emplace_back(op); }
+};
+
+RecordingSounds& recordSounds(Board& b) {
+  ek::GameObject& sm = b.obj(names::soundManager);
+  for (auto& beh : std::vector(sm.behaviours()))
+    if (dynamic_cast<RuleSoundSeam*>(beh.get())) sm.removeBehaviour(*beh);
+  return sm.add<RecordingSounds>();
+}
+
+}  // namespace
+
+// The cast flight picks its glow colour, its sound and its animation effect by the spell's
+// card identifier, flies the caster's icon with the spell's portrait, and puts it back hidden.
+TEST(RulesSpell, CastGlowAndSoundByCardId) {
+  struct Case {
+    int id;
+    const char* glow;  // "" = left as it was
+    std::string_view sound;
+    bool effect;
+  };
+  const Case cases[] = {
+      {16, "blue", sn::sndAddShield, true},  {17, "blue", sn::sndAddShield, false},
+      {18, "red", sn::sndSpellCard1, false}, {19, "red", sn::sndSpellCard3, true},
+      {20, "red", sn::sndSpellCard2, true},  {21, "red", sn::sndSpellCard4, true},
+      {34, "red", sn::sndCardSheep, true},   {25, "white", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("card id " + std::to_string(c.id));
+    Board b;
+    RecordingSounds& sounds = recordSounds(b);
+    ek::GameObject& target = b.put(unitLine(9, 1), "B", b.enemyField(2));
+    ek::GameObject& spell = b.put(spellLine("SpellDmg", 1, 1, c.id), "A", b.ownHand(5));
+    b.advance(0.5);
+    b.drag(spell, target);
+    ek::GameObject* icon = b.obj(names::networkManager).childNamed(std::string(sn::ownSpellIcon));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->activeSelf());
+    EXPECT_EQ(icon->sprite->picture, "Avatar/bolt");
+    EXPECT_EQ(marks::colorName(icon->childNamed("Glow")->sprite->color), c.glow);
+    EXPECT_EQ(icon->childNamed(std::string(sn::spellAnimEffect))->activeSelf(), c.effect);
+    const bool heard = std::find(sounds.played.begin(), sounds.played.end(), std::string(c.sound)) != sounds.played.end();
+    if (!c.sound.empty()) EXPECT_TRUE(heard);
+    EXPECT_NE(std::find(sounds.played.begin(), sounds.played.end(), std::string(sn::sndCardSpellAttack)),
+              sounds.played.end());
+    b.advance(2.0);
+    EXPECT_FALSE(icon->activeSelf()) << "the icon is back at rest and hidden";
+  }
 }

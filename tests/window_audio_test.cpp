@@ -85,10 +85,10 @@ TEST(WindowAudio, WithoutADeviceSoundIsSilentHarmlessAndSaysSoOnce) {
     for (int round = 0; round < 3; ++round)
       for (std::string_view name : ek::clips::kAll) audio.playClip(std::string(name), 0.8f);
     audio.playClip("no such clip");
-    audio.playMusic("menu");
-    EXPECT_EQ(audio.currentMusic(), "menu");
-    audio.playMusic("board");
-    EXPECT_EQ(audio.currentMusic(), "board");
+    audio.playMusic("menu_music");
+    EXPECT_EQ(audio.currentMusic(), "menu_music");
+    audio.playMusic("board_music");
+    EXPECT_EQ(audio.currentMusic(), "board_music");
     audio.stopMusic();
     EXPECT_EQ(audio.currentMusic(), "");
   }
@@ -108,12 +108,12 @@ TEST(WindowAudio, OnARealDeviceClipsAndMusicReachIt) {
     if (!audio.audible()) GTEST_SKIP() << "no disk audio driver here: " << (lines.empty() ? "" : lines[0]);
     EXPECT_EQ(audio.clipCount(), ek::clips::kAll.size());
     audio.playClip(std::string(ek::clips::kCardAttack));
-    audio.playMusic("menu");
+    audio.playMusic("menu_music");
     audio.waitForMusic();
     audio.playClip("no such clip");
     audio.playClip("no such clip");
     SDL_Delay(400);
-    EXPECT_EQ(audio.currentMusic(), "menu");
+    EXPECT_EQ(audio.currentMusic(), "menu_music");
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   EXPECT_EQ(lines.size(), 1u);  // the unknown clip, once

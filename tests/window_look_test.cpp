@@ -79,7 +79,8 @@ TEST(WindowLook, PicturesTintedByTheirSpriteAreNeutralGrey) {
   // The move marks and slots take their colour (blue, green, red, white) from the sprite, so
   // they must be drawn without a hue of their own.
   LookPainter painter;
-  for (std::string_view n : {pics::kCardState, pics::kSlot, pics::kMarkArrow, pics::kGodGlow, pics::kWhite}) {
+  for (std::string_view n : {pics::kCardState, pics::kSlot, pics::kSlotBattlefield, pics::kMarkArrow, pics::kGodGlow, pics::kWhite,
+                             pics::kDarkScreen, pics::kSpellGlow, pics::kSpellBoardGlow}) {
     const auto img = painter.paint(std::string(n), 108, 148);
     for (uint32_t p : img.pixels) {
       if (alpha(p) < 8) continue;

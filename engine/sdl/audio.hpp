@@ -30,7 +30,7 @@ class SdlAudio : public AudioService {
 
   /// Plays a clip once at `volume` (0..1); an unknown name is logged once and ignored.
   void playClip(const std::string& clip, float volume = 1.f) override;
-  /// Cross-fades to a looping track ("menu" or "board"); the same track again changes nothing;
+  /// Cross-fades to a looping track ("menu_music" or "board_music"); the same track again changes nothing;
   /// an unknown track stops the music and is logged once.
   void playMusic(const std::string& track) override;
   void stopMusic() override;

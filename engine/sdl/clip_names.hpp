@@ -45,7 +45,7 @@ inline constexpr std::array<std::string_view, 29> kAll = {
     kSpawnCard, kGameEnd, kOpenDialog, kWin, kLose};
 
 // Music tracks: the menu's music source and the board's.
-inline constexpr std::string_view kMenuMusic = "menu";
-inline constexpr std::string_view kBoardMusic = "board";
+inline constexpr std::string_view kMenuMusic = "menu_music";
+inline constexpr std::string_view kBoardMusic = "board_music";
 
 }  // namespace ek::clips

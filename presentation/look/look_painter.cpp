@@ -9,6 +9,7 @@ LookPainter::LookPainter() {
   addCardDrawings(drawings_);
   addBadgeDrawings(drawings_);
   addMarkDrawings(drawings_);
+  addEffectDrawings(drawings_);
 }
 
 ek::sdl::PixelImage LookPainter::paint(const std::string& picture, int width, int height) {

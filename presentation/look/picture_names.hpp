@@ -75,4 +75,28 @@ inline constexpr std::string_view kMarkReduceHealth = "mark_reduce_health";
 inline constexpr std::string_view kArtSword = "art_sword";
 inline constexpr std::string_view kArtHealth = "art_health";
 
+// The words the board scene and the rules use.
+inline constexpr std::string_view kSlotBattlefield = "slot_battlefield";  // as "slot"
+inline constexpr std::string_view kSlotHand = "slot_hand";                // as "hand_slot"
+inline constexpr std::string_view kBoardCentreLine = "board_centre_line";
+inline constexpr std::string_view kTimerOwn = "timer_own";
+inline constexpr std::string_view kTimerEnemy = "timer_enemy";
+inline constexpr std::string_view kEndTurnOwn = "endturn_own";      // as "end_turn"
+inline constexpr std::string_view kEndTurnEnemy = "endturn_enemy";  // the control in the opponent's turn, dimmed
+inline constexpr std::string_view kRopeRed = "rope_red";            // the rope in the player's turn
+inline constexpr std::string_view kRopeRedBlue = "rope_redblue";    // the rope in the opponent's turn
+inline constexpr std::string_view kBannerCorner = "banner_corner";
+inline constexpr std::string_view kPlayerBanner = "player_banner";
+inline constexpr std::string_view kDeckPile = "deck_pile";
+inline constexpr std::string_view kDarkScreen = "dark_screen";  // white, for the sprite's colour to darken with
+inline constexpr std::string_view kEffectPlacement = "effect_placement";
+inline constexpr std::string_view kEffectDeployPlacement = "effect_deploy_placement";
+inline constexpr std::string_view kEffectHit = "effect_hit";
+inline constexpr std::string_view kEffectDeath = "effect_death";
+inline constexpr std::string_view kSpellTarget = "spell_target";
+inline constexpr std::string_view kSpellGlow = "spell_glow";  // white, tinted by the spell's colour
+inline constexpr std::string_view kSpellAnim = "spell_anim";
+inline constexpr std::string_view kSpellBoardGlow = "spell_board_glow";  // white, tinted
+inline constexpr std::string_view kAttackIndicator = "attack_indicator";
+
 }  // namespace emberkin::look::pictures

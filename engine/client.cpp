@@ -20,7 +20,7 @@ void Client::load() {
   scene_.reset();
   scene_ = std::make_unique<Scene>(*ctx_);
   ctx_->room().setReceiver(scene_.get());
-  reloadRequested_ = false;
+  ctx_->clearReloadRequest();
   scene_->guarded("scene build", nullptr, [&] { builder_(*scene_); });
   scene_->flush();
 }
@@ -33,7 +33,7 @@ void Client::frame(double dt) {
   scene_->guarded("web reply", nullptr, [&] { ctx_->web().poll(); });
   scene_->guarded("room", nullptr, [&] { ctx_->room().poll(); });
   scene_->frame();
-  if (reloadRequested_) load();
+  if (ctx_->reloadRequested()) load();
 }
 
 void Client::advance(double seconds, double step) {

@@ -22,8 +22,8 @@ class Client {
   /// Builds the first scene (or rebuilds at once).
   void load();
   /// Rebuilds the scene after the current frame ends.
-  void requestReload() { reloadRequested_ = true; }
-  bool reloadPending() const { return reloadRequested_; }
+  void requestReload() { ctx_->requestReload(); }
+  bool reloadPending() const { return ctx_->reloadRequested(); }
 
   /// Runs one frame of dt seconds: services' deliveries, then the scene's frame.
   void frame(double dt);
@@ -42,7 +42,6 @@ class Client {
   std::unique_ptr<ClientContext> ctx_;
   SceneBuilder builder_;
   std::unique_ptr<Scene> scene_;
-  bool reloadRequested_ = false;
 };
 
 }  // namespace ek

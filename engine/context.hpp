@@ -63,6 +63,13 @@ class ClientContext {
   /// Forgets every long-lived field (a fresh start of the program).
   void resetStatics() { statics_.clear(); }
 
+  /// Asks the client to reload the scene once the current frame ends: behaviours leave a match
+  /// this way, since they cannot reach the client itself.
+  void requestReload() { reloadRequested_ = true; }
+  bool reloadRequested() const { return reloadRequested_; }
+  /// Called by the client when it reloads.
+  void clearReloadRequest() { reloadRequested_ = false; }
+
   Log log;
   Clock clock;
   Random random;
@@ -70,6 +77,7 @@ class ClientContext {
 
  private:
   ClientServices services_;
+  bool reloadRequested_ = false;
   std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
 };
 

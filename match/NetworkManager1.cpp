@@ -17,9 +17,6 @@ namespace emberkin {
 
 namespace {
 
-// The board music and the menu music, as the audio service names them.
-constexpr const char* kBoardMusic = "board_music";
-
 // Remote-call arguments are outside input: a call of the wrong shape is refused, never read.
 struct ArgReader {
   const ek::RemoteCall& call;
@@ -53,7 +50,7 @@ void NetworkManager1::remap(const ek::CloneMap& m) {
                   &myplayerHolder, &enemyplayerHolder, &myHolder, &enemyHolder, &myplayerHolderPos,
                   &enemyplayerHolderPos, &darkScreen, &board, &loadingScreen, &mainMenu, &versusScreen, &myLevelLabel,
                   &enemyLevelLabel, &ownGodPosition, &enemyGodPosition, &clock, &endTurnButton, &roundLabel, &rope,
-                  &cardA, &cardB, &StartPoint, &StartPoint_Remote})
+                  &cardA, &cardB, &StartPoint, &StartPoint_Remote, &disconnectDialog})
     m(*r);
 }
 
@@ -62,6 +59,7 @@ void NetworkManager1::awake() {
   if (auto* g = godA.get()) godAHome_ = g->position;
   if (auto* g = god_RemoteA.get()) godRemoteAHome_ = g->position;
   registerRemoteCalls();
+  registerRoomEvents();
 }
 
 void NetworkManager1::registerRemoteCalls() {
@@ -348,6 +346,8 @@ void NetworkManager1::RestartSinglePlayer() {
   // The play-mode screen's "Bot" mode: a plain bot match.
   flags().isFakeMP = false;
   if (auto* menu = mainMenu.get()) menu->setActive(false);
+  if (auto* c = clockBehaviour())
+    if (auto* screen = c->refSingleplayerEndScreen.get()) screen->setActive(false);
   if (auto* vs = versusScreen.get()) vs->setActive(true);
   BotMatchFind();
   startSequence(restartClockLater(), "restartClock");

@@ -21,6 +21,7 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   static constexpr float kOwnGodScaleA = 1.135f, kOwnGodScaleB = 1.115f, kEnemyGodScale = 1.095f;
   static constexpr float kVersusGodScale = 1.25f;
   static constexpr int kGodDepth = 44, kVersusGodDepth = 70;
+  static constexpr const char* kBoardMusic = "board_music";  // the match music, as the audio service names it
 
   // Spawners of this client: side-A client p1 / p1_Remote, side-B client p2 / p2_Remote.
   ek::Ref<ek::GameObject> p1, p1_Remote, p2, p2_Remote;
@@ -44,6 +45,7 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   ek::Ref<ek::GameObject> clock, endTurnButton, roundLabel, rope;
   ek::Ref<ek::GameObject> cardA, cardB;  // spawner templates
   ek::Ref<ek::GameObject> StartPoint, StartPoint_Remote;
+  ek::Ref<ek::GameObject> disconnectDialog;  // shown when a human match breaks off
 
   /// Resets the tutorial flag, remembers where the gods stand and registers the set-up calls.
   void awake() override;
@@ -69,6 +71,24 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   /// After a bot match: clears the board and starts another bot match without a reload.
   void RestartSinglePlayer();
 
+  // --- leaving the board (NetworkManager1_end.cpp) ---
+  /// Button sound, match music on, disconnect, an interstitial unless the match was the
+  /// tutorial, and a reload of the first scene.
+  void RestartGame();
+  /// Credits a win ("Wins" + 1), then RestartGame.
+  void LeaveGame();
+  /// The disconnect dialog's way out: LeaveGame when the opponent left a match this client had
+  /// not lost (a forfeit), RestartGame otherwise.
+  void leaveAfterDisconnect();
+  /// The other player has left the room (only while in a room): after the result, a win's
+  /// streak not yet counted is counted and this client disconnects; before it, the match stops
+  /// and the disconnect dialog is shown.
+  void onOtherPlayerLeft();
+  /// This client has lost the room without leaving it: on the menu or after the result it
+  /// disconnects; during a match the win streak is lost, the match stops and the disconnect
+  /// dialog is shown.
+  void onRoomLost();
+
   /// The board sequence: fades the dark screen out and activates the clock, the end-turn
   /// control, the round label and the rope.
   ek::Task SpawnBoardObjects();
@@ -87,8 +107,16 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   void placeGod(ek::GameObject& god, ek::GameObject& position, float scale);
   void registerRemoteCalls();
   ek::Task restartClockLater();
+  void registerRoomEvents();
+  void disconnectOnPurpose();
+  void breakOffMatch();
+  countDown* clockBehaviour() const;
+  bool resultShown() const;
+  std::string localSide() const;
 
   ek::Vec2 godAHome_{}, godRemoteAHome_{};
+  bool leftOnPurpose_ = false;     // this client asked to leave; the room's notice is no loss
+  bool opponentForfeited_ = false;  // the opponent left a match this client had not lost
 };
 
 }  // namespace emberkin

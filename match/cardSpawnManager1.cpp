@@ -14,6 +14,7 @@
 #include "match/matchNames.hpp"
 #include "match/matchSeams.hpp"
 #include "match/matchStatics.hpp"
+#include "profile/PlayerExpManager.hpp"
 
 namespace emberkin {
 
@@ -147,7 +148,8 @@ ek::Task cardSpawnManager1::spawnCard() {
 
   co_await ek::wait(1.0);
   if (t == names::deckA || t == names::deckB) {
-    const int32_t level = nm_->localPlayerLevel();
+    // The level the experience display computed, as the deck message carries it.
+    const int32_t level = PlayerExpManager::playerLevel(ctx());
     const std::string godName = ctx().statics<GodSelectManagerStatics>().godID;
     const std::string pname = ctx().prefs().getString(std::string(names::prefPlayerName));
     const std::string fbid = ctx().prefs().getString(std::string(names::prefFbid));

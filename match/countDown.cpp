@@ -29,6 +29,7 @@ void countDown::remap(const ek::CloneMap& m) {
   m(bannerCorners);
   m(nm1);
   m(aim);
+  remapEnd(m);
 }
 
 void countDown::awake() {

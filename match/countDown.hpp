@@ -4,6 +4,7 @@
 // hands even rounds to the bot in a bot match. Its creation step (the clock start) runs when
 // the board sequence first activates the clock.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 namespace emberkin {
 
 class NetworkManager1;
+class boardBoss;
 
 class countDown : public ek::BehaviourT<countDown> {
  public:
@@ -40,6 +42,23 @@ class countDown : public ek::BehaviourT<countDown> {
   ek::Ref<ek::GameObject> bannerTopPoint, bannerCentrePoint;
   ek::Ref<NetworkManager1> nm1;
   ek::Ref<ek::Behaviour> aim;  // the bot (a BotTurnSeam), found on the opponent's god at clock start
+
+  // The end of a match (countDown_end.cpp, countDown_results.cpp, countDown_exp.cpp), given by
+  // the scene: the result screen with its titles, the single-player result screen with its
+  // panels, the tutorial's end screen, the result screen's experience display, and the board's
+  // decoration.
+  ek::Ref<ek::GameObject> WinLoseScreen, Win, Lose;
+  ek::Ref<ek::GameObject> refSingleplayerEndScreen, refSingleplayerWin, refSingleplayerLose;
+  ek::Ref<ek::GameObject> tutorialScreenEnd;
+  ek::Ref<ek::GameObject> refToExpThisRound, refToExpHolderSprite, refToExpSprite, refToPlayerExp;
+  ek::Ref<ek::GameObject> myDesign, enemyDesign, enemyGodOutSidePos;
+  ek::Ref<ek::GameObject> refDesign1, refDesign2, refDesign3;
+  std::string damageDesign1, damageDesign2, damageDesign3;  // the damaged decoration pictures
+  ek::Ref<ek::GameObject> refToGodShower;                   // the god display
+  std::vector<ek::Ref<ek::GameObject>> godFrames;           // both gods' health and mana frames
+  ek::Ref<boardBoss> bb;                                    // shakes the board's background
+  /// This match's win has already moved the win streak (set by the side-A win).
+  bool winStreakCounted = false;
 
   /// The clock start; also run again by a new bot match on the same scene.
   void awake() override;
@@ -79,6 +98,35 @@ class countDown : public ek::BehaviourT<countDown> {
   /// The banner 3 s after the clock starts.
   ek::Task firstRoundIndicator();
 
+  // --- the end of a match ---
+  /// Ends the match because `god` died: match music off, the game-end sound, the end sequence.
+  /// Only the first call of a match counts; later ones, and an object that is no god, are
+  /// ignored (the latter logged).
+  void killGod(ek::GameObject& god);
+  /// The end sequence: shake, stop the clock, and after 1 s the result for this client's role
+  /// and the match kind, by the dead god's tag.
+  ek::Task killGodIE(std::string deadGodTag);
+  /// The side-A client's win and loss, with `n` experience shown and added.
+  ek::Task doWinAnim(int32_t n);
+  ek::Task doLoseAnim(int32_t n);
+  /// The side-B client's win (`n` experience) and loss (200).
+  ek::Task doWin1Anim(int32_t n);
+  ek::Task doLose1Anim();
+  /// The result screen's experience display for a gain of `n` on the stored points (read
+  /// before the gain is added). A stored value that is no whole number is logged and shown as 0.
+  ek::Task expChange(int32_t n);
+  /// Sets the bar to `initialFill`, then adds 0.01 every 0.01 s until it reaches `finalFill`;
+  /// a newer fill stops an older one.
+  ek::Task filler(float initialFill, float finalFill);
+  /// The fraction of its level that `n` points have reached.
+  static float showFill(int32_t n);
+  /// The level of `n` points.
+  static int32_t showLevel(int32_t n);
+  /// Stores the match-length records of this match's `matchTime`.
+  void matchTimeRegister();
+  /// Reloads the first scene, and nothing else.
+  void RestartGame();
+
  private:
   countDownStatics& st() const;
   NetworkManager1Statics& flags() const;
@@ -88,6 +136,22 @@ class countDown : public ek::BehaviourT<countDown> {
   void wakeOwnUnits(const std::vector<ek::Ref<ek::GameObject>>& slots);
   void hideMarkers(const std::vector<ek::Ref<ek::GameObject>>& slots, bool ignoreFailures);
   bool outOfTimeSentThisTurn_ = false;
+
+  // The end of a match.
+  void remapEnd(const ek::CloneMap& m);
+  void hideFramesAndTimer();
+  void hideHolders(bool sideA);
+  void moveDecoration(float ownScale);
+  void damageDecoration();
+  void showTitle(bool won);
+  void addExperience(bool won);
+  void hideEndTurnControl();
+  void runResultScreenSetUp();
+  ek::Task sideAResult(bool won, int32_t n);
+  ek::Task sideBResult(bool won, int32_t n);
+  void startFill(float initialFill, float finalFill);
+  void setBarFill(float fill);
+  std::shared_ptr<ek::SequenceState> filler_;
 };
 
 }  // namespace emberkin

@@ -5,6 +5,7 @@
 #include "engine/behaviour.hpp"
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
+#include "match/countDown.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchStatics.hpp"
 #include "rules/ruleNames.hpp"
@@ -39,8 +40,10 @@ void depthProfile(ek::GameObject& card, std::string_view profile) {
 }
 
 void killGod(ek::Scene& scene, ek::GameObject& god) {
-  if (auto* m = seamOn<MatchEndSeam>(named(scene, names::clock))) {
-    m->killGod(god);
+  // The turn clock ends the match (match/countDown_end.cpp); a board without one only logs.
+  ek::GameObject* clock = named(scene, names::clock);
+  if (auto* cd = clock ? clock->get<countDown>() : nullptr) {
+    cd->killGod(god);
     return;
   }
   scene.log().info(std::string(rulenames::logKillGod) + god.tag);

@@ -9,8 +9,10 @@
 #include "match/cardSpawnManager1.hpp"
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
+#include "profile/PlayerExpManager.hpp"
 #include "scene/boardScene.hpp"
 #include "scene/cardTemplate.hpp"
+#include "scene/resultScreens.hpp"
 #include "scene/sceneParts.hpp"
 
 namespace emberkin {
@@ -59,6 +61,8 @@ void buildGameScene(ek::Scene& scene) {
   ek::GameObject& menu = sp::node(root, "MainMenu", {0, 0});
   ek::GameObject& exp = sp::node(menu, "ExpDisplay", {90, 40});
   ek::GameObject& level = sp::label(exp, "PlayerLevelLabel", {0, 0}, "1", 24, 200);
+  ek::GameObject& nextLevel = sp::label(exp, "NextLevelExp", {0, 28}, "", 16, 200);
+  ek::GameObject& expBar = sp::sprite(exp, "ExpBar", {0, 50}, "exp_bar", {160, 12}, 199);
   ek::GameObject& randomDeck = sp::node(menu, "RandomDeck", {0, 0});
   randomDeck.add<GenerateRandomDeck>().playerLevel = level.ref();
 
@@ -110,7 +114,15 @@ void buildGameScene(ek::Scene& scene) {
   nc.player1godGlow = b.ownGodGlow->ref();
   nc.player2godGlow = b.enemyGodGlow->ref();
 
-  wireClock(b.clock->add<countDown>(), b, nm);
+  // The experience display: the level the menu shows, the match sends and the bot deck reads.
+  auto& pem = nmObj.add<PlayerExpManager>();
+  pem.refToPlayerExp = level.ref();
+  pem.refToNextLevelExp = nextLevel.ref();
+  pem.refToExpSprite = expBar.ref();
+
+  countDown& cd = b.clock->add<countDown>();
+  wireClock(cd, b, nm);
+  buildMatchEnd(scene, root, b, cd, nm, loading);
   b.endTurnButton->add<EndTurnControl>().clock = b.clock->ref();
 
   sp::node(root, s(names::soundManager), {0, 0});

@@ -33,6 +33,9 @@ struct Match {
   explicit Match(uint64_t seed = 7, const std::string& deck = twelveCardDeck()) {
     client = makeTestClient(seed);
     client->load();
+    // One frame of no time: the scene's start steps run (the experience display stores "0"
+    // into an empty "PlayerExp"), so a test's "before" sees the store a running game has.
+    client->frame(0);
     if (!deck.empty()) client->ctx().prefs().setString("MyDeck", deck);
   }
   /// Starts the bot match as --quick-match bot does.

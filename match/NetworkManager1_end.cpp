@@ -1,0 +1,103 @@
+// The match manager's ways off the board, and its answers to the room's two notices that end a
+// human match early: the other player left, or this client lost the room.
+#include <string>
+
+#include "engine/context.hpp"
+#include "engine/scene.hpp"
+#include "match/NetworkManager1.hpp"
+#include "match/countDown.hpp"
+#include "match/matchEnd.hpp"
+#include "match/matchEndNames.hpp"
+#include "match/matchNames.hpp"
+#include "profile/prefsKeys.hpp"
+#include "rules/ruleSeams.hpp"
+
+namespace emberkin {
+
+void NetworkManager1::registerRoomEvents() {
+  scene().onRoomEvent(*this, [this](const ek::RoomEvent& e) {
+    if (e.kind == ek::RoomEventKind::PlayerLeft) onOtherPlayerLeft();
+    if (e.kind == ek::RoomEventKind::LeftRoom) onRoomLost();
+  });
+}
+
+countDown* NetworkManager1::clockBehaviour() const {
+  auto* c = clock.get();
+  return c ? c->get<countDown>() : nullptr;
+}
+
+bool NetworkManager1::resultShown() const {
+  const countDown* cd = clockBehaviour();
+  const ek::GameObject* screen = cd ? cd->WinLoseScreen.get() : nullptr;
+  return screen && screen->activeSelf();
+}
+
+std::string NetworkManager1::localSide() const { return std::string(isMasterClient() ? names::sideA : names::sideB); }
+
+void NetworkManager1::disconnectOnPurpose() {
+  leftOnPurpose_ = true;
+  ctx().room().disconnect();
+}
+
+void NetworkManager1::RestartGame() {
+  seams::ruleSound(scene(), endnames::sndButtonTap);
+  ctx().audio().playMusic(kBoardMusic);
+  disconnectOnPurpose();
+  if (!flags().isTutorialMatch && ctx().ads().interstitialReady()) ctx().ads().showInterstitial();
+  ctx().requestReload();
+}
+
+void NetworkManager1::LeaveGame() {
+  matchend::addWin(ctx().prefs());
+  RestartGame();
+}
+
+void NetworkManager1::leaveAfterDisconnect() {
+  if (opponentForfeited_)
+    LeaveGame();
+  else
+    RestartGame();
+}
+
+void NetworkManager1::breakOffMatch() {
+  // A god check still due must not start a result on a board that is gone.
+  if (auto* cd = clockBehaviour()) cd->gameEnded = true;
+  for (auto* o : {clock.get(), endTurnButton.get(), board.get()})
+    if (o) o->setActive(false);
+  disconnectDialog.deref().setActive(true);
+}
+
+void NetworkManager1::onOtherPlayerLeft() {
+  if (!ctx().room().inRoom()) return;
+  countDown* cd = clockBehaviour();
+  if (resultShown()) {
+    // The result has credited the win already (and the side-B win leaves the streak to this
+    // moment); a second win, or a win for the loser, would be a wrong record.
+    if (cd && cd->winnerSide == localSide() && !cd->winStreakCounted) {
+      matchend::updateWinStreak(ctx().prefs());
+      cd->winStreakCounted = true;
+    }
+    disconnectOnPurpose();
+    return;
+  }
+  // Nothing is stored now: the disconnect dialog's way out credits the forfeit.
+  opponentForfeited_ = !cd || cd->winnerSide.empty() || cd->winnerSide == localSide();
+  disconnectOnPurpose();
+  breakOffMatch();
+}
+
+void NetworkManager1::onRoomLost() {
+  // Leaving on purpose (a way off the board, the opponent gone) is no loss.
+  if (leftOnPurpose_) return;
+  const ek::GameObject* menu = mainMenu.get();
+  // After the result the match is over and stored; the result screen has its own way out.
+  if ((menu && menu->activeSelf()) || resultShown()) {
+    disconnectOnPurpose();
+    return;
+  }
+  prefkeys::set(ctx().prefs(), prefkeys::WinStreak, 0);
+  disconnectOnPurpose();
+  breakOffMatch();
+}
+
+}  // namespace emberkin

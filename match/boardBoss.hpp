@@ -1,0 +1,34 @@
+#pragma once
+// The board's own behaviour (on "Board", so it runs only while a match is on screen): the back
+// key during a match opens and closes the quit screen, and the board background's shakes.
+#include "engine/behaviour.hpp"
+#include "engine/object.hpp"
+
+namespace emberkin {
+
+class boardBoss : public ek::BehaviourT<boardBoss> {
+ public:
+  static constexpr const char* kTypeName = "boardBoss";
+
+  // Given by the scene.
+  ek::Ref<ek::GameObject> quitScreen;           // asks whether to leave the match
+  ek::Ref<ek::GameObject> resultScreen;         // the result screen of a human-looking match
+  ek::Ref<ek::GameObject> singlePlayerScreen;   // the result screen of a plain bot match
+  ek::Ref<ek::GameObject> loadingScreen;
+  ek::Ref<ek::GameObject> backgroundShake;      // the board background
+
+  /// The back key: with no quit, result or single-player result screen shown and the loading
+  /// screen hidden it shows the quit screen; with the quit screen shown it hides it. Missing
+  /// screens count as not shown.
+  void update() override;
+  /// A hit's shake of the board background: (0.01, 0.01) for 1 s. Nothing without a background.
+  void Shake();
+  /// The end of a match's shake: (0.02, 0.02) for 2 s. Nothing without a background.
+  void ShakeEndGame();
+
+  void remap(const ek::CloneMap& m) override {
+    for (auto* r : {&quitScreen, &resultScreen, &singlePlayerScreen, &loadingScreen, &backgroundShake}) m(*r);
+  }
+};
+
+}  // namespace emberkin

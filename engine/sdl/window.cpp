@@ -38,7 +38,9 @@ SdlWindow::SdlWindow(const WindowConfig& config, PicturePainter& painter) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The software renderer reports vsync but does not wait for the display, so with it the
+    // loop paces itself.
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !software_;
   }
   SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

@@ -1,6 +1,8 @@
 #include "apps/common/automation.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <istream>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -191,6 +193,13 @@ Json Automation::dump(const ek::GameObject& obj) {
   }
   if (obj.sprite) j["sprite"] = obj.sprite->enabled ? "shown" : "hidden";
   if (obj.sprite && obj.sprite->fill != 1.f) j["fill"] = obj.sprite->fill;
+  // A tinted picture (the marks of legal moves are tints) tells its colour as "#rrggbb".
+  if (obj.sprite && !(obj.sprite->color.r == 1 && obj.sprite->color.g == 1 && obj.sprite->color.b == 1)) {
+    char hex[8];
+    auto c8 = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", c8(obj.sprite->color.r), c8(obj.sprite->color.g), c8(obj.sprite->color.b));
+    j["color"] = hex;
+  }
   if (obj.touch) j["touch"] = obj.touch->enabled;
   Json behaviours = Json::array();
   for (auto& b : obj.behaviours())

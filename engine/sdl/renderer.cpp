@@ -90,9 +90,6 @@ void SceneRenderer::draw(Scene& scene) {
   SDL_RenderGetScale(renderer_, &sx, &sy);
   pixelScale_ = std::max(0.1f, std::min(sx, sy));
   stats_ = {};
-  SDL_SetRenderDrawColor(renderer_, byte(clearColor.r), byte(clearColor.g), byte(clearColor.b), 255);
-  SDL_RenderClear(renderer_);
-
   items_.clear();
   order_ = 0;
   const GameObject& root = scene.root();
@@ -104,6 +101,15 @@ void SceneRenderer::draw(Scene& scene) {
     collect(root, root.position, root.scale, root.rotation);
   }
   std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
+  // The board's background covers the whole screen; clearing under it would be wasted work.
+  // With letterbox bars the clear is still needed, for the bars.
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  const bool noBars = std::abs(outW - kLogicalWidth * sx) < 1.f && std::abs(outH - kLogicalHeight * sy) < 1.f;
+  if (!noBars || !coversScreen(items_.empty() ? nullptr : &items_.front())) {
+    SDL_SetRenderDrawColor(renderer_, byte(clearColor.r), byte(clearColor.g), byte(clearColor.b), 255);
+    SDL_RenderClear(renderer_);
+  }
   for (const Item& it : items_) {
     switch (it.kind) {
       case Kind::Sprite: drawSprite(it); break;
@@ -111,6 +117,20 @@ void SceneRenderer::draw(Scene& scene) {
       case Kind::Label: drawLabel(it); break;
     }
   }
+}
+
+bool SceneRenderer::coversScreen(const Item* it) {
+  if (!it || it->kind != Kind::Sprite || it->rotation != 0) return false;
+  const Sprite& s = *it->obj->sprite;
+  if (s.color.a < 0.999f || s.fill < 1.f || pictures_.style(s.picture).tileX) return false;
+  const float w = std::abs(s.size.x * it->scale.x), h = std::abs(s.size.y * it->scale.y);
+  if (it->pos.x - w / 2 > 0.5f || it->pos.x + w / 2 < kLogicalWidth - 0.5f || it->pos.y - h / 2 > 0.5f || it->pos.y + h / 2 < kLogicalHeight - 0.5f)
+    return false;
+  const int pw = std::max(1, static_cast<int>(std::lround(w * pixelScale_))), ph = std::max(1, static_cast<int>(std::lround(h * pixelScale_)));
+  const uint32_t tint = (static_cast<uint32_t>(byte(s.color.r)) << 16) | (static_cast<uint32_t>(byte(s.color.g)) << 8) | byte(s.color.b);
+  // Only a whole-screen picture at its exact size counts, so that its cached texture is the one drawn.
+  if (std::abs(w * pixelScale_ - pw) > 0.02f || std::abs(h * pixelScale_ - ph) > 0.02f) return false;
+  return pictures_.get(s.picture, pw, ph, tint).opaque;
 }
 
 void SceneRenderer::drawSprite(const Item& it) {

@@ -38,7 +38,8 @@ class SceneRenderer {
   /// Draws with `painter`'s pictures on `renderer`, whose logical size the window has set.
   SceneRenderer(SDL_Renderer* renderer, PicturePainter& painter);
 
-  /// Clears to the clear colour and draws the scene (no present).
+  /// Clears to the clear colour (unless an opaque picture covers the whole screen) and draws
+  /// the scene (no present).
   void draw(Scene& scene);
   const DrawStats& lastStats() const { return stats_; }
 
@@ -62,6 +63,7 @@ class SceneRenderer {
   void drawTexture(const Item& it);
   void drawLabel(const Item& it);
   bool offScreen(Vec2 centre, float w, float h, float rotation) const;
+  bool coversScreen(const Item* first);
 
   SDL_Renderer* renderer_;
   PictureCache pictures_;

@@ -1,5 +1,6 @@
 #include "scene/boardScene.hpp"
 
+#include "bot/AIManager.hpp"
 #include "engine/scene.hpp"
 #include "match/godActionManager.hpp"
 #include "match/matchNames.hpp"
@@ -92,6 +93,7 @@ BoardParts buildBoard(ek::Scene& scene, ek::GameObject& parent) {
   p.enemyGodGlow = &sp::sprite(*p.enemyGodPosition, "EnemyGodGlow", {0, 0}, "god_glow", {180, 180}, 43, false);
   p.godA = &god(board, "godA", names::tagGodA, {440, kCentreY});
   p.god_RemoteA = &god(board, "god_RemoteA", names::tagGodB, {840, kCentreY});
+  p.god_RemoteA->add<AIManager>();  // the bot plays side B; a human match removes it
   p.godB = &god(board, "godB", names::tagGodB, {440, kCentreY});
   p.god_RemoteB = &god(board, "god_RemoteB", names::tagGodA, {840, kCentreY});
 

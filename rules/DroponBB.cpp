@@ -154,8 +154,10 @@ void DroponBB::placeOnBattlefield(ek::GameObject& surface) {
   card.setParent(surface);
   card.position = {0, 0};
   scene().tweens().moveTo(card, {0, 0}, kPlaceMoveSeconds);
+  // The effect shows on the slot but is not its child: a slot holding anything besides its
+  // card would not count as occupied, and the new card could not be found there.
   const ek::Ref<ek::GameObject>& effect = cs.cardType == kw::typeUnit ? cardPlacementSFX : deploycardPlacementSFX;
-  if (auto* tmpl = effect.get()) scene().instantiate(*tmpl, surface);
+  if (auto* tmpl = effect.get()) effects::spawnAt(scene(), *tmpl, surface);
   // 11. The unit handler takes over.
   if (auto* unit = card.get<SpawnAttackIndicator>()) {
     unit->enabled = true;

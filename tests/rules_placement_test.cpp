@@ -167,3 +167,18 @@ TEST(Placement, ACardDestroyedDuringItsDragLeavesNoTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace rulestest;
+
+TEST(Placement, APlacedCardIsTheOnlyChildOfItsSlotSoItCountsAtOnce) {
+  Board b;
+  ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(5));
+  b.drag(card, b.ownField(2));
+  ASSERT_EQ(card.parent(), &b.ownField(2));
+  EXPECT_EQ(b.ownField(2).childCount(), 1u) << "the landing effect is not a second child";
+  EXPECT_EQ(terms::cardOfSlot(&b.ownField(2)), &card);
+}
+
+}  // namespace

@@ -43,7 +43,7 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
  public:
   Behaviour() = default;
   /// Copies carry the settings of a behaviour, never its sequences or lifecycle state.
-  Behaviour(const Behaviour& o) : enabled(o.enabled) {}
+  Behaviour(const Behaviour& o) : std::enable_shared_from_this<Behaviour>(), enabled(o.enabled) {}
   Behaviour& operator=(const Behaviour&) = delete;
   virtual ~Behaviour();
 

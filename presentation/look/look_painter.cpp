@@ -10,6 +10,7 @@ LookPainter::LookPainter() {
   addBadgeDrawings(drawings_);
   addMarkDrawings(drawings_);
   addEffectDrawings(drawings_);
+  addScreenDrawings(drawings_);
 }
 
 ek::sdl::PixelImage LookPainter::paint(const std::string& picture, int width, int height) {

@@ -34,6 +34,7 @@ void addCardDrawings(Drawings& d);
 void addBadgeDrawings(Drawings& d);
 void addMarkDrawings(Drawings& d);
 void addEffectDrawings(Drawings& d);
+void addScreenDrawings(Drawings& d);
 /// A portrait made from the word: palette, background, a creature with its own body, head,
 /// ears or horns, eyes, mouth and markings, all chosen by the word's hash.
 void drawPortrait(Canvas& c, const std::string& word);

@@ -98,5 +98,17 @@ inline constexpr std::string_view kSpellGlow = "spell_glow";  // white, tinted b
 inline constexpr std::string_view kSpellAnim = "spell_anim";
 inline constexpr std::string_view kSpellBoardGlow = "spell_board_glow";  // white, tinted
 inline constexpr std::string_view kAttackIndicator = "attack_indicator";
+// The board's edge decorations ("design_1" to "design_3", each also "_damaged") and screens.
+inline constexpr std::string_view kDesignOwn = "design_own";
+inline constexpr std::string_view kDesignEnemy = "design_enemy";
+inline constexpr std::string_view kGodDisplay = "god_display";
+inline constexpr std::string_view kTitleWin = "title_win";
+inline constexpr std::string_view kTitleLose = "title_lose";
+inline constexpr std::string_view kExpFrame = "exp_frame";
+inline constexpr std::string_view kExpBar = "exp_bar";  // shown with fill
+inline constexpr std::string_view kResultPanel = "result_panel";
+inline constexpr std::string_view kResultScreen = "result_screen";
+inline constexpr std::string_view kLoadingScreen = "loading_screen";
+inline constexpr std::string_view kDialog = "dialog";  // a veil with a panel in the middle
 
 }  // namespace emberkin::look::pictures

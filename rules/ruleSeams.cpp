@@ -6,6 +6,7 @@
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "match/countDown.hpp"
+#include "match/countDown.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchStatics.hpp"
 #include "rules/ruleNames.hpp"

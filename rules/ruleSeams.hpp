@@ -37,14 +37,6 @@ class DepthProfileSeam {
   virtual void applyDepthProfile(std::string_view profile) = 0;
 };
 
-/// The match end (on "Clock"): the turn clock's killGod.
-class MatchEndSeam {
- public:
-  virtual ~MatchEndSeam() = default;
-  /// Ends the match for the side of `god`.
-  virtual void killGod(ek::GameObject& god) = 0;
-};
-
 namespace seams {
 
 /// In a tutorial match, tells the tutorial that `step` happened; nothing otherwise or when the
@@ -54,8 +46,8 @@ void tutorialStep(ek::Scene& scene, std::string_view step);
 void ruleSound(ek::Scene& scene, std::string_view op);
 /// Applies a depth profile to a card; nothing when the card has no depth handler.
 void depthProfile(ek::GameObject& card, std::string_view profile);
-/// Asks the match end to end the match for `god`; until the match end exists this only logs
-/// "killGod " and the god's tag.
+/// Asks the turn clock to end the match for `god` (countDown.killGod); without a clock on the
+/// board it only logs "killGod " and the god's tag.
 void killGod(ek::Scene& scene, ek::GameObject& god);
 
 }  // namespace seams

@@ -133,9 +133,10 @@ TEST(Attack, AGodHitBelowZeroReadsNegativeShowsZeroAndTheMatchEndIsAskedTwoSecon
   b.frame();
   EXPECT_EQ(b.enemyGod().child(0).label->text, "0") << "the god's own watcher shows a negative health as 0";
   b.advance(1.9);
-  EXPECT_FALSE(b.logHas("killGod God_B"));
+  EXPECT_FALSE(b.clock().gameEnded);
   b.advance(0.2);
-  EXPECT_TRUE(b.logHas("killGod God_B"));
+  EXPECT_TRUE(b.clock().gameEnded);
+  EXPECT_EQ(b.clock().winnerSide, "A");
 }
 
 TEST(Attack, TheMatchEndIsAskedEvenWhenTheAttackerDiesOfItsOwnAttack) {
@@ -149,7 +150,8 @@ TEST(Attack, TheMatchEndIsAskedEvenWhenTheAttackerDiesOfItsOwnAttack) {
   b.advance(1.5);
   EXPECT_FALSE(ref) << "a unit with LoseHp and 1 health dies after attacking";
   b.advance(1.0);
-  EXPECT_TRUE(b.logHas("killGod God_B"));
+  EXPECT_TRUE(b.clock().gameEnded);
+  EXPECT_EQ(b.clock().winnerSide, "A");
 }
 
 TEST(Attack, AGodAboveZeroAfterTwoSecondsEndsNothing) {
@@ -158,7 +160,7 @@ TEST(Attack, AGodAboveZeroAfterTwoSecondsEndsNothing) {
   Board::unitOf(attacker).DoBasicGodDmg(b.enemyGod());
   b.advance(3.0);
   EXPECT_EQ(b.godHealthOf(b.enemyGod()), 25);
-  EXPECT_FALSE(b.logHas("killGod"));
+  EXPECT_FALSE(b.clock().gameEnded);
 }
 
 struct GodAbilityCase {

@@ -4,7 +4,6 @@
 // hands even rounds to the bot in a bot match. Its creation step (the clock start) runs when
 // the board sequence first activates the clock.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,8 +114,8 @@ class countDown : public ek::BehaviourT<countDown> {
   /// The result screen's experience display for a gain of `n` on the stored points (read
   /// before the gain is added). A stored value that is no whole number is logged and shown as 0.
   ek::Task expChange(int32_t n);
-  /// Sets the bar to `initialFill`, then adds 0.01 every 0.01 s until it reaches `finalFill`;
-  /// a newer fill stops an older one.
+  /// Sets the bar to `initialFill`, then adds 0.01 every 0.01 s of the clock until it reaches
+  /// `finalFill` (never beyond it).
   ek::Task filler(float initialFill, float finalFill);
   /// The fraction of its level that `n` points have reached.
   static float showFill(int32_t n);
@@ -149,9 +148,7 @@ class countDown : public ek::BehaviourT<countDown> {
   void runResultScreenSetUp();
   ek::Task sideAResult(bool won, int32_t n);
   ek::Task sideBResult(bool won, int32_t n);
-  void startFill(float initialFill, float finalFill);
   void setBarFill(float fill);
-  std::shared_ptr<ek::SequenceState> filler_;
 };
 
 }  // namespace emberkin

@@ -26,12 +26,6 @@ void countDown::setBarFill(float fill) {
   bar.sprite->fill = std::clamp(fill, 0.f, 1.f);
 }
 
-void countDown::startFill(float initialFill, float finalFill) {
-  // Two fills on one bar would fight over it; the newer one wins.
-  if (filler_ && filler_->alive) stopSequence(filler_);
-  filler_ = startSequence(filler(initialFill, finalFill), "filler");
-}
-
 ek::Task countDown::filler(float initialFill, float finalFill) {
   setBarFill(initialFill);
   // The steps follow the clock, not the frames: a frame of 1/60 s covers more than one step.
@@ -57,13 +51,16 @@ ek::Task countDown::expChange(int32_t n) {
   levelLabel.label->text = std::to_string(plan.fromLevel);
   setBarFill(plan.fromFill);
   if (!plan.levelUp) {
-    startFill(plan.fromFill, plan.toFill);
+    co_await filler(plan.fromFill, plan.toFill);
     co_return;
   }
-  startFill(plan.fromFill, 1.f);
-  co_await ek::wait(1.0);
+  // The run to the end takes at most the second before the new level shows (all of it from an
+  // empty bar); the full bar is always seen for a frame before it starts again.
+  const double t0 = time();
+  co_await filler(plan.fromFill, 1.f);
+  co_await ek::wait(std::max(0.0, 1.0 - (time() - t0)));
   labelObjectOf(refToPlayerExp.deref()).label->text = std::to_string(plan.toLevel);
-  if (plan.toFill != 1.f) startFill(0.f, plan.toFill);
+  if (plan.toFill != 1.f) co_await filler(0.f, plan.toFill);
 }
 
 }  // namespace emberkin

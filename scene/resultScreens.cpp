@@ -78,13 +78,13 @@ ek::GameObject& buildResultScreen(ek::GameObject& group, const BoardParts& b, co
   sp::label(*cd.Win, "Text", {0, 0}, "Victory", 48, kScreenDepth + 6);
   cd.Lose = sp::sprite(s, "LoseTitle", {0, -190}, "title_lose", {420, 120}, kScreenDepth + 5, false).ref();
   sp::label(*cd.Lose, "Text", {0, 0}, "Defeat", 48, kScreenDepth + 6);
-  cd.refToExpThisRound = sp::label(s, "ExpGained", {0, 10}, "", 30, kScreenDepth + 6).ref();
-  ek::GameObject& frame = sp::sprite(s, "ExpFrame", {0, 70}, "exp_frame", {420, 40}, kScreenDepth + 3);
+  cd.refToExpThisRound = sp::label(s, "ResultExpGained", {0, 10}, "", 30, kScreenDepth + 6).ref();
+  ek::GameObject& frame = sp::sprite(s, "ResultExpFrame", {0, 70}, "exp_frame", {420, 40}, kScreenDepth + 3);
   cd.refToExpHolderSprite = frame.ref();
-  ek::GameObject& bar = sp::sprite(frame, "ExpBar", {0, 0}, "exp_bar", {400, 24}, kScreenDepth + 4);
+  ek::GameObject& bar = sp::sprite(frame, "ResultExpBar", {0, 0}, "exp_bar", {400, 24}, kScreenDepth + 4);
   bar.sprite->fill = 0.f;
   cd.refToExpSprite = bar.ref();
-  cd.refToPlayerExp = sp::label(s, "ExpLevel", {-250, 70}, "1", 28, kScreenDepth + 6).ref();
+  cd.refToPlayerExp = sp::label(s, "ResultLevel", {-250, 70}, "1", 28, kScreenDepth + 6).ref();
   exitButton(s, "ToMenuButton", {0, 220}, "Menu", MatchExitControl::Way::RestartGame, nm);
 
   auto& wlm = s.add<WinLoseManager>();

@@ -67,7 +67,6 @@ bool AIManager::prefersOffence(int32_t pressure, int32_t enemyHealth, int32_t th
 void AIManager::beginChain() {
   // A chain of an earlier turn that is still waiting must not play on into this one.
   stopAllSequences();
-  castThisTurn_.clear();
   chainRound_ = st().roundNum;
 }
 

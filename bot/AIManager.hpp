@@ -100,8 +100,8 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   int32_t findVacantBattlefield();
   /// The first occupied slot of the bot's battlefield in the same order; 8 for none.
   int32_t findFilledBattlefield();
-  /// Whether the bot's mana covers the card's cost. False for a card that is gone, has left the
-  /// bot's hand (placed, or a spell cast and moved out of its slot) or was cast this turn.
+  /// Whether the bot's mana covers the card's cost. False for a card that is gone or has left the
+  /// bot's hand (placed, or a spell cast and moved out of its slot).
   bool hasEnoughManaToDeploy(const ek::Ref<ek::GameObject>& card);
 
   // --- move primitives: each skips quietly when a card it needs has left the board ------------
@@ -129,8 +129,7 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   /// The plan rule: attack when pressure / enemyHealth >= threat / ownHealth, as 32-bit float
   /// quotients (x / 0 is infinite for x > 0; 0 / 0 never compares true, so the bot defends).
   static bool prefersOffence(int32_t pressure, int32_t enemyHealth, int32_t threat, int32_t ownHealth);
-  /// Makes the current round the chain's round, stops any older chain and forgets the spells
-  /// cast before. checkAIMode starts every turn with it; a sequence of a plan started by hand
+  /// Makes the current round the chain's round and stops any older chain. checkAIMode starts every turn with it; a sequence of a plan started by hand
   /// needs it first, or it stops at its first pause.
   void beginChain();
   /// The round the current (or last) chain belongs to; 0 before the first turn.
@@ -173,7 +172,6 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
 
   Plan plan_ = Plan::None;
   int32_t chainRound_ = 0;
-  std::vector<ek::Ref<ek::GameObject>> castThisTurn_;  // spells the bot cast in this turn
 };
 
 }  // namespace emberkin

@@ -111,11 +111,8 @@ bool AIManager::inMyHand(const ek::GameObject& card) const {
 
 bool AIManager::hasEnoughManaToDeploy(const ek::Ref<ek::GameObject>& card) {
   ek::GameObject* c = card.get();
+  // A placed card, or a spell cast and moved out of its slot, has left the hand: it was used.
   if (!exists(c) || !inMyHand(*c)) return false;
-  // A spell cast this turn may still sit in its slot behind its effect until it is destroyed;
-  // it has been paid for and used already.
-  if (std::any_of(castThisTurn_.begin(), castThisTurn_.end(), [c](const ek::Ref<ek::GameObject>& r) { return r.get() == c; }))
-    return false;
   return labelNumber(AImana.deref()) - botreads::manaCostOf(*c) >= 0;
 }
 

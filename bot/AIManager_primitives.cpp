@@ -73,8 +73,6 @@ void AIManager::doAddShield(const ek::Ref<ek::GameObject>& myCard, const ek::Ref
   if (!exists(card) || !exists(ally)) return;
   auto* spell = card->get<SpellCardMechanics>();
   if (!spell) return;
-  // The shield spell stays in its slot until its own sequence removes it; remember it as used.
-  castThisTurn_.push_back(myCard);
   move("doAddShield", [&] { spell->DoAddShield(*ally); });
 }
 
@@ -85,7 +83,6 @@ void AIManager::castOutOfSlot(const ek::Ref<ek::GameObject>& myCard, const ek::R
   if (!exists(card) || !exists(t)) return;
   auto* spell = card->get<SpellCardMechanics>();
   if (!spell) return;
-  castThisTurn_.push_back(myCard);
   move(what, [&] { (spell->*effect)(*t); });
   // The spell leaves its hand slot for the hand holder itself, which frees the slot; its own
   // sequence destroys it there.

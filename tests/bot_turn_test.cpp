@@ -89,6 +89,7 @@ TEST(BotTurn, AChainStopsWhenTheClockEndsItsTurn) {
       return n;
     };
     b.startBotTurn();
+    b.st().blockDraw_B = 6;  // the bot draws nothing at round 3, so its hand is only these cards
     // Slow units are placed at 1, 2, 3, ... s; the clock runs out at 2.5 s.
     b.clock().timer = 2.5f;
     b.advance(2.6);
@@ -98,8 +99,9 @@ TEST(BotTurn, AChainStopsWhenTheClockEndsItsTurn) {
       b.clock().changeTurn();
       ASSERT_EQ(b.st().roundNum, 4) << c.what;
       b.setMana("B", 10);  // round 3 refilled both sides to 3
-      // The new turn's chain places the four others once each and hands the turn back once.
-      EXPECT_GT(secondsUntilRoundChanges(b, 29), 0) << c.what;
+      // The new turn's chain alone: 1 s, four placements, 1 s, 1 + 2 s, two god attacks by the
+      // units placed last turn, 1 s. An old chain playing on beside it would end the turn early.
+      EXPECT_NEAR(secondsUntilRoundChanges(b, 29), 12.0, 0.06) << c.what;
       EXPECT_EQ(b.st().roundNum, 5) << c.what;
       EXPECT_EQ(inHand(), 0) << c.what;
       b.clock().timer = 10000;

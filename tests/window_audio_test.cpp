@@ -106,10 +106,10 @@ TEST(WindowAudio, OnARealDeviceClipsAndMusicReachIt) {
   {
     ek::sdl::SdlAudio audio([&](const std::string& l) { lines.push_back(l); });
     if (!audio.audible()) GTEST_SKIP() << "no disk audio driver here: " << (lines.empty() ? "" : lines[0]);
-    EXPECT_EQ(audio.clipCount(), ek::clips::kAll.size());
-    audio.playClip(std::string(ek::clips::kCardAttack));
     audio.playMusic("menu_music");
     audio.waitForMusic();
+    EXPECT_EQ(audio.clipCount(), ek::clips::kAll.size());
+    audio.playClip(std::string(ek::clips::kCardAttack));
     audio.playClip("no such clip");
     audio.playClip("no such clip");
     SDL_Delay(400);

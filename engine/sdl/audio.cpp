@@ -36,16 +36,19 @@ SdlAudio::SdlAudio(LogSink log) : log_(std::move(log)) {
   audible_ = true;
   Mix_AllocateChannels(18);
   Mix_ReserveChannels(2);
-  for (std::string_view name : clips::kAll) {
-    auto pcm = synth::toStereo16(synth::clip(name), false);
-    if (pcm.empty()) continue;
-    auto& stored = samples_[std::string(name)] = std::move(pcm);
-    Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.data()), static_cast<Uint32>(stored.size() * sizeof(int16_t)));
-    if (c) chunks_[std::string(name)] = c;
-  }
-  // The loops take longer to make than the whole start-up should; the first track asked for
-  // starts as soon as they are ready.
+  // Making the sounds takes longer than the rest of the start-up should, so a worker makes the
+  // clips, then the loops; a clip asked for before it is ready is skipped, and the first track
+  // asked for starts as soon as it is made.
   worker_ = std::thread([this] {
+    for (std::string_view name : clips::kAll) {
+      if (stopping_) return;
+      auto pcm = synth::toStereo16(synth::clip(name), false);
+      if (pcm.empty()) continue;
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto& stored = samples_[std::string(name)] = std::move(pcm);
+      if (Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.data()), static_cast<Uint32>(stored.size() * sizeof(int16_t))))
+        chunks_[std::string(name)] = c;
+    }
     for (std::string_view t : {clips::kMenuMusic, clips::kBoardMusic}) {
       if (stopping_) return;
       auto pcm = synth::toStereo16(synth::music(t), true);
@@ -76,10 +79,12 @@ void SdlAudio::logOnce(const std::string& key, const std::string& line) {
 
 void SdlAudio::playClip(const std::string& clip, float volume) {
   if (!audible_) return;
+  std::lock_guard<std::mutex> lock(mutex_);
   auto it = chunks_.find(clip);
   if (it == chunks_.end()) {
-    logOnce("clip:" + clip, "no sound clip named \"" + clip + "\"");
-    return;
+    if (std::find(clips::kAll.begin(), clips::kAll.end(), clip) == clips::kAll.end())
+      logOnce("clip:" + clip, "no sound clip named \"" + clip + "\"");
+    return;  // a known clip not made yet is skipped
   }
   const int ch = Mix_PlayChannel(-1, it->second, 0);
   if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
@@ -124,6 +129,11 @@ void SdlAudio::stopMusic() {
 std::string SdlAudio::currentMusic() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return music_;
+}
+
+size_t SdlAudio::clipCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return chunks_.size();
 }
 
 void SdlAudio::waitForMusic() {

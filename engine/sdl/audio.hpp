@@ -1,6 +1,6 @@
 #pragma once
-// Real sound for the window: SDL_mixer on the default device, with every clip synthesized at
-// start-up and the music loops synthesized on a worker thread. Where no device can be opened,
+// Real sound for the window: SDL_mixer on the default device, with every clip and both music
+// loops synthesized on a worker thread at start-up. Where no device can be opened,
 // or SDL's dummy audio driver is chosen, it logs that once and stays silent, answering like a
 // working one (currentMusic still reports the track asked for).
 #include <SDL_mixer.h>
@@ -28,7 +28,8 @@ class SdlAudio : public AudioService {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  /// Plays a clip once at `volume` (0..1); an unknown name is logged once and ignored.
+  /// Plays a clip once at `volume` (0..1); an unknown name is logged once and ignored, a known
+  /// clip that is not made yet (the first moments after start-up) is skipped.
   void playClip(const std::string& clip, float volume = 1.f) override;
   /// Cross-fades to a looping track ("menu_music" or "board_music"); the same track again changes nothing;
   /// an unknown track stops the music and is logged once.
@@ -38,9 +39,9 @@ class SdlAudio : public AudioService {
 
   /// Whether sound reaches a device.
   bool audible() const { return audible_; }
-  /// Clips ready to play (0 when silent).
-  size_t clipCount() const { return chunks_.size(); }
-  /// Waits until the music loops are made (tests and benchmarks).
+  /// Clips ready to play (0 when silent; they are made on a worker after start-up).
+  size_t clipCount() const;
+  /// Waits until every clip and music loop is made (tests and benchmarks).
   void waitForMusic();
 
  private:

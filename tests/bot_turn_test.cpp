@@ -194,3 +194,24 @@ TEST(BotTurn, ABoardItCannotReadLeavesTheTurnToTheClock) {
   b.advance(31);
   EXPECT_EQ(b.st().roundNum, 3) << "the clock ended the turn on time";
 }
+
+// Whole bot matches on the real scene with the real catalogue and decks: the player never
+// moves, so every player's turn times out and the bot alone must bring the player's god down,
+// without a single error in the log.
+TEST(BotMatch, TheBotAloneWinsAgainstAPlayerWhoNeverMoves) {
+  for (uint64_t seed = 1; seed <= 20; ++seed) {
+    matchtest::Match m(seed);
+    m.start();
+    double t = 0;
+    while (!m.clock().gameEnded && t < 1800) {
+      m.client->advanceFast(10.0);
+      t += 10.0;
+    }
+    EXPECT_TRUE(m.clock().gameEnded) << "seed " << seed << ": round " << m.st().roundNum;
+    EXPECT_EQ(m.clock().winnerSide, "B") << "seed " << seed;
+    std::string errors;
+    for (auto& l : m.ctx().log.all())
+      if (l.level == ek::LogLevel::Error) errors += l.text + "\n";
+    EXPECT_EQ(errors, "") << "seed " << seed;
+  }
+}

@@ -5,6 +5,7 @@
 #include "match/godActionManager.hpp"
 #include "match/matchNames.hpp"
 #include "presentation/Deck_Arranger.hpp"
+#include "presentation/DragDropSurface_A.hpp"
 #include "scene/sceneParts.hpp"
 
 namespace emberkin {
@@ -29,6 +30,9 @@ ek::GameObject& holder(ek::GameObject& parent, std::string_view name, std::strin
     slot.touch.emplace();
     slot.touch->size = kCardSize;
     slot.touch->depth = 5;
+    // A battlefield slot's touch area follows its occupancy, so only a free slot is found.
+    if (slotTag == names::tagOwnBattlefieldSlot || slotTag == names::tagEnemyBattlefieldSlot)
+      slot.add<DragDropSurface_A>();
   }
   return h;
 }

@@ -1,14 +1,20 @@
 #include "scene/cardHandlers.hpp"
 
 #include "engine/object.hpp"
+#include "rules/DroponBB.hpp"
+#include "rules/ShaderManager.hpp"
+#include "rules/SpawnAttackIndicator.hpp"
+#include "rules/SpellCardMechanics.hpp"
 
 namespace emberkin {
 
 void attachCardHandlers(ek::GameObject& card) {
-  // Each handler goes on disabled, e.g. `card.add<DroponBB>().enabled = false;`, as the rules,
-  // the highlighter and the presentation land. None is here yet: a dealt card then carries
-  // only its record.
-  (void)card;
+  // Each goes on disabled; the deal switches them on or removes them by their role. The
+  // placement and unit handlers are drag-and-drop items (the unit drags its attack indicator).
+  ShaderManager::attachTo(card);
+  DroponBB::attachTo(card);
+  SpawnAttackIndicator::attachTo(card);
+  SpellCardMechanics::attachTo(card);
 }
 
 }  // namespace emberkin

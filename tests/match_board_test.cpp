@@ -154,6 +154,10 @@ TEST(MatchBoard, WakeUpsLetUnitsActUnlessPutToSleep) {
   m.advance(10.0);
   ek::GameObject& mine = placeFromHand(m, names::handA, names::battlefieldA, 2);
   ek::GameObject& bots = placeFromHand(m, names::handRemoteA, names::battlefieldRemoteA, 5);
+  // The fakes stand in for the cards' own unit handler and highlighter, which go first.
+  for (ek::GameObject* c : {&mine, &bots})
+    for (auto& b : std::vector(c->behaviours()))
+      if (dynamic_cast<UnitHandlerSeam*>(b.get()) || dynamic_cast<HighlightSeam*>(b.get())) c->removeBehaviour(*b);
   FakeUnit& mu = mine.add<FakeUnit>();
   FakeUnit& bu = bots.add<FakeUnit>();
   statsOf(bots).hasBeenPutToSleep = true;  // stunned during the player's turn

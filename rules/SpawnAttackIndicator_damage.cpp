@@ -44,6 +44,13 @@ struct DepthGuard {
 // A god's hit badge is its second child, with its text label inside.
 ek::GameObject& godHitBadge(ek::GameObject& god) { return god.child(1); }
 
+// The card a display sequence shows on, while it is still on the board. A card that has gone
+// meanwhile (killed, discarded) ends the sequence quietly: there is nothing left to show.
+ek::GameObject* live(const ek::Ref<ek::GameObject>& r) {
+  ek::GameObject* p = r.get();
+  return p && !p->destroyed() ? p : nullptr;
+}
+
 void recordHit(ek::Prefs& prefs, const char* key, int32_t stats) {
   const int32_t stored = prefs.getInt(key);
   if (stored == 0 || stored < stats) prefs.setInt(key, stats);
@@ -177,12 +184,13 @@ ek::Task SpawnAttackIndicator::damageEventSeq(ek::Ref<ek::GameObject> target, in
     changeStat(gameObject(), rn::statDamage, rn::flagIncrease, 1);
   else if (onAttack == kw::attackInspireHp)
     changeStat(gameObject(), rn::statHealth, rn::flagIncrease, 1);
-  if (remembered == kw::hitEnrage)
-    changeStat(target.deref(), rn::statDamage, rn::flagIncrease, 1);
+  ek::GameObject* t = live(target);
+  if (remembered == kw::hitEnrage && t)
+    changeStat(*t, rn::statDamage, rn::flagIncrease, 1);
   else if (remembered == kw::hitDismantle)
     changeStat(gameObject(), rn::statDamage, rn::flagDecrease, 1);
-  else if (remembered == kw::hitLoseDmg)
-    changeStat(target.deref(), rn::statDamage, rn::flagDecrease, 1);
+  else if (remembered == kw::hitLoseDmg && t)
+    changeStat(*t, rn::statDamage, rn::flagDecrease, 1);
 }
 
 // --- death ----------------------------------------------------------------------------------------
@@ -195,7 +203,7 @@ ek::Task SpawnAttackIndicator::killEventSeq(ek::Ref<ek::GameObject> card, int32_
   damageEvent(card.deref(), stats);
   spawnEffect(cardDeathSFX, card.deref());
   co_await ek::wait(1.0);
-  killCard(card.deref());
+  if (ek::GameObject* c = live(card)) killCard(*c);
 }
 
 void SpawnAttackIndicator::killCard(ek::GameObject& card) {
@@ -250,6 +258,7 @@ ek::Task SpawnAttackIndicator::changeStatSeq(ek::Ref<ek::GameObject> card, std::
   labelObjectOf(changed.deref()).label->color = increase ? ek::colors::green : ek::colors::red;
   labelObjectOf(badge.deref()).label->text = signed_(increase ? "+" : "-", stats);
   co_await ek::wait(0.5);
+  if (!live(card)) co_return;
   // 2. The per-stat badge.
   bool perStatShown = false;
   if (!god) {
@@ -272,6 +281,7 @@ ek::Task SpawnAttackIndicator::changeStatSeq(ek::Ref<ek::GameObject> card, std::
     showPart(badge, true);
   }
   co_await ek::wait(0.5);
+  if (!live(card)) co_return;
   // 3. Back to rest.
   tw.scaleTo(changed.deref(), {1, 1}, 0.5f);
   showPart(badge, false);

@@ -262,7 +262,7 @@ TEST(Damage, ATargetGoneBeforeTheHitSequenceEndsStopsOnlyThatSequence) {
   b.advance(0.3);
   target.destroy();  // removed by the other client's move while the hit is still showing
   b.advance(3.0);
-  EXPECT_GE(b.errorLines(), 1) << "the sequence that reached for the card logs why it stopped";
+  EXPECT_EQ(b.errorLines(), 0) << "a sequence with nothing left to show ends quietly";
   EXPECT_EQ(attacker.position, (ek::Vec2{0, 0})) << "the attacker is back in its slot";
   // The board goes on: the attacker can still be used.
   Board::unitOf(attacker).DoBasicGodDmg(b.enemyGod());

@@ -197,6 +197,8 @@ TEST(DragItem, AFailingJudgementStillRemovesTheClone) {
   b.frame();
   b.drag(*b.recorder, enemy);
   EXPECT_EQ(b.recorder->childNamed(kAttackIndicatorName), nullptr);
+  EXPECT_TRUE(b.logHas("the attack on 'Enemy' stopped")) << "the reason is logged";
+  EXPECT_TRUE(UIDragDropItem1::draggedItems(b.ctx()).empty());
 }
 
 TEST(DragSurface, ASlotsTouchAreaFollowsItsOccupancy) {

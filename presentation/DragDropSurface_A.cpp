@@ -1,7 +1,9 @@
 #include "presentation/DragDropSurface_A.hpp"
 
+#include "cards/cardKeywords.hpp"
 #include "cards/cardStats.hpp"
 #include "match/matchNames.hpp"
+#include "presentation/presentationNames.hpp"
 
 namespace emberkin {
 
@@ -17,18 +19,20 @@ void DragDropSurface_A::update() {
 }
 
 std::string DragDropSurface_A::hintFor(const std::string& key, const std::string& onAttackAbility, bool localSlot) {
-  if (key == "Taunt") return "Taunt";
-  if (key == "Clone") return "Cloner";
-  if (key == "BlockDraw") return "Hand Block";
-  if (key == "KillOneCard") return "Destroy 1 Card";
-  if (key == "RemoveOneCard") return "Removes 1 Card";
+  namespace pn = presnames;
+  std::string_view hint;
+  if (key == pn::keyTaunt) hint = pn::hintTaunt;
+  else if (key == pn::keyClone) hint = pn::hintCloner;
+  else if (key == pn::keyBlockDraw) hint = pn::hintHandBlock;
+  else if (key == pn::keyKillOneCard) hint = pn::hintDestroyOne;
+  else if (key == pn::keyRemoveOneCard) hint = pn::hintRemovesOne;
   // The opponent's hint leaves the attack ability unnamed.
-  if (key == "BasicDmg" && localSlot) {
-    if (onAttackAbility == "StunTarget") return "Stunner";
-    if (onAttackAbility == "InspireAttk") return "Enrage";
-    if (onAttackAbility == "InspireHp") return "Courage";
+  else if (key == pn::keyBasicDmg && localSlot) {
+    if (onAttackAbility == kw::attackStunTarget) hint = pn::hintStunner;
+    else if (onAttackAbility == kw::attackInspireAttk) hint = pn::hintEnrage;
+    else if (onAttackAbility == kw::attackInspireHp) hint = pn::hintCourage;
   }
-  return "";
+  return std::string(hint);
 }
 
 void DragDropSurface_A::showCardHint(ek::GameObject& card) {

@@ -17,16 +17,13 @@ ek::Task EffectLifetime::expire() {
 namespace effects {
 
 namespace {
-constexpr const char* kPlacement = "CardPlacementEffect";
-constexpr const char* kDeployPlacement = "DeployPlacementEffect";
-constexpr const char* kHit = "CardAttackEffect";
-constexpr const char* kDeath = "CardDeathEffect";
+namespace rn = rulenames;
 constexpr ek::Vec2 kShakeAmount{8, 8};
 constexpr float kShakeSeconds = 0.4f;
 
-ek::GameObject& effect(ek::Scene& scene, const char* name, const char* picture, ek::Vec2 size, float seconds) {
-  if (ek::GameObject* existing = scene.prefabs().childNamed(name)) return *existing;
-  ek::GameObject& e = scene.create(name, &scene.prefabs());
+ek::GameObject& effect(ek::Scene& scene, std::string_view name, const char* picture, ek::Vec2 size, float seconds) {
+  if (ek::GameObject* existing = scene.prefabs().childNamed(std::string(name))) return *existing;
+  ek::GameObject& e = scene.create(std::string(name), &scene.prefabs());
   e.sprite.emplace();
   e.sprite->picture = picture;
   e.sprite->size = size;
@@ -38,10 +35,10 @@ ek::GameObject& effect(ek::Scene& scene, const char* name, const char* picture, 
 
 EffectTemplates effectTemplates(ek::Scene& scene) {
   EffectTemplates t;
-  t.placement = &effect(scene, kPlacement, "effect_placement", {120, 160}, 1.f);
-  t.deployPlacement = &effect(scene, kDeployPlacement, "effect_deploy_placement", {120, 160}, 1.f);
-  t.hit = &effect(scene, kHit, "effect_hit", {90, 90}, 1.f);
-  t.death = &effect(scene, kDeath, "effect_death", {110, 110}, 1.5f);
+  t.placement = &effect(scene, rn::fxPlacement, "effect_placement", {120, 160}, 1.f);
+  t.deployPlacement = &effect(scene, rn::fxDeployPlacement, "effect_deploy_placement", {120, 160}, 1.f);
+  t.hit = &effect(scene, rn::fxHit, "effect_hit", {90, 90}, 1.f);
+  t.death = &effect(scene, rn::fxDeath, "effect_death", {110, 110}, 1.5f);
   return t;
 }
 

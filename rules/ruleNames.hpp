@@ -56,6 +56,12 @@ inline constexpr std::string_view sndCardJoker = "play_CardJokerSound";
 inline constexpr std::string_view depthOnBB = "depthOnBB";
 inline constexpr std::string_view liftCard = "liftCard";
 
+// --- effect templates a card's landing, a hit and a death show
+inline constexpr std::string_view fxPlacement = "CardPlacementEffect";
+inline constexpr std::string_view fxDeployPlacement = "DeployPlacementEffect";
+inline constexpr std::string_view fxHit = "CardAttackEffect";
+inline constexpr std::string_view fxDeath = "CardDeathEffect";
+
 // --- the board object shaken by heavy hits
 inline constexpr std::string_view boardObject = "Board";
 

@@ -60,6 +60,9 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   void remap(const ek::CloneMap& m) override;
 
   // --- the turn ------------------------------------------------------------------------------
+  // The plan's sequences are started on this bot (startSequence) and each starts the next. One
+  // whose board reading fails (a label that holds no number, a missing god) is logged by the
+  // engine and stops; the clock then ends the turn on time.
   /// Starts the bot's turn: weighs both boards and starts the offensive plan when the bot's
   /// share of the player's god health is at least the player's share of its own (ties attack,
   /// 0 / 0 defends). Stops any chain of an earlier turn first. A missing binding or a label

@@ -215,3 +215,39 @@ TEST(BotMatch, TheBotAloneWinsAgainstAPlayerWhoNeverMoves) {
     EXPECT_EQ(errors, "") << "seed " << seed;
   }
 }
+
+namespace {
+
+// What a checkpoint of a match shows: the round, both gods' health and every card on both
+// battlefields and in both hands, by name.
+std::string snapshot(matchtest::Match& m) {
+  std::string s = "round " + std::to_string(m.st().roundNum) + " gods " + m.godHealth("godA") + "/" +
+                  m.godHealth("god_RemoteA");
+  for (std::string_view holder : {names::battlefieldA, names::battlefieldRemoteA, names::handA, names::handRemoteA}) {
+    s += " |";
+    for (auto& slot : m.obj(holder).children()) s += " " + (slot->childCount() == 1 ? slot->child(0).name : "-");
+  }
+  return s;
+}
+
+}  // namespace
+
+// Bulk simulation skips the frames in which nothing is due; the bot's pauses are due moments,
+// so its turns must come out the same as frame by frame.
+TEST(BotMatch, SkippingIdleFramesChangesNothingTheBotDoes) {
+  for (uint64_t seed : {3u, 8u, 13u}) {
+    std::vector<std::string> seen[2];
+    for (int fast = 0; fast < 2; ++fast) {
+      matchtest::Match m(seed);
+      m.start();
+      for (int checkpoint = 0; checkpoint < 8; ++checkpoint) {
+        if (fast)
+          m.client->advanceFast(37.0);
+        else
+          m.client->advance(37.0);
+        seen[fast].push_back(snapshot(m));
+      }
+    }
+    EXPECT_EQ(seen[1], seen[0]) << "seed " << seed;
+  }
+}

@@ -144,8 +144,11 @@ ek::Task AIManager::doDefensiveAttackMoves() {
     if (!isAble(unit)) continue;
     const int32_t damage = damageOf(*unit);
     const int32_t health = labelNumber(refPlayerGodHP.deref());
+    // A copier cannot attack a god: its turn here costs the pause but kills nothing, so it must
+    // not make the bot take the god for dead for the rest of the match.
+    const bool attacks = classOf(*unit) != kw::classJoker;
     doGodAttackMove(unit, refPlayerGod);
-    if (health - damage < 1) isGodAlive = false;
+    if (attacks && health - damage < 1) isGodAlive = false;
     co_await pause(bn::shortWait);
   }
   // 6. The tutorial hands the turn back at once.

@@ -123,3 +123,17 @@ TEST(BotDefensive, AttacksGoToTheStrongestAfterTheTaunts) {
   EXPECT_EQ(b.st().roundNum, 3);
   EXPECT_EQ(b.errorLines(), 0) << b.errors();
 }
+
+// A copier's turn at the god does nothing; it must not make the bot give up on the god.
+TEST(BotDefensive, ACopierAtTheGodKillsNothingAndTheNextUnitStillAttacks) {
+  BotBoard b;
+  b.setGodHealth(b.humanGod(), 3);
+  b.field(unitCard(2, 5, "Joker", "Awake"), "B", 0);
+  b.field(unitCard(2, 1), "B", 1);
+  AIManager& bot = b.bot();
+  b.runSequence(bot.doDefensiveAttackMoves());
+  b.advance(8);
+  EXPECT_EQ(b.godHealthOf(b.humanGod()), 2);
+  EXPECT_TRUE(bot.isGodAlive);
+  EXPECT_EQ(b.st().roundNum, 3);
+}

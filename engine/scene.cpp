@@ -7,7 +7,7 @@
 namespace ek {
 
 Scene::Scene(ClientContext& ctx)
-    : ctx_(ctx), scheduler_(ctx.clock, ctx.log), tweens_(ctx.random), input_(*this) {
+    : ctx_(ctx), scheduler_(ctx.clock, ctx.log), tweens_(ctx.clock, ctx.random.next()), input_(*this) {
   root_ = std::make_shared<GameObject>("Scene");
   root_->scene_ = this;
   root_->activeInHierarchy_ = true;

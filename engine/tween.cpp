@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/clock.hpp"
 #include "engine/object.hpp"
 #include "engine/random.hpp"
 
@@ -24,6 +25,9 @@ float eased(Ease e, float t) {
   return t;
 }
 }  // namespace
+
+TweenManager::TweenManager(const Clock& clock, uint64_t seed) : clock_(clock), random_(std::make_unique<Random>(seed)) {}
+TweenManager::~TweenManager() = default;
 
 void setAlpha(GameObject& obj, float alpha, bool includeChildren) {
   if (obj.sprite) obj.sprite->color.a = alpha;
@@ -60,7 +64,7 @@ void TweenManager::add(GameObject& obj, TweenKind kind, Vec2 to, float duration,
     }
   }
   Tween t{obj.ref(), &obj, kind, current(obj, kind), to, std::max(0.f, duration), 0.f, std::max(0.f, opt.delay),
-          opt.ease, opt.includeChildren, false, std::move(opt.onComplete)};
+          opt.ease, opt.includeChildren, false, clock_.now(), std::move(opt.onComplete)};
   tweens_.push_back(std::move(t));
 }
 
@@ -94,7 +98,7 @@ void TweenManager::apply(Tween& t, float p) {
         o->position = t.from;
       } else {
         const float fall = 1 - p;  // the shake dies down towards its end
-        o->position = t.from + Vec2{random_.rangeFloat(-1, 1) * t.to.x * fall, random_.rangeFloat(-1, 1) * t.to.y * fall};
+        o->position = t.from + Vec2{random_->rangeFloat(-1, 1) * t.to.x * fall, random_->rangeFloat(-1, 1) * t.to.y * fall};
       }
       break;
   }
@@ -109,7 +113,9 @@ void TweenManager::advance(float dt) {
       it = tweens_.erase(it);
       continue;
     }
-    float step = dt;
+    // Only the part of the frame after the tween was made counts: a frame that covered a long
+    // stretch (bulk simulation) must not run a tween made at its end.
+    float step = std::min(dt, static_cast<float>(std::max(0.0, clock_.now() - t.createdAt)));
     if (t.delay > 0) {
       t.delay -= step;
       if (t.delay > 1e-6f) {

@@ -4,6 +4,7 @@
 // same kind on the same object replaces the running one. Destroying an object stops its tweens.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -13,6 +14,7 @@ namespace ek {
 
 class GameObject;
 class Random;
+class Clock;
 
 enum class TweenKind { Move, Scale, Rotate, Shake, Alpha };
 enum class Ease { Linear, InOutQuad, OutQuad, OutBack };
@@ -26,7 +28,10 @@ struct TweenOptions {
 
 class TweenManager {
  public:
-  explicit TweenManager(Random& random) : random_(random) {}
+  /// Shakes draw from their own stream, seeded from `seed`: how many frames a shake lasts must
+  /// never change what the game's own random choices come out as.
+  explicit TweenManager(const Clock& clock, uint64_t seed);
+  ~TweenManager();
   /// Moves the object's local position to `to`.
   void moveTo(GameObject& obj, Vec2 to, float duration, TweenOptions opt = {});
   /// Moves the object so that its world position becomes that of `anchor` (screens to "In"/"Out").
@@ -56,13 +61,15 @@ class TweenManager {
     Ease ease;
     bool includeChildren;
     bool started;
+    double createdAt;  // a tween made during a frame starts running with the next one
     std::function<void()> onComplete;
   };
   void add(GameObject& obj, TweenKind kind, Vec2 to, float duration, TweenOptions&& opt);
   void apply(Tween& t, float progress);
   Vec2 current(GameObject& obj, TweenKind kind) const;
 
-  Random& random_;
+  const Clock& clock_;
+  std::unique_ptr<Random> random_;
   std::vector<Tween> tweens_;
 };
 

@@ -1,5 +1,7 @@
 #include "presentation/Deck_Arranger.hpp"
 
+#include <limits>
+
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/matchNames.hpp"
@@ -15,6 +17,18 @@ void Deck_Arranger::awake() {
     ek::GameObject* slot = holder.childOrNull(static_cast<size_t>(kHandSlots - 1 - i));
     ref_To_Deck.push_back(slot ? slot->ref() : ek::Ref<ek::GameObject>());
   }
+  // A gap closes one slot a frame; bulk simulation must not skip those frames, because
+  // which slot a card sits in is part of the rules (slot indices travel in remote moves).
+  scene().addDueHint(*this, [this] { return hasGap() ? time() : std::numeric_limits<double>::infinity(); });
+}
+
+bool Deck_Arranger::hasGap() const {
+  for (size_t i = 0; i + 1 < ref_To_Deck.size(); ++i) {
+    const ek::GameObject* here = ref_To_Deck[i].get();
+    const ek::GameObject* next = ref_To_Deck[i + 1].get();
+    if (here && next && here->childCount() == 0 && next->childCount() != 0) return true;
+  }
+  return false;
 }
 
 void Deck_Arranger::adjustHandDeck() {

@@ -25,6 +25,8 @@ class Deck_Arranger : public ek::BehaviourT<Deck_Arranger> {
   /// One pass over positions 0 to 4: a card at position i + 1 with position i empty moves
   /// into position i's slot, with a 0.5 s slide. Gone slots are skipped.
   void adjustHandDeck();
+  /// Some position holds no card while the next one does: the next frame's pass moves it.
+  bool hasGap() const;
 };
 
 }  // namespace emberkin

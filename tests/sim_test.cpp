@@ -7,13 +7,16 @@
 using namespace emberkin;
 
 TEST(Simulation, SkippingIdleFramesPlaysTheSameMatchAsEveryFrame) {
-  for (uint64_t seed : {11u, 12u}) {
-    const MatchOutcome slow = runSimMatch(seed, false), fast = runSimMatch(seed, true);
+  // The match clock is a single-precision sum of frame times, so its total differs in the last
+  // digits; every move, round and result must be the same.
+  for (uint64_t seed : {5u, 7u, 11u}) {
+    const MatchOutcome slow = runSimMatch(seed, false, 7200, true), fast = runSimMatch(seed, true, 7200, true);
     ASSERT_TRUE(slow.ended) << slow.firstError;
     EXPECT_EQ(slow.errors, 0u) << slow.firstError;
     EXPECT_EQ(fast.winner, slow.winner) << "seed " << seed;
     EXPECT_EQ(fast.rounds, slow.rounds) << "seed " << seed;
-    EXPECT_NEAR(fast.matchSeconds, slow.matchSeconds, 1e-3) << "seed " << seed;
+    EXPECT_EQ(fast.log, slow.log) << "seed " << seed;
+    EXPECT_NEAR(fast.matchSeconds, slow.matchSeconds, 0.05) << "seed " << seed;
     EXPECT_LT(fast.frames * 3, slow.frames) << "skipping should save most frames";
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "cards/cardFill.hpp"
@@ -11,6 +12,7 @@
 #include "engine/scene.hpp"
 #include "match/countDown.hpp"
 #include "match/matchSeams.hpp"
+#include "presentation/Deck_Arranger.hpp"
 #include "profile/decimalText.hpp"
 #include "rules/ruleTerms.hpp"
 
@@ -52,7 +54,16 @@ bool isFriendlySpell(const std::string& cls) {
 
 }  // namespace
 
-void Autopilot::start() { log().info("autopilot: playing side A"); }
+void Autopilot::start() {
+  log().info("autopilot: playing side A");
+  // A new turn is noticed in the frame after it begins, also when bulk simulation skips frames.
+  scene().addDueHint(*this, [this] {
+    auto* clock = turnClock(scene());
+    const bool newTurn = clock && !clock->gameEnded && !busy_ && clock->gameObject().activeInHierarchy() &&
+                         isLocalPlayersTurn(ctx()) && clockStatics(ctx()).roundNum != turnRound_;
+    return newTurn ? time() : std::numeric_limits<double>::infinity();
+  });
+}
 
 void Autopilot::update() {
   auto* clock = turnClock(scene());
@@ -73,13 +84,15 @@ ek::Task Autopilot::playTurn(int round) {
   for (int step = 0; step < 40; ++step) {
     auto* clock = turnClock(scene());
     if (!clock || clock->gameEnded || clockStatics(ctx()).roundNum != round) break;
+    // A finger waits for the cards to come to rest, so that it presses the card it means.
+    for (int f = 0; f < 180 && !boardAtRest(); ++f) co_await ek::nextFrame();
     Move m;
     if (!chooseMove(m)) {
       log().info("autopilot: nothing more to do with " + std::to_string(readMana(scene(), kSide)) + " mana");
       break;
     }
     tried_.insert(m.key);
-    log().info("autopilot: " + m.key);
+    log().info("autopilot: " + m.key + " with " + std::to_string(readMana(scene(), kSide)) + " mana");
     co_await drag(m.from, m.to);
     ++movesMade;
     // Let the move's own sequences (an attack's run and return, a death) play out.
@@ -93,6 +106,19 @@ ek::Task Autopilot::playTurn(int round) {
     }
   }
   busy_ = false;
+}
+
+bool Autopilot::boardAtRest() {
+  ek::ClientContext& c = ctx();
+  for (const SlotList* list : {&friendlyHand(c, kSide), &friendlyBattlefield(c, kSide), &enemyBattlefield(c, kSide)})
+    for (int i = 0; i < static_cast<int>(list->size()); ++i) {
+      ek::GameObject* slot = slotAt(*list, i);
+      if (!slot) continue;
+      if (slot->childCount() > 1) return false;  // a card arriving over another
+      if (ek::GameObject* card = cardOfSlot(slot); card && scene().tweens().isTweening(*card)) return false;
+      if (auto* arranger = slot->parent() ? slot->parent()->get<Deck_Arranger>() : nullptr; arranger && arranger->hasGap()) return false;
+    }
+  return true;
 }
 
 bool Autopilot::chooseMove(Move& out) {
@@ -113,6 +139,8 @@ bool Autopilot::chooseMove(Move& out) {
   auto fresh = [&](const std::string& key) { return !tried_.count(key); };
   auto propose = [&](ek::GameObject* card, ek::GameObject* target, const std::string& key) {
     if (!fresh(key)) return false;
+    // Only a press that reaches the card itself is a move of that card.
+    if (scene().input().hitTest(card->worldPosition()) != card) return false;
     out = {card->worldPosition(), target->worldPosition(), key};
     return true;
   };

@@ -31,6 +31,8 @@ class Autopilot : public ek::BehaviourT<Autopilot> {
   };
   ek::Task playTurn(int round);
   bool chooseMove(Move& out);
+  /// No card of the board's slots is moving and no hand is closing a gap.
+  bool boardAtRest();
   ek::Task drag(ek::Vec2 from, ek::Vec2 to);
   ek::Task tap(ek::Vec2 at);
 

@@ -33,9 +33,10 @@ std::string survivor(ek::Scene& scene) {
 
 }  // namespace
 
-MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds) {
+MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool keepLog) {
   auto client = makeTestClient(seed);
-  client->ctx().log.capacity = 4000;  // enough to read the first error; bounded for bulk runs
+  // Enough to read the first error; bounded for bulk runs unless a trace is wanted.
+  client->ctx().log.capacity = keepLog ? 10000000 : 4000;
   client->load();
   Options o;
   o.quickMatch = "bot";
@@ -70,6 +71,8 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds) {
     }
   if (!out.ended && out.firstError.empty()) out.firstError = "seed " + std::to_string(seed) + ": the match did not end";
   out.frames = client->ctx().clock.frame();
+  if (keepLog)
+    for (auto& l : client->ctx().log.all()) out.log.push_back(l.text);
   return out;
 }
 

@@ -4,6 +4,7 @@
 // honest, so a match that logs an error or never ends counts as an error.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace emberkin {
 
@@ -15,6 +16,7 @@ struct MatchOutcome {
   size_t errors = 0;         // error lines in the log
   std::string firstError;    // the first of them, for the report
   uint64_t frames = 0;
+  std::vector<std::string> log;  // every line, when asked for (a trace of the match)
   bool error() const { return !ended || errors > 0; }
 };
 
@@ -33,7 +35,7 @@ struct SimSummary {
 };
 
 /// Plays one match of the autopilot against the bot with this seed.
-MatchOutcome runSimMatch(uint64_t seed, bool fast = true, double limitSeconds = 2 * 3600);
+MatchOutcome runSimMatch(uint64_t seed, bool fast = true, double limitSeconds = 2 * 3600, bool keepLog = false);
 /// Plays `matches` matches with seeds seed, seed+1, … on `jobs` threads.
 SimSummary runSimulation(const SimOptions& o);
 /// The summary as one JSON line.

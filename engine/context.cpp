@@ -1,5 +1,7 @@
 #include "engine/context.hpp"
 
+#include <atomic>
+
 #include "engine/prefs.hpp"
 #include "engine/web.hpp"
 
@@ -17,5 +19,10 @@ ClientContext::ClientContext(ClientServices services, ClientSettings s) : settin
 }
 
 ClientContext::~ClientContext() = default;
+
+size_t ClientContext::nextStaticsSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 }  // namespace ek

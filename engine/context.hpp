@@ -8,6 +8,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/ads.hpp"
 #include "engine/audio.hpp"
@@ -56,9 +57,13 @@ class ClientContext {
   /// The game's long-lived fields of type T, made on first use and kept across reloads.
   template <class T>
   T& statics() {
-    auto& slot = statics_[std::type_index(typeid(T))];
-    if (!slot) slot = std::make_shared<T>();
-    return *std::static_pointer_cast<T>(slot);
+    // Each type gets a fixed slot the first time any client asks for it; rules ask for the
+    // match fields many times a frame, so this is an index, not a hash lookup.
+    static const size_t slot = nextStaticsSlot();
+    if (slot >= statics_.size()) statics_.resize(slot + 1);
+    auto& p = statics_[slot];
+    if (!p) p = std::make_shared<T>();
+    return *static_cast<T*>(p.get());
   }
   /// Forgets every long-lived field (a fresh start of the program).
   void resetStatics() { statics_.clear(); }
@@ -78,7 +83,8 @@ class ClientContext {
  private:
   ClientServices services_;
   bool reloadRequested_ = false;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
+  static size_t nextStaticsSlot();
+  std::vector<std::shared_ptr<void>> statics_;
 };
 
 }  // namespace ek

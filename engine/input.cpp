@@ -10,20 +10,29 @@
 namespace ek {
 
 namespace {
-void hitWalk(GameObject& obj, Vec2 p, GameObject*& best, int& bestDepth) {
+// World transforms are carried down the walk, so each area costs one step, not a climb to the root.
+struct Frame {
+  Vec2 pos, scale;
+  float rotation;
+};
+void hitWalk(GameObject& obj, const Frame& parent, Vec2 p, GameObject*& best, int& bestDepth) {
+  const float rad = parent.rotation * 3.14159265358979f / 180.f;
+  const float cs = parent.rotation != 0 ? std::cos(rad) : 1.f, sn = parent.rotation != 0 ? std::sin(rad) : 0.f;
   for (auto& c : obj.children()) {
     if (!c->activeInHierarchy() || c->destroyed()) continue;
+    Vec2 local{c->position.x * parent.scale.x, c->position.y * parent.scale.y};
+    if (parent.rotation != 0) local = {local.x * cs - local.y * sn, local.x * sn + local.y * cs};
+    const Frame here{parent.pos + local, {parent.scale.x * c->scale.x, parent.scale.y * c->scale.y}, parent.rotation + c->rotation};
     if (c->touch && c->touch->enabled) {
-      const Vec2 w = c->worldPosition();
-      const Vec2 s = c->worldScale();
-      const float hw = std::abs(c->touch->size.x * s.x) / 2, hh = std::abs(c->touch->size.y * s.y) / 2;
+      const float hw = std::abs(c->touch->size.x * here.scale.x) / 2, hh = std::abs(c->touch->size.y * here.scale.y) / 2;
       // Later objects are drawn over earlier ones, so they win ties.
-      if (p.x >= w.x - hw && p.x <= w.x + hw && p.y >= w.y - hh && p.y <= w.y + hh && c->touch->depth >= bestDepth) {
+      if (p.x >= here.pos.x - hw && p.x <= here.pos.x + hw && p.y >= here.pos.y - hh && p.y <= here.pos.y + hh &&
+          c->touch->depth >= bestDepth) {
         best = c.get();
         bestDepth = c->touch->depth;
       }
     }
-    hitWalk(*c, p, best, bestDepth);
+    if (c->childCount()) hitWalk(*c, here, p, best, bestDepth);
   }
 }
 }  // namespace
@@ -31,7 +40,8 @@ void hitWalk(GameObject& obj, Vec2 p, GameObject*& best, int& bestDepth) {
 GameObject* PointerInput::hitTest(Vec2 p) const {
   GameObject* best = nullptr;
   int depth = INT32_MIN;
-  hitWalk(scene_.root(), p, best, depth);
+  GameObject& root = scene_.root();
+  hitWalk(root, Frame{root.position, root.scale, root.rotation}, p, best, depth);
   return best;
 }
 

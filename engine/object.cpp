@@ -48,6 +48,7 @@ GameObject& GameObject::addChild(std::string childName, int index) {
   children_.insert(pos, c);
   r.parent_ = this;
   r.setSceneRecursive(scene_);
+  if (scene_) scene_->structureChanged();
   r.refreshActive(activeInHierarchy_);
   return r;
 }
@@ -69,6 +70,7 @@ void GameObject::setParent(GameObject& newParent, int index) {
   kids.insert(pos, self);
   parent_ = &newParent;
   setSceneRecursive(newParent.scene_);
+  if (scene_) scene_->structureChanged();
   refreshActive(newParent.activeInHierarchy_);
 }
 
@@ -79,6 +81,7 @@ void GameObject::setSiblingIndex(int index) {
   sib.erase(std::remove(sib.begin(), sib.end(), self), sib.end());
   if (index < 0 || static_cast<size_t>(index) > sib.size()) index = static_cast<int>(sib.size());
   sib.insert(sib.begin() + index, self);
+  if (scene_) scene_->structureChanged();
 }
 
 void GameObject::setActive(bool on) {

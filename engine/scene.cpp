@@ -50,13 +50,23 @@ void findAll(GameObject& obj, const Pred& pred, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-GameObject* Scene::find(const std::string& name) const {
-  return findFirst(*root_, false, [&](const GameObject& o) { return o.name == name; });
+GameObject* Scene::cachedFind(std::unordered_map<std::string, Found>& cache, const std::string& name, bool includeInactive) const {
+  auto it = cache.find(name);
+  if (it != cache.end()) {
+    GameObject* o = it->second.obj.get();
+    if (o && o->name == name && o->scene() == this && (includeInactive || o->activeInHierarchy())) return o;
+  }
+  GameObject* o = findFirst(*root_, includeInactive, [&](const GameObject& x) { return x.name == name; });
+  if (o)
+    cache[name] = {o->ref(), generation_};
+  else if (it != cache.end())
+    cache.erase(it);
+  return o;
 }
 
-GameObject* Scene::findIncludingInactive(const std::string& name) const {
-  return findFirst(*root_, true, [&](const GameObject& o) { return o.name == name; });
-}
+GameObject* Scene::find(const std::string& name) const { return cachedFind(activeFinds_, name, false); }
+
+GameObject* Scene::findIncludingInactive(const std::string& name) const { return cachedFind(anyFinds_, name, true); }
 
 GameObject* Scene::findWithTag(const std::string& tag) const {
   return findFirst(*root_, false, [&](const GameObject& o) { return o.tag == tag && !o.destroyed(); });
@@ -121,6 +131,7 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
   kids.insert(pos, top);
   top->parent_ = &parent;
   top->setSceneRecursive(this);
+  structureChanged();
   top->refreshActive(parent.activeInHierarchy_);
   return *top;
 }
@@ -166,6 +177,7 @@ void Scene::flush() {
       sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
       obj->parent_ = nullptr;
       obj->activeInHierarchy_ = false;
+      structureChanged();
     }
     auto removals = std::move(behaviourRemovals_);
     behaviourRemovals_.clear();

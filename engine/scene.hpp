@@ -73,6 +73,11 @@ class Scene : public RoomReceiver {
   /// Runs fn, logging a MissingObject or other exception instead of letting it escape.
   bool guarded(const char* what, const Behaviour* b, const std::function<void()>& fn);
 
+  /// Something moved in the tree (an object added, moved, reordered or removed); name lookups
+  /// made before it are looked up again. (De)activation needs no new lookup: a remembered
+  /// object is checked for being active when it is handed out.
+  void structureChanged() { ++generation_; }
+
   // --- engine internals ---
   void registerBehaviour(Behaviour& b);
   void unregisterBehaviour(Behaviour& b);
@@ -88,6 +93,17 @@ class Scene : public RoomReceiver {
   PointerInput input_;
   std::shared_ptr<GameObject> root_;
   std::shared_ptr<GameObject> prefabs_;
+  // Name lookups are frequent (rules find their mana labels and the clock by name at every
+  // move). A found object is remembered and handed out again while it is still in this scene,
+  // still has that name and, for find, is still active; otherwise the tree is searched again.
+  // Names that are found by are unique in the scene, so the first in tree order is the only one.
+  struct Found {
+    Ref<GameObject> obj;
+    uint64_t generation;
+  };
+  GameObject* cachedFind(std::unordered_map<std::string, Found>& cache, const std::string& name, bool includeInactive) const;
+  mutable std::unordered_map<std::string, Found> activeFinds_, anyFinds_;
+  uint64_t generation_ = 0;
   std::vector<Behaviour*> registry_;
   size_t liveBehaviours_ = 0;
   bool registryHoles_ = false;

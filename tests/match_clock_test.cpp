@@ -84,6 +84,7 @@ TEST(MatchClock, ManaScheduleAcrossRoundsOneToNine) {
 
 TEST(MatchClock, TimeOutInThePlayersTurnChangesTheTurnAndSendsOneRequest) {
   Match m = dealtMatch();
+  m.withoutBot();
   EXPECT_EQ(outOfTimeRequests(m.ctx()), 0);
   // The first turn runs 35 s from 5 s; it ends once at most 1 s is left.
   m.advance(28.5);  // 38.5 s
@@ -173,6 +174,7 @@ TEST(MatchClock, NewRoundDrawCountsEmptySlotsAndBlockDraw) {
 
 TEST(MatchClock, OddRoundsDealUpToThreeCardsToEachHand) {
   Match m = dealtMatch();
+  m.withoutBot();
   m.clock().changeTurnRPC();  // round 2: no cards
   m.advance(4.0);
   EXPECT_EQ(m.handCount(names::handA), 3);

@@ -12,6 +12,7 @@
 #include "match/NetworkManager1.hpp"
 #include "match/cardSpawnManager1.hpp"
 #include "match/countDown.hpp"
+#include "match/matchSeams.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchStatics.hpp"
 
@@ -64,6 +65,13 @@ struct Match {
     return n;
   }
   cardSpawnManager1& spawner(const ek::Ref<ek::GameObject>& r) { return *r->get<cardSpawnManager1>(); }
+  /// Takes the bot off the board, so the clock alone decides how the bot's turns end.
+  void withoutBot() {
+    ek::GameObject& god = obj("god_RemoteA");
+    for (auto& b : god.behaviours())
+      if (dynamic_cast<BotTurnSeam*>(b.get())) god.removeBehaviour(*b);
+    scene().flush();
+  }
   bool logHas(const std::string& part) {
     for (auto& l : ctx().log.all())
       if (l.text.find(part) != std::string::npos) return true;

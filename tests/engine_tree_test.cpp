@@ -168,3 +168,23 @@ TEST(EngineTree, ReloadRebuildsTheSceneAndKeepsTheContext) {
   EXPECT_NE(client->scene().find("Clock"), nullptr);
   EXPECT_EQ(client->ctx().statics<MatchFields>().roundNum, 7);
 }
+
+TEST(EngineTree, AFoundNameIsLookedUpAgainWhenItsObjectIsGoneRenamedOrHidden) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& a = s.create("ManaA");
+  EXPECT_EQ(s.find("ManaA"), &a);
+  a.setActive(false);
+  EXPECT_EQ(s.find("ManaA"), nullptr);  // find sees active objects only
+  EXPECT_EQ(s.findIncludingInactive("ManaA"), &a);
+  a.setActive(true);
+  a.name = "Renamed";
+  EXPECT_EQ(s.find("ManaA"), nullptr);
+  GameObject& b = s.create("ManaA");
+  EXPECT_EQ(s.find("ManaA"), &b);
+  b.destroy();
+  s.flush();
+  EXPECT_EQ(s.find("ManaA"), nullptr);
+  GameObject& c = s.create("Holder").addChild("ManaA");
+  EXPECT_EQ(s.find("ManaA"), &c);
+}

@@ -195,6 +195,7 @@ void Scene::registerBehaviour(Behaviour& b) {
   if (b.registryIndex_ >= 0) return;
   b.registryIndex_ = static_cast<int>(registry_.size());
   registry_.push_back(&b);
+  if (!b.started_) awaitingStart_.push_back(b.weak_from_this());
   ++liveBehaviours_;
 }
 
@@ -222,13 +223,23 @@ bool Scene::guarded(const char* what, const Behaviour* b, const std::function<vo
 
 void Scene::frame() {
   // Start steps come before the first update; objects made during this pass start next frame.
-  const size_t n = registry_.size();
-  for (size_t i = 0; i < n && i < registry_.size(); ++i) {
-    Behaviour* b = registry_[i];
-    if (!b || b->started_ || !b->enabled || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;
-    b->started_ = true;
-    guarded("start", b, [&] { b->start(); });
+  // Only behaviours still waiting for their start step are visited; one that is disabled or
+  // inactive keeps waiting.
+  if (!awaitingStart_.empty()) {
+    auto waiting = std::move(awaitingStart_);
+    awaitingStart_.clear();
+    for (auto& w : waiting) {
+      auto b = w.lock();
+      if (!b || b->removed_ || b->started_) continue;
+      if (!b->enabled || !b->object_->activeInHierarchy_ || b->object_->destroyed_) {
+        awaitingStart_.push_back(w);
+        continue;
+      }
+      b->started_ = true;
+      guarded("start", b.get(), [&] { b->start(); });
+    }
   }
+  const size_t n = registry_.size();
   for (size_t i = 0; i < n && i < registry_.size(); ++i) {
     Behaviour* b = registry_[i];
     if (!b || !b->started_ || !b->enabled || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;

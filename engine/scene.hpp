@@ -105,6 +105,7 @@ class Scene : public RoomReceiver {
   mutable std::unordered_map<std::string, Found> activeFinds_, anyFinds_;
   uint64_t generation_ = 0;
   std::vector<Behaviour*> registry_;
+  std::vector<std::weak_ptr<Behaviour>> awaitingStart_;
   size_t liveBehaviours_ = 0;
   bool registryHoles_ = false;
   std::vector<Ref<GameObject>> destroyQueue_;

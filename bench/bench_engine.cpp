@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/client.hpp"
+#include "scene/cardTemplate.hpp"
+#include "scene/gameScene.hpp"
 
 namespace {
 
@@ -74,6 +76,28 @@ void BM_InstantiateAndDestroyCard(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InstantiateAndDestroyCard)->Unit(benchmark::kMicrosecond);
+
+// The game's own card template, with every badge, mark and card handler, made in a hand slot
+// of the real board (its handlers find the board's objects at their creation step).
+void BM_InstantiateAndDestroyGameCard(benchmark::State& state) {
+  auto client = makeClient(emberkin::buildGameScene);
+  ek::Scene& scene = client->scene();
+  ek::GameObject* tmpl = scene.prefabs().childNamed(emberkin::kCardTemplateName);
+  ek::GameObject* hand = scene.findIncludingInactive("PlayerDeckA");
+  if (!tmpl || !hand || hand->childCount() == 0) {
+    state.SkipWithError("the scene has no card template or hand");
+    return;
+  }
+  hand->setActive(true);
+  if (auto* board = hand->parent()) board->setActive(true);
+  ek::GameObject* slot = &hand->child(0);
+  for (auto _ : state) {
+    ek::GameObject& card = scene.instantiate(*tmpl, *slot);
+    card.destroy();
+    scene.flush();
+  }
+}
+BENCHMARK(BM_InstantiateAndDestroyGameCard)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

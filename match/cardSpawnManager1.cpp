@@ -1,5 +1,7 @@
 #include "match/cardSpawnManager1.hpp"
 
+#include "match/cardRoles.hpp"
+
 #include "cards/cardFill.hpp"
 #include "cards/cardKeywords.hpp"
 #include "cards/cardStats.hpp"
@@ -202,33 +204,7 @@ ek::GameObject& cardSpawnManager1::makeCard(const std::string& line, int lineNum
   fillDealtCard(card, cl, tutorial);
   const bool own = isOwnSpawner();
   const bool spell = cl.cardType == kw::typeSpell;
-  if (!own) {
-    if (auto* face = card.childOrNull(0)) face->setActive(false);
-    if (auto* back = card.childOrNull(1)) back->setActive(true);
-    if (card.touch) card.touch->enabled = false;
-  }
-  for (auto& b : std::vector(card.behaviours())) {
-    auto* h = dynamic_cast<CardHandlerSeam*>(b.get());
-    if (!h || b->removed()) continue;
-    switch (h->cardHandlerRole()) {
-      case CardHandlerRole::Unit:
-        if (spell) card.removeBehaviour(*b); else b->enabled = true;
-        break;
-      case CardHandlerRole::Placement:
-        if (spell) card.removeBehaviour(*b); else b->enabled = true;
-        break;
-      case CardHandlerRole::Spell:
-        if (spell) b->enabled = true; else card.removeBehaviour(*b);
-        break;
-      case CardHandlerRole::Highlight:
-      case CardHandlerRole::Depth:
-        if (own) b->enabled = true;
-        break;
-      case CardHandlerRole::Zoom:
-        if (!own) card.removeBehaviour(*b);
-        break;
-    }
-  }
+  switchCardHandlers(card, spell, own);
   card.tag = cardTag();
   labelText(statsOf(card).playerSide) = std::string(card.tag == names::tagCardA ? names::sideA : names::sideB);
   card.setParent(gameObject());

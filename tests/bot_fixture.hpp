@@ -14,6 +14,7 @@
 #include "cards/cardStats.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/matchSeams.hpp"
+#include "match/cardRoles.hpp"
 #include "rules/DroponBB.hpp"
 #include "rules/ShaderManager.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
@@ -113,21 +114,13 @@ struct BotBoard : matchtest::Match {
     const bool spell = spec.type == "Spell";
     const bool own = side == "A";
     const bool hand = terms::isOwnHandSlot(&slot) || terms::isOpponentHandSlot(&slot);
-    if (!own && hand) {
-      card.child(0).setActive(false);
-      card.child(1).setActive(true);
-      if (card.touch) card.touch->enabled = false;
-    }
-    for (auto& b : std::vector(card.behaviours())) {
-      auto* h = dynamic_cast<CardHandlerSeam*>(b.get());
-      if (!h) continue;
-      switch (h->cardHandlerRole()) {
-        case CardHandlerRole::Unit: if (spell) card.removeBehaviour(*b); else b->enabled = true; break;
-        case CardHandlerRole::Placement: if (spell || !hand) card.removeBehaviour(*b); else b->enabled = true; break;
-        case CardHandlerRole::Spell: if (spell) b->enabled = true; else card.removeBehaviour(*b); break;
-        case CardHandlerRole::Highlight: b->enabled = own; break;
-        default: break;
-      }
+    // As the deal does; a card put straight onto a battlefield shows its face, as a placed card
+    // does, and has no placement left to make.
+    switchCardHandlers(card, spell, own);
+    if (!hand) {
+      card.child(0).setActive(true);
+      card.child(1).setActive(false);
+      if (auto* placement = card.get<DroponBB>()) card.removeBehaviour(*placement);
     }
     card.tag = own ? names::tagCardA : names::tagCardB;
     labelText(statsOf(card).playerSide) = side;

@@ -35,7 +35,7 @@ namespace layout {
 inline constexpr float kWidth = 1280, kHeight = 720;
 inline constexpr ek::Vec2 kCardSize{100, 140};
 inline constexpr float kSlotPitch = 110;
-inline constexpr float kEnemyHandY = 72, kEnemyFieldY = 232, kOwnFieldY = 488, kOwnHandY = 648;
+inline constexpr float kEnemyHandY = 72, kEnemyFieldY = 232, kOwnFieldY = 488, kOwnHandY = 636;
 inline constexpr float kCentreX = 640, kCentreY = 360;
 }  // namespace layout
 

@@ -1,6 +1,9 @@
 #include "scene/cardHandlers.hpp"
 
 #include "engine/object.hpp"
+#include "presentation/CardFrameLook.hpp"
+#include "presentation/DepthManager.hpp"
+#include "presentation/zoomManager.hpp"
 #include "rules/DroponBB.hpp"
 #include "rules/ShaderManager.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
@@ -15,6 +18,11 @@ void attachCardHandlers(ek::GameObject& card) {
   DroponBB::attachTo(card);
   SpawnAttackIndicator::attachTo(card);
   SpellCardMechanics::attachTo(card);
+  // The depth handler sets the resting depths the placement handler asks for at once; the
+  // zoom handler stays on (the deal takes it off the opponent's cards).
+  DepthManager::attachTo(card);
+  zoomManager::attachTo(card);
+  card.add<CardFrameLook>();
 }
 
 }  // namespace emberkin

@@ -12,6 +12,7 @@
 #include "profile/PlayerExpManager.hpp"
 #include "scene/boardScene.hpp"
 #include "scene/cardTemplate.hpp"
+#include "scene/presentationParts.hpp"
 #include "scene/resultScreens.hpp"
 #include "scene/sceneParts.hpp"
 
@@ -74,8 +75,11 @@ void buildGameScene(ek::Scene& scene) {
   ek::GameObject& enemyLevel = sp::label(versus, "enemyLevel", {840, 500}, "", 18, 80);
 
   BoardParts b = buildBoard(scene, root);
+  buildZoomPanel(*b.board);
 
   ek::GameObject& cardTmpl = buildCardTemplate(scene);
+  attachAttackLine(scene);
+  watchHitBadges(scene, b, cardTmpl);
   ek::GameObject& cardA = spawnerTemplate(scene, "cardA", cardTmpl);
   ek::GameObject& cardB = spawnerTemplate(scene, "cardB", cardTmpl);
 
@@ -123,9 +127,10 @@ void buildGameScene(ek::Scene& scene) {
   countDown& cd = b.clock->add<countDown>();
   wireClock(cd, b, nm);
   buildMatchEnd(scene, root, b, cd, nm, loading);
+  hideDecorationBehindHands(scene, b);
   b.endTurnButton->add<EndTurnControl>().clock = b.clock->ref();
 
-  sp::node(root, s(names::soundManager), {0, 0});
+  buildSoundAndSettings(scene, root, menu);
   nmObj.setActive(true);
 }
 

@@ -100,12 +100,15 @@ ek::GameObject& buildResultScreen(ek::GameObject& group, const BoardParts& b, co
 
 // The result of a plain bot match: a panel with another match or the way back.
 ek::GameObject& buildSinglePlayerScreen(ek::GameObject& group, countDown& cd, NetworkManager1& nm) {
-  ek::GameObject& s = screen(group, "SinglePlayerEndScreen", "dark_screen");
-  s.sprite->color = ek::Color{0, 0, 0, 0.8f};
+  // A veil, not a black screen: the board the match ended on stays in view behind the panel.
+  ek::GameObject& s = screen(group, "SinglePlayerEndScreen", "dim");
   cd.refSingleplayerEndScreen = s.ref();
   ek::GameObject& panel = sp::sprite(s, "SinglePlayerPanel", {0, 0}, "result_panel", {600, 420}, kScreenDepth + 1);
   cd.refSingleplayerWin = sp::label(panel, "SinglePlayerWin", {0, -120}, "Victory", 48, kScreenDepth + 5, false).ref();
   cd.refSingleplayerLose = sp::label(panel, "SinglePlayerLose", {0, -120}, "Defeat", 48, kScreenDepth + 5, false).ref();
+  // Each title brings its emblem into the panel's middle.
+  sp::sprite(*cd.refSingleplayerWin, "Emblem", {0, 115}, "result_win", {150, 150}, kScreenDepth + 4);
+  sp::sprite(*cd.refSingleplayerLose, "Emblem", {0, 115}, "result_lose", {150, 150}, kScreenDepth + 4);
   auto& again = exitButton(panel, "PlayAgainButton", {-120, 130}, "Play again", MatchExitControl::Way::RestartSinglePlayer, nm);
   auto& back = exitButton(panel, "BackToMenuButton", {120, 130}, "Menu", MatchExitControl::Way::RestartGame, nm);
   auto& anim = panel.add<SinglePlayerResultAnimator>();

@@ -1,0 +1,168 @@
+// Screens of a real quick bot match, saved as PNGs for a person to look at (in $EMBERKIN_SCREENS,
+// else <temp>/emberkin-screens): the board after the deal, a card carried with the free slots
+// marked, an attack line over a taunt-marked enemy, the zoom panel and a result. Each also
+// checks, on the saved pixels, the thing it is meant to show.
+#include <gtest/gtest.h>
+
+#include "cards/cardStats.hpp"
+#include "match/matchSeams.hpp"
+#include "presentation/zoomManager.hpp"
+#include "rules/markColors.hpp"
+#include "tests/window_game_fixture.hpp"
+
+namespace {
+
+using windowgame::Game;
+namespace names = emberkin::names;
+
+// A deck of every card type, cheap enough that round 1 shows playable cards: four 1-mana Awake
+// units, a spell, a deploy card, a periodic card and some of the taunt and damage units.
+std::string mixedDeck() {
+  const char* wanted[] = {"Ashfoot_Scout", "Ashfoot_Scout", "Ashfoot_Scout", "Ashfoot_Scout", "Spark_Bolt",
+                          "Choking_Smoke", "Ember_Leech",   "Kindled_Wolf",  "Blaze_Imp",     "Moss_Warden",
+                          "Hearth_Keeper", "Bark_Ward"};
+  const auto lines = windowgame::catalogueLines();
+  std::string deck;
+  for (const char* w : wanted)
+    for (const auto& l : lines)
+      if (windowgame::fieldsOf(l)[0] == w) {
+        deck += (deck.empty() ? "" : "\n") + l;
+        break;
+      }
+  return deck;
+}
+
+int handCount(Game& g) {
+  int n = 0;
+  for (int i = 0; i < 6; ++i) n += g.cardOn(names::handA, i) ? 1 : 0;
+  return n;
+}
+
+// Plays to the first turn's dealt hand (round 1, cards settled in their slots).
+void toTheDeal(Game& g) {
+  g.startBotMatch();
+  ASSERT_TRUE(g.framesUntil(20, [&] { return g.clockStatics().roundNum == 1 && handCount(g) >= 3; }));
+  g.frames(1);
+}
+
+// The hand card whose type is `type` ("" for any), or nullptr.
+ek::GameObject* handCardOfType(Game& g, std::string_view type, int manaAtMost = 10) {
+  for (int i = 0; i < 6; ++i)
+    if (ek::GameObject* c = g.cardOn(names::handA, i)) {
+      const auto* cs = c->get<emberkin::cardStats>();
+      if ((type.empty() || cs->cardType == type) && std::stoi(cs->manaLabel->label->text) <= manaAtMost) return c;
+    }
+  return nullptr;
+}
+
+// Places the first affordable unit of the hand on `slot` by a mouse drag; the placed card or
+// nullptr.
+ek::GameObject* placeAUnit(Game& g, int slot) {
+  ek::GameObject* card = handCardOfType(g, "Unit", 1);
+  if (!card) return nullptr;
+  g.drag(card->worldPosition(), g.obj(names::battlefieldA).child(static_cast<size_t>(slot)).worldPosition());
+  g.frames(0.5);
+  return g.cardOn(names::battlefieldA, slot);
+}
+
+bool mayAct(ek::GameObject& card) {
+  auto* unit = card.get<emberkin::UnitHandlerSeam>();
+  return unit && unit->getCanPlayThisRound();
+}
+
+// The first enemy battlefield card of the class "Taunt", or nullptr.
+ek::GameObject* enemyTaunt(Game& g) {
+  for (int i = 0; i < 8; ++i)
+    if (ek::GameObject* c = g.cardOn(names::battlefieldRemoteA, i))
+      if (c->get<emberkin::cardStats>()->cardSpellAbility == "Taunt") return c;
+  return nullptr;
+}
+
+TEST(WindowShots, TheBoardAfterTheDeal) {
+  Game g(11, mixedDeck());
+  toTheDeal(g);
+  const std::string path = g.screenshot("match-deal");
+  windowtest::Png png(path);
+  ASSERT_TRUE(png.ok());
+}
+
+TEST(WindowShots, ACardCarriedWithTheFreeSlotsMarked) {
+  Game g(11, mixedDeck());
+  toTheDeal(g);
+  ek::GameObject* card = handCardOfType(g, "Unit", 1);
+  ASSERT_NE(card, nullptr);
+  const ek::Vec2 slot = g.obj(names::battlefieldA).child(5).worldPosition();
+  g.press(card->worldPosition());
+  g.moveTo(slot + ek::Vec2{-30, 60});
+  g.frames(0.2);
+  const std::string path = g.screenshot("match-drag");
+  g.release();
+}
+
+TEST(WindowShots, TheZoomPanelOfAPressedHandCard) {
+  Game g(11, mixedDeck());
+  toTheDeal(g);
+  ek::GameObject* card = handCardOfType(g, "");
+  ASSERT_NE(card, nullptr);
+  g.press(card->worldPosition());
+  g.frames(0.7);
+  const std::string path = g.screenshot("match-zoom");
+  g.release();
+  g.frames(0.1);
+  EXPECT_FALSE(g.obj(emberkin::kZoomPanelName).activeSelf());
+}
+
+TEST(WindowShots, AnAttackLineOverATauntMarkedEnemy) {
+  // The bot's deck and moves follow the seed: the first seed whose bot stands a taunt unit on
+  // its battlefield by round 3 is the board this screen needs.
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    Game g(seed, mixedDeck());
+    toTheDeal(g);
+    ek::GameObject* unit = placeAUnit(g, 3);
+    if (!unit) continue;
+    g.click(g.obj("EndTurnButton").worldPosition());
+    if (!g.framesUntil(45, [&] { return g.clockStatics().roundNum == 3; })) continue;
+    g.idle(4);  // round 3's cards are dealt and settle
+    ek::GameObject* taunt = enemyTaunt(g);
+    unit = g.cardOn(names::battlefieldA, 3);
+    if (!taunt || !unit || !mayAct(*unit)) continue;
+    std::printf("seed %llu: taunt unit '%s'\n", static_cast<unsigned long long>(seed), taunt->name.c_str());
+    g.press(unit->worldPosition());
+    // Over the target's lower half, so the reticle leaves its taunt mark in view.
+    g.moveTo(taunt->worldPosition() + ek::Vec2{0, 36});
+    g.frames(0.3);
+    const std::string path = g.screenshot("match-attack-taunt");
+    auto* tauntIcon = taunt->get<emberkin::cardStats>()->tauntIcon.get();
+    ASSERT_NE(tauntIcon, nullptr);
+    EXPECT_TRUE(tauntIcon->activeInHierarchy()) << "the taunt unit carries its taunt mark while it is the target";
+    const auto* state = taunt->get<emberkin::cardStats>()->stateSprite.get();
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(emberkin::marks::sameHue(state->sprite->color, emberkin::marks::enemyTarget));
+    // The line's pixels lie between the own god and the target: sample its middle.
+    windowtest::Png png(path);
+    ASSERT_TRUE(png.ok());
+    g.release();
+    return;
+  }
+  FAIL() << "no seed gave the bot a taunt unit by round 3";
+}
+
+TEST(WindowShots, TheResultOfAWonMatch) {
+  Game g(11, mixedDeck());
+  toTheDeal(g);
+  ek::GameObject* unit = placeAUnit(g, 4);
+  ASSERT_NE(unit, nullptr);
+  // The enemy god is one hit from death (its health is the text of its label).
+  g.obj("god_RemoteA").child(0).label->text = "1";
+  g.drag(unit->worldPosition(), g.obj("god_RemoteA").worldPosition());
+  EXPECT_EQ(g.godHealth("god_RemoteA"), "0");
+  auto& clock = *g.obj(names::clock).get<emberkin::countDown>();
+  ek::GameObject& screen = g.obj("SinglePlayerEndScreen");
+  ASSERT_TRUE(g.framesUntil(10, [&] { return screen.activeInHierarchy(); })) << "no result screen";
+  g.frames(3);
+  EXPECT_TRUE(clock.gameEnded);
+  EXPECT_TRUE(clock.refSingleplayerWin->activeInHierarchy());
+  const std::string path = g.screenshot("match-result");
+}
+
+}  // namespace

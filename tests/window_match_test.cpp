@@ -1,12 +1,16 @@
 // A quick bot match played in the window by real mouse events on its event queue: a hand card
 // dragged onto a slot is placed and paid for, an attack dragged onto the enemy god takes its
 // health, and a click on the end-turn control hands the turn to the bot, which plays it and
-// gives it back.
+// gives it back; each move plays its sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "cards/cardStats.hpp"
+#include "engine/audio.hpp"
+#include "engine/sdl/clip_names.hpp"
 #include "match/matchSeams.hpp"
 #include "presentation/LineDrawManager.hpp"
 #include "presentation/UIDragDropItem1.hpp"
@@ -29,6 +33,16 @@ bool mayAct(ek::GameObject& card) {
   return unit && unit->getCanPlayThisRound();
 }
 
+// The clips played since the last call (the test client's audio records them).
+std::vector<std::string> takeClips(Game& g) {
+  auto& audio = dynamic_cast<ek::RecordingAudio&>(g.ctx().audio());
+  return std::exchange(audio.clips, {});
+}
+
+bool has(const std::vector<std::string>& clips, std::string_view clip) {
+  return std::find(clips.begin(), clips.end(), clip) != clips.end();
+}
+
 int damageOf(ek::GameObject& card) { return std::stoi(card.get<emberkin::cardStats>()->damageLabel->label->text); }
 
 TEST(WindowMatch, AQuickBotMatchIsPlayedWithTheMouse) {
@@ -38,6 +52,7 @@ TEST(WindowMatch, AQuickBotMatchIsPlayedWithTheMouse) {
   g.frames(1);  // the dealt cards slide into their slots
   ASSERT_EQ(g.text(names::manaA), "1");
   const int handBefore = handCount(g);
+  EXPECT_TRUE(has(takeClips(g), ek::clips::kMyTurn)) << "the banner of the player's first turn";
 
   // 1. A hand card carried onto the own battlefield's slot 3.
   const int from = g.firstHandCard();
@@ -52,6 +67,8 @@ TEST(WindowMatch, AQuickBotMatchIsPlayedWithTheMouse) {
   EXPECT_EQ(g.text(names::manaA), "0") << "the card's one mana is paid";
   EXPECT_EQ(handCount(g), handBefore - 1);
   EXPECT_TRUE(mayAct(*placed)) << "an Awake unit may attack at once";
+  const auto placing = takeClips(g);
+  EXPECT_TRUE(has(placing, ek::clips::kCardSelect) && has(placing, ek::clips::kCardPlacement));
 
   // 2. Its attack dragged onto the enemy god: the indicator and its line follow the pointer.
   ek::GameObject& god = g.obj("god_RemoteA");
@@ -78,6 +95,7 @@ TEST(WindowMatch, AQuickBotMatchIsPlayedWithTheMouse) {
   EXPECT_NEAR(drawer->line->sprite->size.x, full - drawer->startGap, 2);
   g.release();
   EXPECT_EQ(g.godHealth("god_RemoteA"), std::to_string(30 - damage));
+  EXPECT_TRUE(has(takeClips(g), ek::clips::kCardAttack));
   g.frames(3);
   EXPECT_EQ(g.godHealth("god_RemoteA"), std::to_string(30 - damage));
   EXPECT_EQ(placed->childNamed(emberkin::kAttackIndicatorName), nullptr) << "the indicator is gone after its release";

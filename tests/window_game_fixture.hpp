@@ -110,6 +110,15 @@ struct Game {
   void frames(double seconds) {
     for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) frame();
   }
+  /// Like framesUntil, without drawing.
+  template <class F>
+  bool idleUntil(double seconds, F done) {
+    for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) {
+      if (done()) return true;
+      idle(1.0 / 60);
+    }
+    return done();
+  }
   /// Runs frames until `done` or `seconds` have passed; whether `done` came true.
   template <class F>
   bool framesUntil(double seconds, F done) {

@@ -4,6 +4,8 @@
 // checks, on the saved pixels, the thing it is meant to show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cards/cardStats.hpp"
 #include "match/matchSeams.hpp"
 #include "presentation/zoomManager.hpp"
@@ -41,8 +43,9 @@ int handCount(Game& g) {
 // Plays to the first turn's dealt hand (round 1, cards settled in their slots).
 void toTheDeal(Game& g) {
   g.startBotMatch();
-  ASSERT_TRUE(g.framesUntil(20, [&] { return g.clockStatics().roundNum == 1 && handCount(g) >= 3; }));
-  g.frames(1);
+  ASSERT_TRUE(g.idleUntil(20, [&] { return g.clockStatics().roundNum == 1 && handCount(g) >= 3; }));
+  g.idle(0.8);
+  g.frames(0.2);
 }
 
 // The hand card whose type is `type` ("" for any), or nullptr.
@@ -78,12 +81,46 @@ ek::GameObject* enemyTaunt(Game& g) {
   return nullptr;
 }
 
+// The strongest pixel of a hue in a square around `at`: how much its own channel stands above
+// the other two ("red", "green" or "blue"), or below 0 when the hue is nowhere in the square.
+int strongest(const windowtest::Png& png, ek::Vec2 at, int radius, char hue) {
+  int best = -255;
+  for (int y = static_cast<int>(at.y) - radius; y <= at.y + radius; ++y)
+    for (int x = static_cast<int>(at.x) - radius; x <= at.x + radius; ++x) {
+      if (x < 0 || y < 0 || x >= png.width() || y >= png.height()) continue;
+      const int r = png.red(x, y), gr = png.green(x, y), b = png.blue(x, y);
+      const int v = hue == 'r' ? r - std::max(gr, b) : hue == 'g' ? gr - std::max(r, b) : b - std::max(r, gr);
+      best = std::max(best, v);
+    }
+  return best;
+}
+
 TEST(WindowShots, TheBoardAfterTheDeal) {
   Game g(11, mixedDeck());
   toTheDeal(g);
   const std::string path = g.screenshot("match-deal");
   windowtest::Png png(path);
   ASSERT_TRUE(png.ok());
+  for (int i = 0; i < 6; ++i) {
+    ek::GameObject* c = g.cardOn(names::handA, i);
+    if (!c) continue;
+    const auto& cs = *c->get<emberkin::cardStats>();
+    // Each card wears the frame of its type, and its bottom badges stay clear of the edge.
+    const std::string want = cs.cardType == "Spell"         ? "card_frame_spell"
+                             : cs.cardType == "SpellDeploy" ? "card_frame_spelldeploy"
+                             : cs.cardType == "Periodic"    ? "card_frame_periodic"
+                                                            : "card_frame_unit";
+    EXPECT_EQ(cs.cardBase->sprite->picture, want) << c->name;
+    for (const auto* badge : {&cs.healthSprite, &cs.damageSprite, &cs.spellSprite}) {
+      const ek::GameObject* b = badge->get();
+      if (!b || !b->activeInHierarchy()) continue;
+      const float bottom = b->worldPosition().y + b->sprite->size.y * b->worldScale().y / 2;
+      EXPECT_LT(bottom, 720 - 6) << c->name << "'s " << b->name << " touches the screen's edge";
+    }
+  }
+  // The decorations behind the hands do not show through them.
+  EXPECT_FALSE(g.obj("Design3").sprite->enabled);
+  EXPECT_FALSE(g.obj("GodDisplay").sprite->enabled);
 }
 
 TEST(WindowShots, ACardCarriedWithTheFreeSlotsMarked) {
@@ -96,6 +133,16 @@ TEST(WindowShots, ACardCarriedWithTheFreeSlotsMarked) {
   g.moveTo(slot + ek::Vec2{-30, 60});
   g.frames(0.2);
   const std::string path = g.screenshot("match-drag");
+  windowtest::Png png(path);
+  ASSERT_TRUE(png.ok());
+  // Every free own slot shows its green mark at its corner brackets; the enemy's do not.
+  for (int i = 0; i < 8; ++i) {
+    const ek::Vec2 own = g.obj(names::battlefieldA).child(static_cast<size_t>(i)).worldPosition();
+    const ek::Vec2 enemy = g.obj(names::battlefieldRemoteA).child(static_cast<size_t>(i)).worldPosition();
+    const ek::Vec2 corner{-46, -66};
+    EXPECT_GT(strongest(png, own + corner, 4, 'g'), 60) << "own slot " << i;
+    EXPECT_LT(strongest(png, enemy + corner, 4, 'g'), 30) << "enemy slot " << i;
+  }
   g.release();
 }
 
@@ -121,7 +168,7 @@ TEST(WindowShots, AnAttackLineOverATauntMarkedEnemy) {
     ek::GameObject* unit = placeAUnit(g, 3);
     if (!unit) continue;
     g.click(g.obj("EndTurnButton").worldPosition());
-    if (!g.framesUntil(45, [&] { return g.clockStatics().roundNum == 3; })) continue;
+    if (!g.idleUntil(45, [&] { return g.clockStatics().roundNum == 3; })) continue;
     g.idle(4);  // round 3's cards are dealt and settle
     ek::GameObject* taunt = enemyTaunt(g);
     unit = g.cardOn(names::battlefieldA, 3);
@@ -138,9 +185,12 @@ TEST(WindowShots, AnAttackLineOverATauntMarkedEnemy) {
     const auto* state = taunt->get<emberkin::cardStats>()->stateSprite.get();
     ASSERT_NE(state, nullptr);
     EXPECT_TRUE(emberkin::marks::sameHue(state->sprite->color, emberkin::marks::enemyTarget));
-    // The line's pixels lie between the own god and the target: sample its middle.
+    // The line's fiery pixels lie along the way from the own god to the target.
     windowtest::Png png(path);
     ASSERT_TRUE(png.ok());
+    const ek::Vec2 from = g.obj("OwnGodPosition").worldPosition(), to = taunt->worldPosition() + ek::Vec2{0, 36};
+    for (float t : {0.35f, 0.5f, 0.65f})
+      EXPECT_GT(strongest(png, from + (to - from) * t, 6, 'r'), 80) << "no line at " << t << " of the way";
     g.release();
     return;
   }
@@ -163,6 +213,14 @@ TEST(WindowShots, TheResultOfAWonMatch) {
   EXPECT_TRUE(clock.gameEnded);
   EXPECT_TRUE(clock.refSingleplayerWin->activeInHierarchy());
   const std::string path = g.screenshot("match-result");
+  windowtest::Png png(path);
+  ASSERT_TRUE(png.ok());
+  // The win emblem's gold in the panel's middle; the board stays in view, darkened, around it.
+  const ek::Vec2 emblem = clock.refSingleplayerWin->childNamed("Emblem")->worldPosition();
+  EXPECT_GT(png.red(static_cast<int>(emblem.x), static_cast<int>(emblem.y)), 200);
+  EXPECT_GT(png.green(static_cast<int>(emblem.x), static_cast<int>(emblem.y)), 140);
+  const ek::Vec2 god = g.obj("godA").worldPosition();
+  EXPECT_GT(png.red(static_cast<int>(god.x), static_cast<int>(god.y)), 20) << "the board is veiled, not blacked out";
 }
 
 }  // namespace

@@ -107,6 +107,10 @@ BoardParts buildBoard(ek::Scene& scene, ek::GameObject& parent) {
   p.manaB = &mana(board, names::manaB, {1000, kOwnHandY});
   p.manaRemoteB = &mana(board, names::manaRemoteB, {1000, kEnemyHandY});
 
+  // The round number sits on a plate with its caption beside it, so it does not read as a
+  // stray number; both are the board's, the label alone is the round holder.
+  sp::sprite(board, "RoundPlate", {200, kCentreY}, "round_plate", {64, 34}, 29);
+  sp::label(board, "RoundCaption", {200, kCentreY - 28}, "Round", 14, 30).label->color = ek::Color::rgb(0xe8c06a);
   p.roundHolder = &sp::label(board, s(names::roundHolder), {200, kCentreY}, "1", 22, 30, false);
   p.clock = &sp::sprite(board, s(names::clock), {1070, kCentreY}, "timer_own", {70, 70}, 30, false);
   p.timerLabel = &sp::label(*p.clock, "TimerLabel", {0, 0}, "35", 24, 31);

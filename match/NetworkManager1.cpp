@@ -1,5 +1,8 @@
 #include "match/NetworkManager1.hpp"
 
+#include "shell/MusicSource.hpp"
+#include "shell/soundNames.hpp"
+
 #include <charconv>
 #include <stdexcept>
 
@@ -151,7 +154,20 @@ void NetworkManager1::createSpawner(const char* name, const ek::Ref<ek::GameObje
 void NetworkManager1::SpawnGameObjects() {
   if (auto* d = darkScreen.get()) d->setActive(true);
   if (auto* b = board.get()) b->setActive(true);
-  ctx().audio().playMusic(kBoardMusic);
+  switchToBoardMusic();
+}
+
+void NetworkManager1::switchToBoardMusic() {
+  // The music sources obey the music setting; a scene without them only has the audio service.
+  ek::GameObject* boardBg = scene().findIncludingInactive(std::string(soundnames::boardMusicObject));
+  ek::GameObject* menuBg = scene().findIncludingInactive(std::string(soundnames::menuMusicObject));
+  MusicSource* boardSource = boardBg ? boardBg->get<MusicSource>() : nullptr;
+  if (!boardSource) {
+    ctx().audio().playMusic(kBoardMusic);
+    return;
+  }
+  if (MusicSource* menuSource = menuBg ? menuBg->get<MusicSource>() : nullptr) menuSource->setSourceEnabled(false);
+  boardSource->setSourceEnabled(true);
 }
 
 void NetworkManager1::writeDeckA(const std::string& cardDeck, const std::string& godName, int32_t level,

@@ -58,6 +58,9 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   void SpawnPlayers();
   /// Shows the board: dark screen and board on, match music on.
   void SpawnGameObjects();
+  /// The match music on and the menu music off, through the music sources (so the music
+  /// setting holds); straight through the audio service where the scene has no sources.
+  void switchToBoardMusic();
 
   void writeDeckA(const std::string& cardDeck, const std::string& godName, int32_t level, const std::string& pName,
                   const std::string& fid, bool isItMasterClient);

@@ -41,7 +41,7 @@ void NetworkManager1::disconnectOnPurpose() {
 
 void NetworkManager1::RestartGame() {
   seams::ruleSound(scene(), endnames::sndButtonTap);
-  ctx().audio().playMusic(kBoardMusic);
+  switchToBoardMusic();
   disconnectOnPurpose();
   if (!flags().isTutorialMatch && ctx().ads().interstitialReady()) ctx().ads().showInterstitial();
   ctx().requestReload();

@@ -40,6 +40,9 @@ std::unique_ptr<ek::Client> makeTestClient(uint64_t seed) {
 void applyStartOptions(ek::Client& client, const Options& o) {
   if (o.quickMatch != "bot") return;
   // Play before the menus: a player without a deck gets a random one, then the bot match starts.
+  // One frame first, as the menu would have had: the scene's start steps (the version check,
+  // the experience display, the sound settings) run before the match begins.
+  client.frame(1.0 / 60.0);
   ek::Scene& scene = client.scene();
   ek::ClientContext& ctx = client.ctx();
   scene.guarded("quick match", nullptr, [&] {
@@ -57,6 +60,8 @@ void applyStartOptions(ek::Client& client, const Options& o) {
       return;
     }
     if (o.autopilot == "A") scene.create("Autopilot").add<Autopilot>();
+    // The menu hands over to the board, as the play-mode screen does.
+    if (auto* menu = scene.find("MainMenu")) menu->setActive(false);
   });
 }
 

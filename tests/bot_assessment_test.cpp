@@ -43,9 +43,9 @@ TEST(BotAssessment, PlanFollowsTheSharesOfBothGodsHealth) {
     BotBoard b;
     for (size_t i = 0; i < c.humanDamage.size(); ++i) b.field(unitCard(9, c.humanDamage[i]), "A", static_cast<int>(i));
     for (size_t i = 0; i < c.botCards.size(); ++i) {
-      Card spec = unitCard(9, c.botCards[i].damage);
-      spec.type = c.botCards[i].type;
-      ek::GameObject& card = b.field(spec, "B", static_cast<int>(i));
+      Card recipe = unitCard(9, c.botCards[i].damage);
+      recipe.type = c.botCards[i].type;
+      ek::GameObject& card = b.field(recipe, "B", static_cast<int>(i));
       if (!c.botCards[i].badgeShown) showPart(BotBoard::cs(card).damageSprite, false);
     }
     b.setGodHealth(b.botGod(), c.botGodHealth);
@@ -165,9 +165,9 @@ TEST(BotAssessment, ManaCoversACostUpToTheLastPoint) {
   };
   for (Case c : {Case{3, 3, true}, Case{3, 4, false}, Case{0, 0, true}, Case{10, 1, true}}) {
     BotBoard b;
-    Card spec = unitCard(2, 1);
-    spec.mana = c.cost;
-    ek::Ref<ek::GameObject> card = b.botCard(spec, 2).ref();
+    Card recipe = unitCard(2, 1);
+    recipe.mana = c.cost;
+    ek::Ref<ek::GameObject> card = b.botCard(recipe, 2).ref();
     b.setMana("B", c.mana);
     EXPECT_EQ(b.bot().hasEnoughManaToDeploy(card), c.expected) << c.mana << " mana, cost " << c.cost;
   }

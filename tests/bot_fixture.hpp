@@ -105,13 +105,13 @@ struct BotBoard : matchtest::Match {
 
   /// A card of `side` put on `slot` with its handlers switched on and off by role, as the deal
   /// does; a hand card of the bot shows its back.
-  ek::GameObject& put(const Card& spec, const std::string& side, ek::GameObject& slot, const std::string& name = "") {
-    auto parsed = parseCardLine(lineOf(spec), 1, "test");
+  ek::GameObject& put(const Card& recipe, const std::string& side, ek::GameObject& slot, const std::string& name = "") {
+    auto parsed = parseCardLine(lineOf(recipe), 1, "test");
     if (!parsed) throw std::runtime_error(parsed.error().message);
     ek::GameObject& card = scene().instantiate(cardTemplate(), scene().prefabs());
     fillDealtCard(card, parsed.value(), false);
     if (!name.empty()) card.name = name;
-    const bool spell = spec.type == "Spell";
+    const bool spell = recipe.type == "Spell";
     const bool own = side == "A";
     const bool hand = terms::isOwnHandSlot(&slot) || terms::isOpponentHandSlot(&slot);
     // As the deal does; a card put straight onto a battlefield shows its face, as a placed card
@@ -131,16 +131,16 @@ struct BotBoard : matchtest::Match {
   }
 
   /// A card standing on a battlefield slot, with its may-attack flag; a taunt is counted.
-  ek::GameObject& field(const Card& spec, const std::string& side, int slot, bool mayAct = true,
+  ek::GameObject& field(const Card& recipe, const std::string& side, int slot, bool mayAct = true,
                         const std::string& name = "") {
-    ek::GameObject& c = put(spec, side, side == "A" ? humanField(slot) : botField(slot), name);
+    ek::GameObject& c = put(recipe, side, side == "A" ? humanField(slot) : botField(slot), name);
     if (auto* u = c.get<SpawnAttackIndicator>()) u->canPlayThisRound = mayAct;
-    if (spec.cls == "Taunt") terms::tauntCount(ctx(), side) += 1;
+    if (recipe.cls == "Taunt") terms::tauntCount(ctx(), side) += 1;
     return c;
   }
   /// A card in the bot's hand slot.
-  ek::GameObject& botCard(const Card& spec, int slot, const std::string& name = "") {
-    return put(spec, "B", botHand(slot), name);
+  ek::GameObject& botCard(const Card& recipe, int slot, const std::string& name = "") {
+    return put(recipe, "B", botHand(slot), name);
   }
 
   ek::GameObject& slotOf(std::string_view holder, int i) { return obj(holder).child(static_cast<size_t>(i)); }

@@ -50,9 +50,9 @@ int depth(const ek::GameObject& card, const char* part) {
 TEST(Depth, ALiftedCardIsDrawnWhollyAboveARestingOne) {
   Board b;
   // Every mark and badge a card in a match can show is shown on both.
-  const CardSpec spec{.cls = "SpellDmg", .onAttack = "InspireHp", .value = 2};
-  ek::GameObject& carried = b.put(spec, "A", b.ownHand(0), "Carried");
-  ek::GameObject& resting = b.put(spec, "A", b.ownHand(1), "Resting");
+  const CardSpec recipe{.cls = "SpellDmg", .onAttack = "InspireHp", .value = 2};
+  ek::GameObject& carried = b.put(recipe, "A", b.ownHand(0), "Carried");
+  ek::GameObject& resting = b.put(recipe, "A", b.ownHand(1), "Resting");
   for (ek::GameObject* c : {&carried, &resting}) {
     auto& cs = *c->get<cardStats>();
     for (auto* r : {&cs.state, &cs.shieldSprite, &cs.deathIcon, &cs.tauntIcon}) showPart(*r, true);

@@ -28,7 +28,7 @@ struct Zoom : Board {
 
 struct ZoomCase {
   const char* what;
-  CardSpec spec;
+  CardSpec recipe;
   bool damage, health, spell;
 };
 
@@ -37,23 +37,23 @@ class ZoomOfAHandCard : public ::testing::TestWithParam<ZoomCase> {};
 TEST_P(ZoomOfAHandCard, ShowsTheCardsNumbersAndTextsWhilePressed) {
   const ZoomCase& c = GetParam();
   Zoom b;
-  ek::GameObject& card = b.put(c.spec, "A", b.ownHand(2), "Zoomed");
+  ek::GameObject& card = b.put(c.recipe, "A", b.ownHand(2), "Zoomed");
   b.frame();
   ASSERT_FALSE(b.panel().activeSelf());
   b.press(card);
   ASSERT_TRUE(b.panel().activeSelf()) << c.what;
   EXPECT_TRUE(card.get<zoomManager>()->isPressed);
   zoomReferences& z = b.refs();
-  EXPECT_EQ(Zoom::text(z.manaLabel), std::to_string(c.spec.mana));
+  EXPECT_EQ(Zoom::text(z.manaLabel), std::to_string(c.recipe.mana));
   EXPECT_EQ(z.damageObject->activeSelf(), c.damage) << c.what;
   EXPECT_EQ(z.healthObject->activeSelf(), c.health) << c.what;
   EXPECT_EQ(z.spellObject->activeSelf(), c.spell) << c.what;
-  if (c.damage) EXPECT_EQ(Zoom::text(z.damageLabel), std::to_string(c.spec.damage));
-  if (c.health) EXPECT_EQ(Zoom::text(z.healthLabel), std::to_string(c.spec.health));
-  if (c.spell) EXPECT_EQ(Zoom::text(z.spellLabel), std::to_string(c.spec.value));
+  if (c.damage) EXPECT_EQ(Zoom::text(z.damageLabel), std::to_string(c.recipe.damage));
+  if (c.health) EXPECT_EQ(Zoom::text(z.healthLabel), std::to_string(c.recipe.health));
+  if (c.spell) EXPECT_EQ(Zoom::text(z.spellLabel), std::to_string(c.recipe.value));
   EXPECT_EQ(Zoom::text(z.nameLabel), "Word") << "the one-word description";
   EXPECT_EQ(Zoom::text(z.fullDesc), "Desc");
-  EXPECT_EQ(z.cardAvatar->sprite->picture, "Avatar/" + c.spec.portrait);
+  EXPECT_EQ(z.cardAvatar->sprite->picture, "Avatar/" + c.recipe.portrait);
   // The panel fades in over half a second.
   EXPECT_LT(ek::alphaOf(b.panel()), 1.f);
   b.client->advance(0.6);

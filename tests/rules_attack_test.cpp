@@ -86,9 +86,9 @@ class ArrivalPermission : public ::testing::TestWithParam<BirthCase> {};
 TEST_P(ArrivalPermission, OnlyAwakeUnitsAttackInTheTurnTheyArrive) {
   const BirthCase c = GetParam();
   Board b;
-  CardSpec spec{3, 2};
-  spec.birth = c.birth;
-  ek::GameObject& card = b.put(spec, "A", b.ownHand(5));
+  CardSpec recipe{3, 2};
+  recipe.birth = c.birth;
+  ek::GameObject& card = b.put(recipe, "A", b.ownHand(5));
   b.drag(card, b.ownField(2));
   ASSERT_EQ(card.parent(), &b.ownField(2));
   b.frame();
@@ -117,9 +117,9 @@ TEST(Attack, NoAttackDragStartsInTheOpponentsTurn) {
 
 TEST(Attack, APeriodicCardCannotBeDraggedToAttack) {
   Board b;
-  CardSpec spec{4, 1};
-  spec.type = "Periodic";
-  ek::GameObject& leech = b.unit(spec, "A", b.ownField(0), true);
+  CardSpec recipe{4, 1};
+  recipe.type = "Periodic";
+  ek::GameObject& leech = b.unit(recipe, "A", b.ownField(0), true);
   b.drag(leech, b.enemyGod());
   EXPECT_EQ(b.godHealthOf(b.enemyGod()), 30);
 }
@@ -142,9 +142,9 @@ TEST(Attack, AGodHitBelowZeroReadsNegativeShowsZeroAndTheMatchEndIsAskedTwoSecon
 TEST(Attack, TheMatchEndIsAskedEvenWhenTheAttackerDiesOfItsOwnAttack) {
   Board b;
   labelText(b.enemyGod().child(0).ref()) = "2";
-  CardSpec spec{1, 3};
-  spec.onAttack = "LoseHp";
-  ek::GameObject& attacker = b.unit(spec, "A", b.ownField(0), true);
+  CardSpec recipe{1, 3};
+  recipe.onAttack = "LoseHp";
+  ek::GameObject& attacker = b.unit(recipe, "A", b.ownField(0), true);
   ek::Ref<ek::GameObject> ref = attacker.ref();
   b.drag(attacker, b.enemyGod());
   b.advance(1.5);
@@ -174,9 +174,9 @@ class GodAttackAbility : public ::testing::TestWithParam<GodAbilityCase> {};
 TEST_P(GodAttackAbility, TheAttackersOwnAbilityAppliesAfterAGodAttack) {
   const GodAbilityCase c = GetParam();
   Board b;
-  CardSpec spec{c.health, c.damage};
-  spec.onAttack = c.onAttack;
-  ek::GameObject& attacker = b.unit(spec, "A", b.ownField(0), true);
+  CardSpec recipe{c.health, c.damage};
+  recipe.onAttack = c.onAttack;
+  ek::GameObject& attacker = b.unit(recipe, "A", b.ownField(0), true);
   Board::unitOf(attacker).DoBasicGodDmg(b.enemyGod());
   EXPECT_EQ(b.godHealthOf(b.enemyGod()), 30 - c.damage) << "the hit uses the damage before the ability";
   EXPECT_EQ(Board::health(attacker), c.healthAfter);

@@ -79,7 +79,7 @@ struct AbilityCase {
 
 class AttackAbilities : public ::testing::TestWithParam<AbilityCase> {};
 
-CardSpec spec(int health, int damage, std::string onAttack = "Normal", std::string onHit = "Normal") {
+CardSpec recipe(int health, int damage, std::string onAttack = "Normal", std::string onHit = "Normal") {
   CardSpec s{health, damage};
   s.onAttack = std::move(onAttack);
   s.onHit = std::move(onHit);
@@ -106,31 +106,31 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AttackAbilities,
     ::testing::Values(
         // +1 for the attack, +1 more inside the returned attack; the damage comes back once.
-        AbilityCase{"InspireAttkIntoReturnDamage", spec(5, 2, "InspireAttk"), spec(6, 1, "Normal", "ReturnDamage"), 3,
+        AbilityCase{"InspireAttkIntoReturnDamage", recipe(5, 2, "InspireAttk"), recipe(6, 1, "Normal", "ReturnDamage"), 3,
                     4, 4, 1, false, false},
         // The stun of the returned attack lands on the attacker itself.
-        AbilityCase{"StunTargetIntoReturnDamage", spec(5, 2, "StunTarget"), spec(6, 1, "Normal", "ReturnDamage"), 3, 2,
+        AbilityCase{"StunTargetIntoReturnDamage", recipe(5, 2, "StunTarget"), recipe(6, 1, "Normal", "ReturnDamage"), 3, 2,
                     4, 1, true, true},
         // Two returners: each takes the damage once and the exchange stops.
-        AbilityCase{"ReturnDamageIntoReturnDamage", spec(5, 2, "Normal", "ReturnDamage"),
-                    spec(6, 1, "Normal", "ReturnDamage"), 3, 2, 4, 1, false, false},
-        AbilityCase{"LoseDmgNeverBelowOne", spec(5, 1, "LoseDmg"), spec(6, 1), 5, 1, 5, 1, false, false},
-        AbilityCase{"LoseDmgFromThree", spec(5, 3, "LoseDmg"), spec(6, 1), 5, 2, 3, 1, false, false},
-        AbilityCase{"InspireHp", spec(5, 2, "InspireHp"), spec(6, 1), 6, 2, 4, 1, false, false},
-        AbilityCase{"StunTarget", spec(5, 2, "StunTarget"), spec(6, 1), 5, 2, 4, 1, false, true},
-        AbilityCase{"Dazed", spec(5, 2), spec(6, 1, "Normal", "Dazed"), 5, 2, 4, 1, true, false},
-        AbilityCase{"Enrage", spec(5, 2), spec(6, 1, "Normal", "Enrage"), 5, 2, 4, 2, false, false},
-        AbilityCase{"Dismantle", spec(5, 3), spec(6, 1, "Normal", "Dismantle"), 5, 2, 3, 1, false, false},
-        AbilityCase{"DismantleNeverBelowOne", spec(5, 2), spec(6, 1, "Normal", "Dismantle"), 5, 1, 4, 1, false, false},
-        AbilityCase{"LoseDmgOnTheTarget", spec(5, 2), spec(6, 3, "Normal", "LoseDmg"), 5, 2, 4, 2, false, false},
-        AbilityCase{"NoCounterAttack", spec(5, 2), spec(6, 4), 5, 2, 4, 4, false, false}),
+        AbilityCase{"ReturnDamageIntoReturnDamage", recipe(5, 2, "Normal", "ReturnDamage"),
+                    recipe(6, 1, "Normal", "ReturnDamage"), 3, 2, 4, 1, false, false},
+        AbilityCase{"LoseDmgNeverBelowOne", recipe(5, 1, "LoseDmg"), recipe(6, 1), 5, 1, 5, 1, false, false},
+        AbilityCase{"LoseDmgFromThree", recipe(5, 3, "LoseDmg"), recipe(6, 1), 5, 2, 3, 1, false, false},
+        AbilityCase{"InspireHp", recipe(5, 2, "InspireHp"), recipe(6, 1), 6, 2, 4, 1, false, false},
+        AbilityCase{"StunTarget", recipe(5, 2, "StunTarget"), recipe(6, 1), 5, 2, 4, 1, false, true},
+        AbilityCase{"Dazed", recipe(5, 2), recipe(6, 1, "Normal", "Dazed"), 5, 2, 4, 1, true, false},
+        AbilityCase{"Enrage", recipe(5, 2), recipe(6, 1, "Normal", "Enrage"), 5, 2, 4, 2, false, false},
+        AbilityCase{"Dismantle", recipe(5, 3), recipe(6, 1, "Normal", "Dismantle"), 5, 2, 3, 1, false, false},
+        AbilityCase{"DismantleNeverBelowOne", recipe(5, 2), recipe(6, 1, "Normal", "Dismantle"), 5, 1, 4, 1, false, false},
+        AbilityCase{"LoseDmgOnTheTarget", recipe(5, 2), recipe(6, 3, "Normal", "LoseDmg"), 5, 2, 4, 2, false, false},
+        AbilityCase{"NoCounterAttack", recipe(5, 2), recipe(6, 4), 5, 2, 4, 4, false, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Damage, AnAttackerWithLoseHpAtOneHealthDiesOfItsAttack) {
   Board b;
-  CardSpec s = spec(1, 2, "LoseHp");
+  CardSpec s = recipe(1, 2, "LoseHp");
   ek::GameObject& attacker = b.unit(s, "A", b.ownField(0), true);
-  ek::GameObject& target = b.unit(spec(6, 1), "B", b.enemyField(0), false);
+  ek::GameObject& target = b.unit(recipe(6, 1), "B", b.enemyField(0), false);
   ek::Ref<ek::GameObject> ref = attacker.ref();
   Board::unitOf(attacker).DoBasicDmg(target);
   EXPECT_EQ(Board::health(target), 4);
@@ -142,13 +142,13 @@ TEST(Damage, ATauntKilledSeveralTimesOverIsUncountedOnce) {
   Board b;
   // A taunt that loses health by attacking, into a returner that kills it: three deaths are
   // started for the same card, and its side must lose exactly one taunt.
-  CardSpec s = spec(1, 3, "LoseHp");
+  CardSpec s = recipe(1, 3, "LoseHp");
   s.cls = "Taunt";
   ek::GameObject& attacker = b.unit(s, "A", b.ownField(0), true);
   CardSpec other{9, 1};
   other.cls = "Taunt";
   b.unit(other, "A", b.ownField(1), false);
-  ek::GameObject& target = b.unit(spec(6, 1, "Normal", "ReturnDamage"), "B", b.enemyField(0), false);
+  ek::GameObject& target = b.unit(recipe(6, 1, "Normal", "ReturnDamage"), "B", b.enemyField(0), false);
   ASSERT_EQ(b.st().noofTaunts_A, 2);
   Board::unitOf(attacker).DoBasicDmg(target);
   b.advance(1.5);
@@ -157,7 +157,7 @@ TEST(Damage, ATauntKilledSeveralTimesOverIsUncountedOnce) {
 
 TEST(Damage, KillingATauntLowersItsSidesCount) {
   Board b;
-  ek::GameObject& attacker = b.unit(spec(9, 5), "A", b.ownField(0), true);
+  ek::GameObject& attacker = b.unit(recipe(9, 5), "A", b.ownField(0), true);
   CardSpec t{2, 1};
   t.cls = "Taunt";
   ek::GameObject& taunt = b.unit(t, "B", b.enemyField(2), false);
@@ -182,9 +182,9 @@ TEST_P(DamageRecords, OnlyHitsOfThreeOrMoreAndOnlyUpward) {
   const char* key = c.localAttacker ? prefkeys::HighestDamageDone.name : prefkeys::HighestDamageRecieved.name;
   const char* other = c.localAttacker ? prefkeys::HighestDamageRecieved.name : prefkeys::HighestDamageDone.name;
   b.ctx().prefs().setInt(key, c.stored);
-  ek::GameObject& attacker = b.unit(spec(9, c.hit), c.localAttacker ? "A" : "B",
+  ek::GameObject& attacker = b.unit(recipe(9, c.hit), c.localAttacker ? "A" : "B",
                                     c.localAttacker ? b.ownField(0) : b.enemyField(0), true);
-  ek::GameObject& target = b.unit(spec(20, 1), c.localAttacker ? "B" : "A",
+  ek::GameObject& target = b.unit(recipe(20, 1), c.localAttacker ? "B" : "A",
                                   c.localAttacker ? b.enemyField(0) : b.ownField(0), false);
   Board::unitOf(attacker).DoBasicDmg(target);
   EXPECT_EQ(b.ctx().prefs().getInt(key), c.expected);
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Records, DamageRecords,
 
 TEST(Damage, AGodHitRecordsTheDamageToo) {
   Board b;
-  ek::GameObject& attacker = b.unit(spec(9, 6), "B", b.enemyField(0), true);
+  ek::GameObject& attacker = b.unit(recipe(9, 6), "B", b.enemyField(0), true);
   Board::unitOf(attacker).DoBasicGodDmg(b.ownGod());
   EXPECT_EQ(b.ctx().prefs().getInt(prefkeys::HighestDamageRecieved.name), 6);
 }
@@ -233,9 +233,9 @@ TEST_P(InspireSearch, TheNearestFriendlyCardGrowsTheLeftOneOnATie) {
   const InspireCase c = GetParam();
   Board b;
   std::vector<ek::GameObject*> mates(8, nullptr);
-  for (int i : c.others) mates[static_cast<size_t>(i)] = &b.unit(spec(3, 2), "A", b.ownField(i), false);
-  b.unit(spec(3, 2), "B", b.enemyField(c.slot == 0 ? 1 : 0), false);  // enemies never count
-  CardSpec s = spec(3, 2);
+  for (int i : c.others) mates[static_cast<size_t>(i)] = &b.unit(recipe(3, 2), "A", b.ownField(i), false);
+  b.unit(recipe(3, 2), "B", b.enemyField(c.slot == 0 ? 1 : 0), false);  // enemies never count
+  CardSpec s = recipe(3, 2);
   s.birth = c.birth;
   ek::GameObject& card = b.put(s, "A", b.ownHand(5));
   card.get<DroponBB>()->placeOnBattlefield(b.ownField(c.slot));
@@ -256,8 +256,8 @@ INSTANTIATE_TEST_SUITE_P(Neighbours, InspireSearch,
 
 TEST(Damage, ATargetGoneBeforeTheHitSequenceEndsStopsOnlyThatSequence) {
   Board b;
-  ek::GameObject& attacker = b.unit(spec(9, 2), "A", b.ownField(0), true);
-  ek::GameObject& target = b.unit(spec(6, 1, "Normal", "Enrage"), "B", b.enemyField(0), false);
+  ek::GameObject& attacker = b.unit(recipe(9, 2), "A", b.ownField(0), true);
+  ek::GameObject& target = b.unit(recipe(6, 1, "Normal", "Enrage"), "B", b.enemyField(0), false);
   Board::unitOf(attacker).DoBasicDmg(target);
   b.advance(0.3);
   target.destroy();  // removed by the other client's move while the hit is still showing
@@ -271,8 +271,8 @@ TEST(Damage, ATargetGoneBeforeTheHitSequenceEndsStopsOnlyThatSequence) {
 
 TEST(Damage, AnAttackerGoneDuringItsHitStopsItsSequencesQuietly) {
   Board b;
-  ek::GameObject& attacker = b.unit(spec(9, 2), "A", b.ownField(0), true);
-  ek::GameObject& target = b.unit(spec(6, 1), "B", b.enemyField(0), false);
+  ek::GameObject& attacker = b.unit(recipe(9, 2), "A", b.ownField(0), true);
+  ek::GameObject& target = b.unit(recipe(6, 1), "B", b.enemyField(0), false);
   Board::unitOf(attacker).DoBasicDmg(target);
   b.advance(0.3);
   attacker.destroy();
@@ -283,8 +283,8 @@ TEST(Damage, AnAttackerGoneDuringItsHitStopsItsSequencesQuietly) {
 
 TEST(Damage, AStatChangeShowsItsBadgeAndHidesItAgain) {
   Board b;
-  ek::GameObject& attacker = b.unit(spec(9, 2), "A", b.ownField(0), true);
-  ek::GameObject& target = b.unit(spec(6, 1), "B", b.enemyField(0), false);
+  ek::GameObject& attacker = b.unit(recipe(9, 2), "A", b.ownField(0), true);
+  ek::GameObject& target = b.unit(recipe(6, 1), "B", b.enemyField(0), false);
   Board::unitOf(attacker).DoBasicDmg(target);
   b.advance(0.6);
   EXPECT_TRUE(partShown(Board::cs(target).eventSprite));

@@ -110,14 +110,14 @@ struct Board : matchtest::Match {
 
   /// A card of `side` put on `slot` with its handlers switched on and off by role, as the deal
   /// does; a hand card of the bot shows its back.
-  ek::GameObject& put(const CardSpec& spec, const std::string& side, ek::GameObject& slot,
+  ek::GameObject& put(const CardSpec& recipe, const std::string& side, ek::GameObject& slot,
                       const std::string& name = "") {
-    auto parsed = parseCardLine(lineOf(spec), 1, "test");
+    auto parsed = parseCardLine(lineOf(recipe), 1, "test");
     if (!parsed) throw std::runtime_error(parsed.error().message);
     ek::GameObject& card = scene().instantiate(cardTemplate(), scene().prefabs());
     fillDealtCard(card, parsed.value(), false);
     if (!name.empty()) card.name = name;
-    const bool spell = spec.type == "Spell";
+    const bool spell = recipe.type == "Spell";
     const bool own = side == "A";
     const bool hand = terms::isOwnHandSlot(&slot) || terms::isOpponentHandSlot(&slot);
     // As the deal does; a card put straight onto a battlefield shows its face, as a placed card
@@ -137,11 +137,11 @@ struct Board : matchtest::Match {
   }
 
   /// A unit standing on a battlefield slot, with its may-attack flag.
-  ek::GameObject& unit(const CardSpec& spec, const std::string& side, ek::GameObject& slot, bool mayAct = true,
+  ek::GameObject& unit(const CardSpec& recipe, const std::string& side, ek::GameObject& slot, bool mayAct = true,
                        const std::string& name = "") {
-    ek::GameObject& c = put(spec, side, slot, name);
+    ek::GameObject& c = put(recipe, side, slot, name);
     c.get<SpawnAttackIndicator>()->canPlayThisRound = mayAct;
-    if (spec.cls == "Taunt") terms::tauntCount(ctx(), side) += 1;
+    if (recipe.cls == "Taunt") terms::tauntCount(ctx(), side) += 1;
     return c;
   }
 

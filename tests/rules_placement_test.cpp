@@ -18,9 +18,9 @@ TEST_P(PlacementMana, CostEqualToTheRemainingManaIsEnough) {
   const ManaCase c = GetParam();
   Board b;
   b.setMana("A", c.mana);
-  CardSpec spec;
-  spec.mana = c.cost;
-  ek::GameObject& card = b.put(spec, "A", b.ownHand(5));
+  CardSpec recipe;
+  recipe.mana = c.cost;
+  ek::GameObject& card = b.put(recipe, "A", b.ownHand(5));
   ek::Ref<ek::GameObject> ref = card.ref();
   b.drag(card, b.ownField(3));
   b.advance(1.5);
@@ -114,9 +114,9 @@ TEST(Placement, TheLocalMoveIsSentWithBothSlotIndicesAndTheHandClosesUp) {
 TEST(Placement, ABotPlacementPaysFromItsLabelShowsTheFaceAndSendsNothing) {
   Board b;
   b.setMana("B", 4);
-  CardSpec spec;
-  spec.mana = 3;
-  ek::GameObject& card = b.put(spec, "B", b.botHand(0));
+  CardSpec recipe;
+  recipe.mana = 3;
+  ek::GameObject& card = b.put(recipe, "B", b.botHand(0));
   ASSERT_FALSE(card.child(0).activeSelf());
   card.get<DroponBB>()->placeOnBattlefield(b.enemyField(6));
   EXPECT_EQ(b.obj(names::manaRemoteA).label->text, "1");
@@ -133,9 +133,9 @@ TEST(Placement, ABotPlacementPaysFromItsLabelShowsTheFaceAndSendsNothing) {
 TEST(Placement, TheBotsPlacementTestsNothingAndMayOverdrawItsMana) {
   Board b;
   b.setMana("B", 1);
-  CardSpec spec;
-  spec.mana = 3;
-  ek::GameObject& card = b.put(spec, "B", b.botHand(0));
+  CardSpec recipe;
+  recipe.mana = 3;
+  ek::GameObject& card = b.put(recipe, "B", b.botHand(0));
   card.get<DroponBB>()->placeOnBattlefield(b.enemyField(0));
   EXPECT_EQ(b.mana("B"), -2);
 }

@@ -12,7 +12,8 @@ nlohmann::json seededRun(const std::string& seed) {
   game.send({{"cmd", "advance"}, {"seconds", 120}});
   // The web service's notices tell the real network's timing (no profile server runs here).
   nlohmann::json lines = nlohmann::json::array();
-  for (auto& l : game.send({{"cmd", "log"}})["lines"])
+  const nlohmann::json reply = game.send({{"cmd", "log"}});
+  for (auto& l : reply["lines"])
     if (l["text"].get<std::string>().rfind("web:", 0) != 0) lines.push_back(l);
   nlohmann::json out{{"log", lines}, {"state", game.send({{"cmd", "state"}})["state"]}};
   game.send({{"cmd", "quit"}});

@@ -181,18 +181,23 @@ Seam* seamOn(ek::GameObject& obj) {
 }
 }  // namespace
 
+void countDown::wakeUnit(ek::GameObject& card) {
+  // A unit put to sleep sits this turn out and wakes at the next; any other may act.
+  cardStats* cs = card.get<cardStats>();
+  auto* unit = seamOn<UnitHandlerSeam>(card);
+  if (cs && cs->hasBeenPutToSleep) {
+    if (unit) unit->setCanPlayThisRound(false);
+    cs->hasBeenPutToSleep = false;
+  } else if (unit) {
+    unit->setCanPlayThisRound(true);
+  }
+}
+
 void countDown::wakeOwnUnits(const std::vector<ek::Ref<ek::GameObject>>& slots) {
   for (auto& slot : slots) {
     ek::GameObject* card = cardInSlot(slot.get());
     if (!card) continue;
-    cardStats* cs = card->get<cardStats>();
-    auto* unit = seamOn<UnitHandlerSeam>(*card);
-    if (cs && cs->hasBeenPutToSleep) {
-      if (unit) unit->setCanPlayThisRound(false);
-      cs->hasBeenPutToSleep = false;
-    } else if (unit) {
-      unit->setCanPlayThisRound(true);
-    }
+    wakeUnit(*card);
     if (auto* h = seamOn<HighlightSeam>(*card)) h->canIPlayThisRound();
   }
 }
@@ -225,16 +230,7 @@ void countDown::wakeupAllCards() {
 
 void countDown::wakeAICards() {
   for (auto& slot : st().player1_refBattlefieldRemote) {
-    ek::GameObject* card = cardInSlot(slot.get());
-    if (!card) continue;
-    cardStats* cs = card->get<cardStats>();
-    auto* unit = seamOn<UnitHandlerSeam>(*card);
-    if (cs && cs->hasBeenPutToSleep) {
-      if (unit) unit->setCanPlayThisRound(false);
-      cs->hasBeenPutToSleep = false;
-    } else if (unit) {
-      unit->setCanPlayThisRound(true);
-    }
+    if (ek::GameObject* card = cardInSlot(slot.get())) wakeUnit(*card);
   }
 }
 

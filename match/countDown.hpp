@@ -132,6 +132,7 @@ class countDown : public ek::BehaviourT<countDown> {
   bool isMaster() const;
   void fillSlotArrays();
   void writeMana(int32_t round);
+  void wakeUnit(ek::GameObject& card);
   void wakeOwnUnits(const std::vector<ek::Ref<ek::GameObject>>& slots);
   void hideMarkers(const std::vector<ek::Ref<ek::GameObject>>& slots, bool ignoreFailures);
   bool outOfTimeSentThisTurn_ = false;

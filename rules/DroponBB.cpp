@@ -22,13 +22,6 @@ namespace emberkin {
 
 namespace rn = rulenames;
 
-namespace {
-ek::Ref<ek::GameObject> named(ek::Scene& s, std::string_view name) {
-  ek::GameObject* o = s.findIncludingInactive(std::string(name));
-  return o ? o->ref() : ek::Ref<ek::GameObject>{};
-}
-}  // namespace
-
 cardStats& DroponBB::record() {
   if (!myCS) myCS = gameObject().getRef<cardStats>();
   return myCS.deref();
@@ -43,9 +36,9 @@ void DroponBB::awake() {
   ek::GameObject& card = gameObject();
   team_Side = terms::sideOfTag(card.tag);
   myCS = card.getRef<cardStats>();
-  NetworkManager = named(scene(), names::networkManager);
-  Clock = named(scene(), names::clock);
-  SManager = named(scene(), names::soundManager);
+  NetworkManager = terms::namedObject(scene(), names::networkManager);
+  Clock = terms::namedObject(scene(), names::clock);
+  SManager = terms::namedObject(scene(), names::soundManager);
   if (auto* cs = myCS.get()) refCardBase = cs->cardBase;
   if (auto* f = card.childOrNull(0)) cardFront = f->ref();
   if (auto* b = card.childOrNull(1)) cardBack = b->ref();

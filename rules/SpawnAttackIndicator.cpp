@@ -23,13 +23,6 @@ namespace emberkin {
 
 namespace rn = rulenames;
 
-namespace {
-ek::Ref<ek::GameObject> named(ek::Scene& s, std::string_view name) {
-  ek::GameObject* o = s.findIncludingInactive(std::string(name));
-  return o ? o->ref() : ek::Ref<ek::GameObject>{};
-}
-}  // namespace
-
 cardStats& SpawnAttackIndicator::record() {
   if (!cardSt) cardSt = gameObject().getRef<cardStats>();
   return cardSt.deref();
@@ -37,9 +30,9 @@ cardStats& SpawnAttackIndicator::record() {
 
 void SpawnAttackIndicator::awake() {
   team_Side = terms::sideOfTag(gameObject().tag);
-  NetworkManager = named(scene(), names::networkManager);
-  Clock = named(scene(), names::clock);
-  SManager = named(scene(), names::soundManager);
+  NetworkManager = terms::namedObject(scene(), names::networkManager);
+  Clock = terms::namedObject(scene(), names::clock);
+  SManager = terms::namedObject(scene(), names::soundManager);
   canPlayThisRound = false;
   cardSt = gameObject().getRef<cardStats>();
 }

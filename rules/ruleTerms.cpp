@@ -57,6 +57,11 @@ void writeMana(ek::Scene& scene, std::string_view side, int32_t value) {
   setLabelNumber(manaObject(scene, side), value);
 }
 
+ek::Ref<ek::GameObject> namedObject(ek::Scene& scene, std::string_view name) {
+  ek::GameObject* o = scene.findIncludingInactive(std::string(name));
+  return o ? o->ref() : ek::Ref<ek::GameObject>{};
+}
+
 countDownStatics& clockStatics(ek::ClientContext& ctx) { return ctx.statics<countDownStatics>(); }
 NetworkManager1Statics& matchFlags(ek::ClientContext& ctx) { return ctx.statics<NetworkManager1Statics>(); }
 

@@ -91,6 +91,8 @@ SlotList& enemyHand(ek::ClientContext& ctx, std::string_view side);
 ek::GameObject* slotAt(const SlotList& list, int i);
 
 /// The match manager found by the name "NetworkManager" (hidden counts), or nullptr.
+/// A shared object found by name (active or not), as a reference; empty when there is none.
+ek::Ref<ek::GameObject> namedObject(ek::Scene& scene, std::string_view name);
 NetworkManager1* matchManager(ek::Scene& scene);
 /// The turn clock found by the name "Clock" (hidden counts), or nullptr.
 countDown* turnClock(ek::Scene& scene);

@@ -16,8 +16,8 @@
 #include "match/boardHelpers.hpp"
 #include "match/matchSeams.hpp"
 #include "presentation/UIDragDropItem1.hpp"
-#include "match/cardRoles.hpp"
 #include "rules/DroponBB.hpp"
+#include "tests/board_cards.hpp"
 #include "rules/ShaderManager.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
 #include "rules/SpellCardMechanics.hpp"
@@ -112,28 +112,7 @@ struct Board : matchtest::Match {
   /// does; a hand card of the bot shows its back.
   ek::GameObject& put(const CardSpec& recipe, const std::string& side, ek::GameObject& slot,
                       const std::string& name = "") {
-    auto parsed = parseCardLine(lineOf(recipe), 1, "test");
-    if (!parsed) throw std::runtime_error(parsed.error().message);
-    ek::GameObject& card = scene().instantiate(cardTemplate(), scene().prefabs());
-    fillDealtCard(card, parsed.value(), false);
-    if (!name.empty()) card.name = name;
-    const bool spell = recipe.type == "Spell";
-    const bool own = side == "A";
-    const bool hand = terms::isOwnHandSlot(&slot) || terms::isOpponentHandSlot(&slot);
-    // As the deal does; a card put straight onto a battlefield shows its face, as a placed card
-    // does, and has no placement left to make.
-    switchCardHandlers(card, spell, own);
-    if (!hand) {
-      card.child(0).setActive(true);
-      card.child(1).setActive(false);
-      if (auto* placement = card.get<DroponBB>()) card.removeBehaviour(*placement);
-    }
-    card.tag = own ? names::tagCardA : names::tagCardB;
-    labelText(statsOf(card).playerSide) = side;
-    card.setParent(slot);
-    card.position = {0, 0};
-    if (!hand && card.touch) card.touch->enabled = true;
-    return card;
+    return boardtest::putCard(scene(), cardTemplate(), lineOf(recipe), side, slot, name);
   }
 
   /// A unit standing on a battlefield slot, with its may-attack flag.

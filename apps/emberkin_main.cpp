@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   emberkin::Automation automation(*client);
   emberkin::addStateCommand(automation, *client);
-  if (opts->automation) return emberkin::runWindowedAutomation(*client, automation, std::cin, std::cout);
+  if (opts->automation)
+    return emberkin::runWindowedAutomation(*client, automation, std::cin, std::cout);
   automation.run(std::cin, std::cout);
   return 0;
 }

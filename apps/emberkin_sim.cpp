@@ -13,14 +13,17 @@ int main(int argc, char** argv) {
   app.add_option("--jobs", o.jobs, "threads")->check(CLI::Range(1, 256));
   bool slow = false;
   app.add_flag("--every-frame", slow, "run every 1/60 s frame instead of skipping idle ones");
-  app.add_option("--limit", o.limitSeconds, "virtual seconds after which a match counts as never ending");
+  app.add_option("--limit", o.limitSeconds,
+                 "virtual seconds after which a match counts as never ending");
   int64_t trace = -1;
-  app.add_option("--trace", trace, "play only the match of this seed and print its log, one line each");
+  app.add_option("--trace", trace,
+                 "play only the match of this seed and print its log, one line each");
   CLI11_PARSE(app, argc, argv);
   if (trace >= 0) {
     const auto m = emberkin::runSimMatch(static_cast<uint64_t>(trace), !slow, o.limitSeconds, true);
     for (auto& line : m.log) std::printf("%s\n", line.c_str());
-    std::printf("ended=%d winner=%s rounds=%d seconds=%.3f frames=%llu errors=%zu\n", m.ended, m.winner.c_str(), m.rounds, m.matchSeconds,
+    std::printf("ended=%d winner=%s rounds=%d seconds=%.3f frames=%llu errors=%zu\n", m.ended,
+                m.winner.c_str(), m.rounds, m.matchSeconds,
                 static_cast<unsigned long long>(m.frames), m.errors);
     return m.error() ? 1 : 0;
   }

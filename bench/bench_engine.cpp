@@ -49,7 +49,8 @@ void buildCardTemplate(ek::GameObject& card) {
     b.sprite = ek::Sprite{"badge"};
     b.addChild("Label").label = ek::Label{"30"};
   }
-  for (const char* n : {"GrowDmg", "SwordArt", "ReduceDmg", "GrowHp", "HpArt", "ReduceHp", "ClassIcon", "State", "Death", "Taunt"})
+  for (const char* n : {"GrowDmg", "SwordArt", "ReduceDmg", "GrowHp", "HpArt", "ReduceHp",
+                        "ClassIcon", "State", "Death", "Taunt"})
     face.addChild(n).sprite = ek::Sprite{n};
   for (const char* n : {"Event", "HpEvent", "DmgEvent", "ShieldEvent"}) {
     auto& e = face.addChild(n);

@@ -26,8 +26,9 @@ void useDummyDrivers() {
 }
 
 std::unique_ptr<ek::Client> boardClient(emberkin::LookSampler& board) {
-  auto c = std::make_unique<ek::Client>(std::make_unique<ek::ClientContext>(),
-                                        [&board](ek::Scene& s) { board = emberkin::buildLookSampler(s); });
+  auto c = std::make_unique<ek::Client>(
+      std::make_unique<ek::ClientContext>(),
+      [&board](ek::Scene& s) { board = emberkin::buildLookSampler(s); });
   c->load();
   return c;
 }
@@ -69,7 +70,8 @@ void BM_FrameFullBoardSoftware(benchmark::State& state) {
   }
   state.counters["p50_ms"] = percentile(ms, 0.5);
   state.counters["p99_ms"] = percentile(ms, 0.99);
-  state.counters["tweens"] = tweens / std::max<size_t>(1, ms.size());  // running in an average frame
+  state.counters["tweens"] =
+      tweens / std::max<size_t>(1, ms.size());  // running in an average frame
   state.counters["sprites"] = window.sceneRenderer().lastStats().sprites;
   state.counters["labels"] = window.sceneRenderer().lastStats().labels;
 }

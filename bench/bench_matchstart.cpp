@@ -15,7 +15,8 @@ namespace {
 std::string deck() {
   auto cat = emberkin::loadCatalogue();
   if (!cat) throw std::runtime_error(cat.error().message);
-  return emberkin::joinLines(std::vector<std::string>(cat.value().lines.begin(), cat.value().lines.begin() + 12));
+  return emberkin::joinLines(
+      std::vector<std::string>(cat.value().lines.begin(), cat.value().lines.begin() + 12));
 }
 
 void BM_DealtMatchStartAndTwoTurnChanges(benchmark::State& state) {

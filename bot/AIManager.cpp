@@ -38,10 +38,12 @@ void AIManager::bindMatch() {
     if (NetworkManager1* nm = terms::matchManager(sc)) refPlayerGod = nm->godA;
   if (!refAIGod) refAIGod = gameObject().ref();
   if (!refPlayerGodHP)
-    if (ek::GameObject* god = refPlayerGod.get(); god && god->childCount() > 0) refPlayerGodHP = god->child(0).ref();
+    if (ek::GameObject* god = refPlayerGod.get(); god && god->childCount() > 0)
+      refPlayerGodHP = god->child(0).ref();
   if (!refAIGodHP && gameObject().childCount() > 0) refAIGodHP = gameObject().child(0).ref();
   if (!AImana)
-    if (ek::GameObject* m = sc.findIncludingInactive(std::string(names::manaRemoteA))) AImana = m->ref();
+    if (ek::GameObject* m = sc.findIncludingInactive(std::string(names::manaRemoteA)))
+      AImana = m->ref();
   if (!cd)
     if (countDown* clock = terms::turnClock(sc)) cd = clock->gameObject().getRef<countDown>();
 }
@@ -53,14 +55,16 @@ namespace {
 float share(int32_t part, int32_t whole) {
   if (whole == 0) {
     if (part == 0) return std::numeric_limits<float>::quiet_NaN();
-    return part > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return part > 0 ? std::numeric_limits<float>::infinity()
+                    : -std::numeric_limits<float>::infinity();
   }
   return static_cast<float>(part) / static_cast<float>(whole);
 }
 
 }  // namespace
 
-bool AIManager::prefersOffence(int32_t pressure, int32_t enemyHealth, int32_t threat, int32_t ownHealth) {
+bool AIManager::prefersOffence(int32_t pressure, int32_t enemyHealth, int32_t threat,
+                               int32_t ownHealth) {
   return share(pressure, enemyHealth) >= share(threat, ownHealth);
 }
 
@@ -95,7 +99,9 @@ void AIManager::checkAIMode() {
 
 bool AIManager::chainTurnGoesOn() const { return chainRound_ != 0 && st().roundNum == chainRound_; }
 
-void AIManager::startChainStep(ek::Task task, std::string_view name) { startSequence(std::move(task), std::string(name)); }
+void AIManager::startChainStep(ek::Task task, std::string_view name) {
+  startSequence(std::move(task), std::string(name));
+}
 
 ek::Task AIManager::pause(double seconds) {
   co_await ek::wait(seconds);

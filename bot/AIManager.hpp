@@ -82,7 +82,8 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   /// Defensive placement: sheep and spells on strong taunts and the strongest card, units,
   /// blockers, shields and god spells; ends by starting doDefensiveAttackMoves.
   ek::Task defensiveplacementBf();
-  /// Defensive attacks: taunts, the strongest card, then the god whatever the taunts; ends the turn.
+  /// Defensive attacks: taunts, the strongest card, then the god whatever the taunts; ends the
+  /// turn.
   ek::Task doDefensiveAttackMoves();
 
   // --- assessment ----------------------------------------------------------------------------
@@ -112,15 +113,19 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   void doCardPlacement(const ek::Ref<ek::GameObject>& myCard);
   /// A "BasicDmg", "HeroDmg" or "Taunt" unit attacks the enemy card, a "Joker" copies it; any
   /// other class does nothing.
-  void doAttackMove(const ek::Ref<ek::GameObject>& myCard, const ek::Ref<ek::GameObject>& enemyCard);
+  void doAttackMove(const ek::Ref<ek::GameObject>& myCard,
+                    const ek::Ref<ek::GameObject>& enemyCard);
   /// A "BasicDmg", "HeroDmg" or "Taunt" unit attacks the god; any other class does nothing.
-  void doGodAttackMove(const ek::Ref<ek::GameObject>& myCard, const ek::Ref<ek::GameObject>& enemyGod);
+  void doGodAttackMove(const ek::Ref<ek::GameObject>& myCard,
+                       const ek::Ref<ek::GameObject>& enemyGod);
   /// Casts the shield spell on the bot's own card.
   void doAddShield(const ek::Ref<ek::GameObject>& myCard, const ek::Ref<ek::GameObject>& allyCard);
   /// Casts the damage spell on the enemy card and moves the spell out of its hand slot.
-  void doSpellDmgMove(const ek::Ref<ek::GameObject>& myCard, const ek::Ref<ek::GameObject>& enemyCard);
+  void doSpellDmgMove(const ek::Ref<ek::GameObject>& myCard,
+                      const ek::Ref<ek::GameObject>& enemyCard);
   /// Casts the damage spell on the god and moves the spell out of its hand slot.
-  void doSpellGodDmgMove(const ek::Ref<ek::GameObject>& myCard, const ek::Ref<ek::GameObject>& enemyGod);
+  void doSpellGodDmgMove(const ek::Ref<ek::GameObject>& myCard,
+                         const ek::Ref<ek::GameObject>& enemyGod);
   /// Casts the sheep spell on the enemy card and moves the spell out of its hand slot.
   void doSheepMove(const ek::Ref<ek::GameObject>& myCard, const ek::Ref<ek::GameObject>& enemyCard);
 
@@ -131,9 +136,11 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   Plan plan() const { return plan_; }
   /// The plan rule: attack when pressure / enemyHealth >= threat / ownHealth, as 32-bit float
   /// quotients (x / 0 is infinite for x > 0; 0 / 0 never compares true, so the bot defends).
-  static bool prefersOffence(int32_t pressure, int32_t enemyHealth, int32_t threat, int32_t ownHealth);
-  /// Makes the current round the chain's round and stops any older chain. checkAIMode starts every turn with it; a sequence of a plan started by hand
-  /// needs it first, or it stops at its first pause.
+  static bool prefersOffence(int32_t pressure, int32_t enemyHealth, int32_t threat,
+                             int32_t ownHealth);
+  /// Makes the current round the chain's round and stops any older chain. checkAIMode starts every
+  /// turn with it; a sequence of a plan started by hand needs it first, or it stops at its first
+  /// pause.
   void beginChain();
   /// The round the current (or last) chain belongs to; 0 before the first turn.
   int32_t chainRound() const { return chainRound_; }

@@ -20,11 +20,13 @@ namespace bn = botnames;
 using botreads::exists;
 using botreads::liveCardOf;
 
-void AIManager::rebuild(CardList8& list, int32_t& count, const std::vector<ek::Ref<ek::GameObject>>& slots) {
+void AIManager::rebuild(CardList8& list, int32_t& count,
+                        const std::vector<ek::Ref<ek::GameObject>>& slots) {
   list.fill({});
   count = 0;
   for (int i = 0; i < bn::battlefieldSize; ++i)
-    if (ek::GameObject* card = liveCardOf(terms::slotAt(slots, i))) list[static_cast<size_t>(count++)] = card->ref();
+    if (ek::GameObject* card = liveCardOf(terms::slotAt(slots, i)))
+      list[static_cast<size_t>(count++)] = card->ref();
 }
 
 int32_t AIManager::myShownUnitDamage() {
@@ -49,7 +51,8 @@ int32_t AIManager::checkEnemyPotentialDmg() {
   int32_t sum = 0;
   // Every card counts, whatever its type; one without damage still holds the placeholder 30.
   for (int32_t i = 0; i < numberofEnemyCardsonBf; ++i)
-    if (ek::GameObject* card = refEnemies[static_cast<size_t>(i)].get(); card && card->get<cardStats>())
+    if (ek::GameObject* card = refEnemies[static_cast<size_t>(i)].get();
+        card && card->get<cardStats>())
       sum += botreads::damageOf(*card);
   return sum;
 }
@@ -106,7 +109,8 @@ bool AIManager::inMyHand(const ek::GameObject& card) const {
   const ek::GameObject* parent = card.parent();
   if (!parent) return false;
   const auto& slots = st().player1_refHandRemote;
-  return std::any_of(slots.begin(), slots.end(), [parent](const ek::Ref<ek::GameObject>& s) { return s.get() == parent; });
+  return std::any_of(slots.begin(), slots.end(),
+                     [parent](const ek::Ref<ek::GameObject>& s) { return s.get() == parent; });
 }
 
 bool AIManager::hasEnoughManaToDeploy(const ek::Ref<ek::GameObject>& card) {

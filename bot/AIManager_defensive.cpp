@@ -69,7 +69,9 @@ ek::Task AIManager::defensiveplacementBf() {
   handDeckAnalyser();
   for (int32_t j = 0; j < numberofMyAllyCardOnHand; ++j) {
     const ek::Ref<ek::GameObject> card = refMyHandCards[static_cast<size_t>(j)];
-    if (!hasEnoughManaToDeploy(card) || birthOf(*card) != kw::birthAwake || typeOf(*card) != kw::typeUnit) continue;
+    if (!hasEnoughManaToDeploy(card) || birthOf(*card) != kw::birthAwake ||
+        typeOf(*card) != kw::typeUnit)
+      continue;
     if (classOf(*card) != kw::classJoker || findStrongestIndex() != kNone) doCardPlacement(card);
     co_await pause(bn::shortWait);
   }
@@ -93,7 +95,8 @@ ek::Task AIManager::defensiveplacementBf() {
   // 11. Damage spells on the god, whatever the bot expects of it.
   handDeckAnalyser();
   cardUsedIndex.fill(1);
-  for (int32_t j = 0; j < numberofMyAllyCardOnHand && cardUsedIndex[static_cast<size_t>(j)] == 1; ++j) {
+  for (int32_t j = 0; j < numberofMyAllyCardOnHand && cardUsedIndex[static_cast<size_t>(j)] == 1;
+       ++j) {
     const ek::Ref<ek::GameObject> card = refMyHandCards[static_cast<size_t>(j)];
     if (!hasEnoughManaToDeploy(card) || classOf(*card) != kw::classSpellDmg) continue;
     doSpellGodDmgMove(card, refPlayerGod);

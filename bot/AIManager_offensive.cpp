@@ -32,7 +32,9 @@ ek::Task AIManager::placementBf() {
   handDeckAnalyser();
   std::array<int32_t, bn::usedIndexSize> cardUsedIndex;
   cardUsedIndex.fill(1);
-  for (int32_t j = 0; j < numberofMyAllyCardOnHand && isGodAlive && cardUsedIndex[static_cast<size_t>(j)] == 1; ++j) {
+  for (int32_t j = 0;
+       j < numberofMyAllyCardOnHand && isGodAlive && cardUsedIndex[static_cast<size_t>(j)] == 1;
+       ++j) {
     const ek::Ref<ek::GameObject> card = refMyHandCards[static_cast<size_t>(j)];
     if (!hasEnoughManaToDeploy(card) || classOf(*card) != kw::classSpellDmg) continue;
     const int32_t health = labelNumber(refPlayerGod->child(0));
@@ -45,7 +47,8 @@ ek::Task AIManager::placementBf() {
   handDeckAnalyser();
   for (int32_t j = 0; j < numberofMyAllyCardOnHand; ++j) {
     const ek::Ref<ek::GameObject> card = refMyHandCards[static_cast<size_t>(j)];
-    if (hasEnoughManaToDeploy(card) && typeOf(*card) == kw::typeUnit && birthOf(*card) == kw::birthAwake) {
+    if (hasEnoughManaToDeploy(card) && typeOf(*card) == kw::typeUnit &&
+        birthOf(*card) == kw::birthAwake) {
       doCardPlacement(card);
       co_await pause(bn::shortWait);
     }

@@ -19,7 +19,8 @@ using botreads::healthOf;
 ek::Task AIManager::sheepOnTaunts(int32_t minHealth) {
   for (int32_t i = 0; i < numberofEnemyCardsonBf; ++i) {
     const ek::Ref<ek::GameObject> enemy = refEnemies[static_cast<size_t>(i)];
-    if (!exists(enemy) || classOf(*enemy) != kw::classTaunt || healthOf(*enemy) < minHealth) continue;
+    if (!exists(enemy) || classOf(*enemy) != kw::classTaunt || healthOf(*enemy) < minHealth)
+      continue;
     // The same taunt stays the target for the whole walk, so several sheep can land on it.
     for (int32_t j = 0; j < numberofMyAllyCardOnHand; ++j) {
       const ek::Ref<ek::GameObject> card = refMyHandCards[static_cast<size_t>(j)];
@@ -37,10 +38,12 @@ ek::Task AIManager::spellsOnTaunts(int32_t minHealth, double killWait) {
   cardUsedIndex.fill(1);
   for (int32_t i = 0; i < numberofEnemyCardsonBf; ++i) {
     const ek::Ref<ek::GameObject> enemy = refEnemies[static_cast<size_t>(i)];
-    if (!exists(enemy) || classOf(*enemy) != kw::classTaunt || healthOf(*enemy) < minHealth) continue;
+    if (!exists(enemy) || classOf(*enemy) != kw::classTaunt || healthOf(*enemy) < minHealth)
+      continue;
     bool isCardAlive = true;
-    for (int32_t j = 0; j < numberofMyAllyCardOnHand && exists(refMyHandCards[static_cast<size_t>(j)]) && isCardAlive &&
-                        exists(enemy);
+    for (int32_t j = 0;
+         j < numberofMyAllyCardOnHand && exists(refMyHandCards[static_cast<size_t>(j)]) &&
+         isCardAlive && exists(enemy);
          ++j) {
       // A spell already used on an earlier taunt ends the walk for this one.
       if (cardUsedIndex[static_cast<size_t>(j)] == 0) break;
@@ -71,7 +74,8 @@ ek::Task AIManager::castShields() {
     if (!hasEnoughManaToDeploy(card) || classOf(*card) != kw::classAddShield) continue;
     const int32_t s = findFilledBattlefield();
     if (s != kNone)
-      if (ek::GameObject* ally = botreads::liveCardOf(terms::slotAt(st().player1_refBattlefieldRemote, s)))
+      if (ek::GameObject* ally =
+              botreads::liveCardOf(terms::slotAt(st().player1_refBattlefieldRemote, s)))
         doAddShield(card, ally->ref());
     // The pause comes also when the bot has no card to shield.
     co_await pause(bn::shortWait);

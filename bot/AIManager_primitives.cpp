@@ -31,7 +31,9 @@ bool attacksLikeAUnit(const std::string& cls) {
 
 }  // namespace
 
-void AIManager::move(const char* what, const std::function<void()>& fn) { scene().guarded(what, this, fn); }
+void AIManager::move(const char* what, const std::function<void()>& fn) {
+  scene().guarded(what, this, fn);
+}
 
 void AIManager::doCardPlacement(const ek::Ref<ek::GameObject>& myCard) {
   ek::GameObject* card = myCard.get();
@@ -44,7 +46,8 @@ void AIManager::doCardPlacement(const ek::Ref<ek::GameObject>& myCard) {
   move("doCardPlacement", [&] { placement->placeOnBattlefield(*slot); });
 }
 
-void AIManager::doAttackMove(const ek::Ref<ek::GameObject>& myCard, const ek::Ref<ek::GameObject>& enemyCard) {
+void AIManager::doAttackMove(const ek::Ref<ek::GameObject>& myCard,
+                             const ek::Ref<ek::GameObject>& enemyCard) {
   ek::GameObject* card = myCard.get();
   ek::GameObject* enemy = enemyCard.get();
   if (!exists(card) || !exists(enemy)) return;
@@ -57,7 +60,8 @@ void AIManager::doAttackMove(const ek::Ref<ek::GameObject>& myCard, const ek::Re
     move("doAttackMove", [&] { unit->DoJoker(*enemy); });
 }
 
-void AIManager::doGodAttackMove(const ek::Ref<ek::GameObject>& myCard, const ek::Ref<ek::GameObject>& enemyGod) {
+void AIManager::doGodAttackMove(const ek::Ref<ek::GameObject>& myCard,
+                                const ek::Ref<ek::GameObject>& enemyGod) {
   ek::GameObject* card = myCard.get();
   ek::GameObject* god = enemyGod.get();
   if (!exists(card) || !exists(god)) return;
@@ -67,7 +71,8 @@ void AIManager::doGodAttackMove(const ek::Ref<ek::GameObject>& myCard, const ek:
   move("doGodAttackMove", [&] { unit->DoBasicGodDmg(*god); });
 }
 
-void AIManager::doAddShield(const ek::Ref<ek::GameObject>& myCard, const ek::Ref<ek::GameObject>& allyCard) {
+void AIManager::doAddShield(const ek::Ref<ek::GameObject>& myCard,
+                            const ek::Ref<ek::GameObject>& allyCard) {
   ek::GameObject* card = myCard.get();
   ek::GameObject* ally = allyCard.get();
   if (!exists(card) || !exists(ally)) return;
@@ -76,8 +81,10 @@ void AIManager::doAddShield(const ek::Ref<ek::GameObject>& myCard, const ek::Ref
   move("doAddShield", [&] { spell->DoAddShield(*ally); });
 }
 
-void AIManager::castOutOfSlot(const ek::Ref<ek::GameObject>& myCard, const ek::Ref<ek::GameObject>& target,
-                              void (SpellCardMechanics::*effect)(ek::GameObject&), const char* what) {
+void AIManager::castOutOfSlot(const ek::Ref<ek::GameObject>& myCard,
+                              const ek::Ref<ek::GameObject>& target,
+                              void (SpellCardMechanics::*effect)(ek::GameObject&),
+                              const char* what) {
   ek::GameObject* card = myCard.get();
   ek::GameObject* t = target.get();
   if (!exists(card) || !exists(t)) return;
@@ -90,15 +97,18 @@ void AIManager::castOutOfSlot(const ek::Ref<ek::GameObject>& myCard, const ek::R
   if (exists(card) && slot && slot->parent()) reparentKeepWorld(*card, *slot->parent());
 }
 
-void AIManager::doSpellDmgMove(const ek::Ref<ek::GameObject>& myCard, const ek::Ref<ek::GameObject>& enemyCard) {
+void AIManager::doSpellDmgMove(const ek::Ref<ek::GameObject>& myCard,
+                               const ek::Ref<ek::GameObject>& enemyCard) {
   castOutOfSlot(myCard, enemyCard, &SpellCardMechanics::DoSpellDmg, "doSpellDmgMove");
 }
 
-void AIManager::doSpellGodDmgMove(const ek::Ref<ek::GameObject>& myCard, const ek::Ref<ek::GameObject>& enemyGod) {
+void AIManager::doSpellGodDmgMove(const ek::Ref<ek::GameObject>& myCard,
+                                  const ek::Ref<ek::GameObject>& enemyGod) {
   castOutOfSlot(myCard, enemyGod, &SpellCardMechanics::DoSpellGodDmg, "doSpellGodDmgMove");
 }
 
-void AIManager::doSheepMove(const ek::Ref<ek::GameObject>& myCard, const ek::Ref<ek::GameObject>& enemyCard) {
+void AIManager::doSheepMove(const ek::Ref<ek::GameObject>& myCard,
+                            const ek::Ref<ek::GameObject>& enemyCard) {
   castOutOfSlot(myCard, enemyCard, &SpellCardMechanics::DoSheep, "doSheepMove");
 }
 

@@ -28,6 +28,7 @@ inline constexpr int usedIndexSize = 8;
 
 // Pauses, in seconds.
 inline constexpr double shortWait = 1.0;  // after most moves
-inline constexpr double longWait = 2.0;   // after a move expected to kill, and before ending a defensive turn
+inline constexpr double longWait =
+    2.0;  // after a move expected to kill, and before ending a defensive turn
 
 }  // namespace emberkin::botnames

@@ -31,9 +31,15 @@ inline const std::string& typeOf(ek::GameObject& card) { return statsOf(card).ca
 inline const std::string& birthOf(ek::GameObject& card) { return statsOf(card).cardBirthAbility; }
 
 // Numbers as the card's labels hold them; throw when a label is gone or holds no number.
-inline int32_t healthOf(ek::GameObject& card) { return labelNumber(statsOf(card).healthLabel.deref()); }
-inline int32_t damageOf(ek::GameObject& card) { return labelNumber(statsOf(card).damageLabel.deref()); }
-inline int32_t manaCostOf(ek::GameObject& card) { return labelNumber(statsOf(card).manaLabel.deref()); }
+inline int32_t healthOf(ek::GameObject& card) {
+  return labelNumber(statsOf(card).healthLabel.deref());
+}
+inline int32_t damageOf(ek::GameObject& card) {
+  return labelNumber(statsOf(card).damageLabel.deref());
+}
+inline int32_t manaCostOf(ek::GameObject& card) {
+  return labelNumber(statsOf(card).manaLabel.deref());
+}
 /// A spell's value (its class value).
 inline int32_t spellValueOf(ek::GameObject& card) { return statsOf(card).cardSpellAbilityStat; }
 

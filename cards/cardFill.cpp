@@ -44,7 +44,8 @@ void setPortrait(cardStats& cs, const std::string& word) {
 
 // Health and damage: a value other than 0 goes into the label, otherwise the badge hides and
 // the label keeps the template's placeholder.
-void setOptionalStat(const ek::Ref<ek::GameObject>& badge, const ek::Ref<ek::GameObject>& label, int32_t value) {
+void setOptionalStat(const ek::Ref<ek::GameObject>& badge, const ek::Ref<ek::GameObject>& label,
+                     int32_t value) {
   if (value != 0)
     labelText(label) = std::to_string(value);
   else
@@ -95,15 +96,15 @@ void fillCardFromLine(ek::GameObject& card, const CardLine& line) {
   cs.cardName = line.cardName;
   cs.cardType = line.cardType;  // 2
   labelText(cs.cardTypeLabel) = line.cardType;
-  setPortrait(cs, line.portrait);                          // 3
-  labelText(cs.manaLabel) = std::to_string(line.mana);     // 4
+  setPortrait(cs, line.portrait);                                 // 3
+  labelText(cs.manaLabel) = std::to_string(line.mana);            // 4
   setOptionalStat(cs.healthSprite, cs.healthLabel, line.health);  // 5
   setOptionalStat(cs.damageSprite, cs.damageLabel, line.damage);
   cs.cardBirthAbility = line.cardBirthAbility;  // 6
   cs.cardOnTurnAbility = line.cardOnTurnAbility;
   cs.cardOnEnemyTurnAbility = line.cardOnEnemyTurnAbility;
   cs.cardSpellAbility = line.cardSpellAbility;
-  setSpellValue(cs, line);  // 7
+  setSpellValue(cs, line);                            // 7
   cs.cardOnAttackAbility = line.cardOnAttackAbility;  // 8
   showOnAttackMarks(cs, line.cardOnAttackAbility);
   cs.cardOnDamageTakenAbility = line.cardOnDamageTakenAbility;  // 9

@@ -80,9 +80,14 @@ inline constexpr std::array<std::string_view, 4> allTypes{typeUnit, typeSpell, t
 inline constexpr std::array<std::string_view, 4> allBirths{birthAwake, birthSleep, birthInspireAtt,
                                                            birthInspireHp};
 inline constexpr std::array<std::string_view, 15> allClasses{
-    classTaunt,   classBasicDmg,  classHeroDmg,   classJoker,     classSpellDmg,
-    classAddShield, classHealer,  classAddHp,     classAddDmg,    classSheep,
-    classBlockDraw, classCleaveDmg, classKillOneCard, classRemoveOneHandCard, classStealMana};
+    classTaunt,       classBasicDmg,
+    classHeroDmg,     classJoker,
+    classSpellDmg,    classAddShield,
+    classHealer,      classAddHp,
+    classAddDmg,      classSheep,
+    classBlockDraw,   classCleaveDmg,
+    classKillOneCard, classRemoveOneHandCard,
+    classStealMana};
 inline constexpr std::array<std::string_view, 5> allOnAttack{
     attackInspireAttk, attackInspireHp, attackLoseDmg, attackLoseHp, attackStunTarget};
 inline constexpr std::array<std::string_view, 5> allOnDamageTaken{
@@ -91,23 +96,23 @@ inline constexpr std::array<std::string_view, 5> allOnDamageTaken{
 // True when `word` is one of `table`, compared exactly (case included).
 template <std::size_t N>
 constexpr bool isOneOf(std::string_view word, const std::array<std::string_view, N>& table) {
-    for (std::string_view entry : table) {
-        if (entry == word) return true;
-    }
-    return false;
+  for (std::string_view entry : table) {
+    if (entry == word) return true;
+  }
+  return false;
 }
 
 // The caption of a card class in the collection's detail view; a class without a
 // caption of its own gets the "not defined" caption rather than nothing.
 constexpr std::string_view classCaption(std::string_view cardClass) {
-    if (cardClass == classTaunt) return "Class : Taunt \n \n";
-    if (cardClass == classBasicDmg || cardClass == classHeroDmg) return "Class : Damage Dealer \n \n";
-    if (cardClass == classJoker) return "Class : Cloner \n \n";
-    if (cardClass == classSpellDmg) return "Class : Spell Damage \n \n";
-    if (cardClass == classAddShield) return "Class : Shield \n \n";
-    if (cardClass == classSheep) return "Class : Transform \n \n";
-    if (cardClass == classBlockDraw) return "Class : Hand Block \n \n";
-    return "Class : not defined(pls report). \n \n";
+  if (cardClass == classTaunt) return "Class : Taunt \n \n";
+  if (cardClass == classBasicDmg || cardClass == classHeroDmg) return "Class : Damage Dealer \n \n";
+  if (cardClass == classJoker) return "Class : Cloner \n \n";
+  if (cardClass == classSpellDmg) return "Class : Spell Damage \n \n";
+  if (cardClass == classAddShield) return "Class : Shield \n \n";
+  if (cardClass == classSheep) return "Class : Transform \n \n";
+  if (cardClass == classBlockDraw) return "Class : Hand Block \n \n";
+  return "Class : not defined(pls report). \n \n";
 }
 
 }  // namespace emberkin::kw

@@ -17,36 +17,50 @@ inline constexpr int cardLineFieldCount = 19;
 
 // What each field of a card line means, by field number; used in error messages.
 inline constexpr std::array<std::string_view, cardLineFieldCount> cardLineFieldMeanings{
-    "name",           "type",          "portrait",       "mana cost",
-    "health",         "damage",        "birth ability",  "on-turn ability",
-    "on-enemy-turn ability", "class",  "class value",    "on-attack ability",
-    "on-damage-taken ability", "death ability", "one-word description", "full description",
-    "unlock level",   "story",         "card id"};
+    "name",
+    "type",
+    "portrait",
+    "mana cost",
+    "health",
+    "damage",
+    "birth ability",
+    "on-turn ability",
+    "on-enemy-turn ability",
+    "class",
+    "class value",
+    "on-attack ability",
+    "on-damage-taken ability",
+    "death ability",
+    "one-word description",
+    "full description",
+    "unlock level",
+    "story",
+    "card id"};
 
 // A card line read into typed fields. Text fields (cardName, onewordDesc, fullDesc,
 // storymode) hold spaces where the line has underscores; keywords are kept verbatim.
 struct CardLine {
-    std::string cardName;                  // 0
-    std::string cardType;                  // 1
-    std::string portrait;                  // 2: image resource "Avatar/" + this word
-    std::int32_t mana = 0;                 // 3
-    std::int32_t health = 0;               // 4: 0 means the card has no health
-    std::int32_t damage = 0;               // 5: 0 means the card has no damage
-    std::string cardBirthAbility;          // 6
-    std::string cardOnTurnAbility;         // 7: carried, read by no rule
-    std::string cardOnEnemyTurnAbility;    // 8: carried, read by no rule
-    std::string cardSpellAbility;          // 9: the class
-    std::int32_t cardSpellAbilityStat = 0; // 10: the class value
-    std::string cardOnAttackAbility;       // 11
-    std::string cardOnDamageTakenAbility;  // 12
-    std::string cardDeathAbility;          // 13: carried, read by no rule
-    std::string onewordDesc;               // 14
-    std::string fullDesc;                  // 15
-    std::int32_t cardLevel = 0;            // 16: unlock level
-    std::string storymode;                 // 17
-    std::int32_t cardID = 0;               // 18
+  std::string cardName;                   // 0
+  std::string cardType;                   // 1
+  std::string portrait;                   // 2: image resource "Avatar/" + this word
+  std::int32_t mana = 0;                  // 3
+  std::int32_t health = 0;                // 4: 0 means the card has no health
+  std::int32_t damage = 0;                // 5: 0 means the card has no damage
+  std::string cardBirthAbility;           // 6
+  std::string cardOnTurnAbility;          // 7: carried, read by no rule
+  std::string cardOnEnemyTurnAbility;     // 8: carried, read by no rule
+  std::string cardSpellAbility;           // 9: the class
+  std::int32_t cardSpellAbilityStat = 0;  // 10: the class value
+  std::string cardOnAttackAbility;        // 11
+  std::string cardOnDamageTakenAbility;   // 12
+  std::string cardDeathAbility;           // 13: carried, read by no rule
+  std::string onewordDesc;                // 14
+  std::string fullDesc;                   // 15
+  std::int32_t cardLevel = 0;             // 16: unlock level
+  std::string storymode;                  // 17
+  std::int32_t cardID = 0;                // 18
 
-    bool operator==(const CardLine&) const = default;
+  bool operator==(const CardLine&) const = default;
 };
 
 // Every "_" turned into a space.
@@ -73,8 +87,8 @@ std::string formatCardLine(const CardLine& card);
 
 // A piece of a text split at line feeds, with its 1-based line number in the text.
 struct NumberedLine {
-    int number = 0;
-    std::string text;
+  int number = 0;
+  std::string text;
 };
 
 // Splits at line feeds (character 10), drops one trailing "\r" from each piece and

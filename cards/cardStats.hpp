@@ -23,7 +23,8 @@ class cardStats : public ek::BehaviourT<cardStats> {
   std::string onewordDesc, fullDesc;
   bool hasBeenPutToSleep = false;  // consumed by the next wake-up of the card's side
 
-  // Labels and badges. A label's text is the live number (mana, health, damage, shield, class value).
+  // Labels and badges. A label's text is the live number (mana, health, damage, shield, class
+  // value).
   ek::Ref<ek::GameObject> desc;
   ek::Ref<ek::GameObject> manaSprite, manaLabel;
   ek::Ref<ek::GameObject> healthSprite, healthLabel;
@@ -35,7 +36,8 @@ class cardStats : public ek::BehaviourT<cardStats> {
   ek::Ref<ek::GameObject> state, stateSprite;
   ek::Ref<ek::GameObject> deathIcon, tauntIcon;
   ek::Ref<ek::GameObject> name, cardTypeLabel, playerSide;
-  ek::Ref<ek::GameObject> eventSprite, eventLabel, hpeventSprite, hpeventLabel, dmgeventSprite, dmgeventLabel;
+  ek::Ref<ek::GameObject> eventSprite, eventLabel, hpeventSprite, hpeventLabel, dmgeventSprite,
+      dmgeventLabel;
   ek::Ref<ek::GameObject> shieldeventSprite, shieldeventLabel, addStatLabel;
   ek::Ref<ek::GameObject> refToCardTypeIcon;
   int32_t cardLevel = 0;

@@ -15,58 +15,59 @@ namespace emberkin {
 namespace {
 
 bool isPlainFileName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (char c : name) {
-        if (c == '/' || c == '\\' || c == '\0') return false;
-    }
-    return true;
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 std::filesystem::path assetsDirectory(const std::optional<std::filesystem::path>& override) {
-    if (override) return *override;
-    const char* fromEnv = std::getenv(std::string(assetsEnvVar).c_str());
-    if (fromEnv != nullptr && *fromEnv != '\0') return std::filesystem::path(fromEnv);
-    return std::filesystem::path(EMBERKIN_ASSETS_DIR);
+  if (override) return *override;
+  const char* fromEnv = std::getenv(std::string(assetsEnvVar).c_str());
+  if (fromEnv != nullptr && *fromEnv != '\0') return std::filesystem::path(fromEnv);
+  return std::filesystem::path(EMBERKIN_ASSETS_DIR);
 }
 
 CardResult<std::string> loadTextAsset(std::string_view name,
                                       const std::optional<std::filesystem::path>& directory) {
-    if (!isPlainFileName(name)) {
-        std::string shown;
-        for (char c : name) shown += (c == '\0') ? '?' : c;
-        return CardDataError{"text resource name '" + shown +
-                             "' is not a plain file name; resources are read only from the assets directory"};
-    }
-    const std::filesystem::path path = assetsDirectory(directory) / std::string(name);
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        return CardDataError{"text resource " + path.string() + " is a directory, not a file"};
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return CardDataError{"text resource " + path.string() + " cannot be opened"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return CardDataError{"text resource " + path.string() + " cannot be read"};
-    return text.str();
+  if (!isPlainFileName(name)) {
+    std::string shown;
+    for (char c : name) shown += (c == '\0') ? '?' : c;
+    return CardDataError{
+        "text resource name '" + shown +
+        "' is not a plain file name; resources are read only from the assets directory"};
+  }
+  const std::filesystem::path path = assetsDirectory(directory) / std::string(name);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    return CardDataError{"text resource " + path.string() + " is a directory, not a file"};
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return CardDataError{"text resource " + path.string() + " cannot be opened"};
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return CardDataError{"text resource " + path.string() + " cannot be read"};
+  return text.str();
 }
 
 CardResult<Catalogue> parseCatalogue(std::string_view text, std::string_view source) {
-    Catalogue catalogue;
-    for (NumberedLine& line : splitNumberedLines(text)) {
-        CardResult<CardLine> card = parseCardLine(line.text, line.number, source);
-        if (!card) return card.error();
-        catalogue.cards.push_back(std::move(card).value());
-        catalogue.lines.push_back(std::move(line.text));
-    }
-    return catalogue;
+  Catalogue catalogue;
+  for (NumberedLine& line : splitNumberedLines(text)) {
+    CardResult<CardLine> card = parseCardLine(line.text, line.number, source);
+    if (!card) return card.error();
+    catalogue.cards.push_back(std::move(card).value());
+    catalogue.lines.push_back(std::move(line.text));
+  }
+  return catalogue;
 }
 
 CardResult<Catalogue> loadCatalogue(const std::optional<std::filesystem::path>& directory) {
-    CardResult<std::string> text = loadTextAsset(kw::catalogueAsset, directory);
-    if (!text) return text.error();
-    return parseCatalogue(text.value(), kw::catalogueAsset);
+  CardResult<std::string> text = loadTextAsset(kw::catalogueAsset, directory);
+  if (!text) return text.error();
+  return parseCatalogue(text.value(), kw::catalogueAsset);
 }
 
 }  // namespace emberkin

@@ -19,8 +19,8 @@ inline constexpr std::string_view assetsEnvVar = "EMBERKIN_ASSETS";
 // The catalogue in catalogue order: the raw card lines as they stand in the text
 // (a trailing "\r" removed) and the same cards parsed, entry for entry.
 struct Catalogue {
-    std::vector<std::string> lines;
-    std::vector<CardLine> cards;
+  std::vector<std::string> lines;
+  std::vector<CardLine> cards;
 };
 
 // The directory the text resources are read from: `override` when given, else the

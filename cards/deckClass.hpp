@@ -25,27 +25,27 @@ std::string_view deckClassName(DeckClass deckClass);
 // The class icon shown on a card: the image of its standard deck class; None means
 // the icon is hidden ("CleaveDmg" shows none even though the builder counts it).
 inline DeckClass classIconOf(std::string_view cardClass) {
-    return deckClassOf(cardClass, DeckCounting::Standard);
+  return deckClassOf(cardClass, DeckCounting::Standard);
 }
 
 // The remaining allowance of each limited deck class while a deck is chosen.
 class DeckAllowance {
-public:
-    // Takes one allowance for a card of this class: true, and one less left, when the
-    // class is unlimited (nothing changes) or its allowance is above 0; false, with
-    // nothing changed, when the allowance is used up.
-    bool take(DeckClass deckClass);
-    // Gives one back when a card leaves the deck; unlimited classes change nothing.
-    // Not capped at the limit, like the builder's own counters.
-    void giveBack(DeckClass deckClass);
-    // How many are left for a limited class; deckClassLimit for None.
-    int left(DeckClass deckClass) const;
+ public:
+  // Takes one allowance for a card of this class: true, and one less left, when the
+  // class is unlimited (nothing changes) or its allowance is above 0; false, with
+  // nothing changed, when the allowance is used up.
+  bool take(DeckClass deckClass);
+  // Gives one back when a card leaves the deck; unlimited classes change nothing.
+  // Not capped at the limit, like the builder's own counters.
+  void giveBack(DeckClass deckClass);
+  // How many are left for a limited class; deckClassLimit for None.
+  int left(DeckClass deckClass) const;
 
-private:
-    int taunt_ = deckClassLimit;
-    int spell_ = deckClassLimit;
-    int hero_ = deckClassLimit;
-    int special_ = deckClassLimit;
+ private:
+  int taunt_ = deckClassLimit;
+  int spell_ = deckClassLimit;
+  int hero_ = deckClassLimit;
+  int special_ = deckClassLimit;
 };
 
 }  // namespace emberkin

@@ -49,8 +49,8 @@ std::string RetrieveSyntaxForCard(ek::GameObject& card) {
 }
 
 void DeckBuilder::remap(const ek::CloneMap& m) {
-  for (auto* r : {&myDeck, &heroCard, &tauntCard, &specialCard, &spellCard, &heroCardTxt, &tauntCardTxt, &specialCardTxt,
-                  &spellCardTxt, &acceptButton})
+  for (auto* r : {&myDeck, &heroCard, &tauntCard, &specialCard, &spellCard, &heroCardTxt,
+                  &tauntCardTxt, &specialCardTxt, &spellCardTxt, &acceptButton})
     m(*r);
 }
 
@@ -76,7 +76,9 @@ bool DeckBuilder::ValidateDeckLimitations(ek::GameObject& card) {
   if (!allowance) return true;
   if (*allowance - 1 < 0) return false;
   --*allowance;
-  maxCardAnim(std::string(deckClassName(deckClassOf(cs->cardSpellAbility, DeckCounting::BuilderDrag))), *allowance);
+  maxCardAnim(
+      std::string(deckClassName(deckClassOf(cs->cardSpellAbility, DeckCounting::BuilderDrag))),
+      *allowance);
   return true;
 }
 
@@ -88,7 +90,9 @@ void DeckBuilder::UpdateDeckLimitationAfterCardDrop(ek::GameObject& card) {
   // A stored deck's "CleaveDmg" cards took no allowance when the builder opened, so giving one
   // back for them could lift the count above the limit; the limit is the ceiling.
   if (*allowance < deckClassLimit) ++*allowance;
-  maxCardAnim(std::string(deckClassName(deckClassOf(cs->cardSpellAbility, DeckCounting::BuilderDrag))), *allowance);
+  maxCardAnim(
+      std::string(deckClassName(deckClassOf(cs->cardSpellAbility, DeckCounting::BuilderDrag))),
+      *allowance);
 }
 
 bool DeckBuilder::CheckBuildValidity() const {

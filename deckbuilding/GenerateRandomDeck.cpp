@@ -25,14 +25,17 @@ bool GenerateRandomDeck::genRandomDeck() {
   if (!ctx().settings.assetsDir.empty()) dir = ctx().settings.assetsDir;
   auto catalogue = loadCatalogue(dir);
   if (!catalogue) {
-    log().error("GenerateRandomDeck: no random deck, the catalogue cannot be read: " + catalogue.error().message);
+    log().error("GenerateRandomDeck: no random deck, the catalogue cannot be read: " +
+                catalogue.error().message);
     return false;
   }
   int32_t level = 0;
   try {
     level = labelNumber(playerLevel.deref());
   } catch (const std::exception& e) {
-    log().error(std::string("GenerateRandomDeck: no random deck, the player's level cannot be read: ") + e.what());
+    log().error(
+        std::string("GenerateRandomDeck: no random deck, the player's level cannot be read: ") +
+        e.what());
     return false;
   }
   const Catalogue& cat = catalogue.value();
@@ -49,7 +52,8 @@ bool GenerateRandomDeck::finalizeDeck() {
   int places = deckSize;
   for (size_t i = 0; i < myDeckDraft.size(); ++i) {
     if (places == 0) {
-      unUsedCards.insert(unUsedCards.end(), myDeckDraft.begin() + static_cast<long>(i), myDeckDraft.end());
+      unUsedCards.insert(unUsedCards.end(), myDeckDraft.begin() + static_cast<long>(i),
+                         myDeckDraft.end());
       break;
     }
     const std::string& line = myDeckDraft[i];
@@ -82,10 +86,12 @@ bool GenerateRandomDeck::finalizeDeck() {
     cardSyntaxForGame.clear();
     return false;
   }
-  cardSyntaxForGame = joinLines(std::vector<std::string>(myDeck.begin(), myDeck.begin() + deckSize));
+  cardSyntaxForGame =
+      joinLines(std::vector<std::string>(myDeck.begin(), myDeck.begin() + deckSize));
   ctx().prefs().setString(std::string(names::prefMyDeck), cardSyntaxForGame);
   ctx().prefs().setString(std::string(names::prefAvailableCard), joinLines(unUsedCards));
-  if (auto* panel = dynamic_cast<PlayPanelDeckSeam*>(myPanelDeck.get())) panel->GenerateMyDeck(cardSyntaxForGame);
+  if (auto* panel = dynamic_cast<PlayPanelDeckSeam*>(myPanelDeck.get()))
+    panel->GenerateMyDeck(cardSyntaxForGame);
   return true;
 }
 

@@ -19,9 +19,10 @@ class GenerateRandomDeck : public ek::BehaviourT<GenerateRandomDeck> {
   std::vector<std::string> myDeck;       // the chosen cards
   std::vector<std::string> unUsedCards;  // the rest
   int32_t maxTaunts = 3, maxSpells = 3, maxHeroes = 3, maxSpecial = 3;
-  std::string cardSyntaxForGame;         // the deck string built
-  ek::Ref<ek::GameObject> playerLevel;   // the level label
-  ek::Ref<ek::Behaviour> myPanelDeck;    // the play panel's deck preview (a PlayPanelDeckSeam), if any
+  std::string cardSyntaxForGame;        // the deck string built
+  ek::Ref<ek::GameObject> playerLevel;  // the level label
+  ek::Ref<ek::Behaviour>
+      myPanelDeck;  // the play panel's deck preview (a PlayPanelDeckSeam), if any
 
   /// Builds and stores a random deck: sends "updateRandomDeck", splits the catalogue by the
   /// level label's level, shuffles and chooses. Returns whether a deck was stored; when the

@@ -18,7 +18,8 @@ void CloneMap::operator()(Ref<GameObject>& r) const {
 Behaviour::~Behaviour() { stopAllSequences(); }
 
 Scene& Behaviour::scene() const {
-  if (!object_ || !object_->scene()) throw MissingObject(std::string(typeName()) + " is not in a scene");
+  if (!object_ || !object_->scene())
+    throw MissingObject(std::string(typeName()) + " is not in a scene");
   return *object_->scene();
 }
 ClientContext& Behaviour::ctx() const { return scene().ctx(); }
@@ -29,7 +30,8 @@ float Behaviour::deltaTime() const { return ctx().clock.deltaTime(); }
 std::shared_ptr<SequenceState> Behaviour::startSequence(Task task, std::string name) {
   if (!object_ || !object_->activeInHierarchy() || removed_) {
     if (object_ && object_->scene())
-      log().warning("Coroutine '" + name + "' couldn't be started because the game object '" + object_->name + "' is inactive!");
+      log().warning("Coroutine '" + name + "' couldn't be started because the game object '" +
+                    object_->name + "' is inactive!");
     return nullptr;
   }
   auto s = scene().scheduler().start(this, std::move(task), std::move(name));

@@ -8,7 +8,8 @@
 
 namespace ek {
 
-Client::Client(std::unique_ptr<ClientContext> ctx, SceneBuilder builder) : ctx_(std::move(ctx)), builder_(std::move(builder)) {}
+Client::Client(std::unique_ptr<ClientContext> ctx, SceneBuilder builder)
+    : ctx_(std::move(ctx)), builder_(std::move(builder)) {}
 
 Client::~Client() {
   ctx_->room().setReceiver(nullptr);

@@ -7,7 +7,8 @@
 
 namespace ek {
 
-ClientContext::ClientContext(ClientServices services, ClientSettings s) : settings(std::move(s)), services_(std::move(services)) {
+ClientContext::ClientContext(ClientServices services, ClientSettings s)
+    : settings(std::move(s)), services_(std::move(services)) {
   if (!services_.prefs) services_.prefs = std::make_unique<MemoryPrefs>();
   if (!services_.web) services_.web = std::make_unique<FakeWebService>();
   if (!services_.room) services_.room = std::make_unique<OfflineRoom>();

@@ -17,17 +17,21 @@ struct Frame {
 };
 void hitWalk(GameObject& obj, const Frame& parent, Vec2 p, GameObject*& best, int& bestDepth) {
   const float rad = parent.rotation * 3.14159265358979f / 180.f;
-  const float cs = parent.rotation != 0 ? std::cos(rad) : 1.f, sn = parent.rotation != 0 ? std::sin(rad) : 0.f;
+  const float cs = parent.rotation != 0 ? std::cos(rad) : 1.f,
+              sn = parent.rotation != 0 ? std::sin(rad) : 0.f;
   for (auto& c : obj.children()) {
     if (!c->activeInHierarchy() || c->destroyed()) continue;
     Vec2 local{c->position.x * parent.scale.x, c->position.y * parent.scale.y};
     if (parent.rotation != 0) local = {local.x * cs - local.y * sn, local.x * sn + local.y * cs};
-    const Frame here{parent.pos + local, {parent.scale.x * c->scale.x, parent.scale.y * c->scale.y}, parent.rotation + c->rotation};
+    const Frame here{parent.pos + local,
+                     {parent.scale.x * c->scale.x, parent.scale.y * c->scale.y},
+                     parent.rotation + c->rotation};
     if (c->touch && c->touch->enabled) {
-      const float hw = std::abs(c->touch->size.x * here.scale.x) / 2, hh = std::abs(c->touch->size.y * here.scale.y) / 2;
+      const float hw = std::abs(c->touch->size.x * here.scale.x) / 2,
+                  hh = std::abs(c->touch->size.y * here.scale.y) / 2;
       // Later objects are drawn over earlier ones, so they win ties.
-      if (p.x >= here.pos.x - hw && p.x <= here.pos.x + hw && p.y >= here.pos.y - hh && p.y <= here.pos.y + hh &&
-          c->touch->depth >= bestDepth) {
+      if (p.x >= here.pos.x - hw && p.x <= here.pos.x + hw && p.y >= here.pos.y - hh &&
+          p.y <= here.pos.y + hh && c->touch->depth >= bestDepth) {
         best = c.get();
         bestDepth = c->touch->depth;
       }
@@ -99,7 +103,8 @@ void PointerInput::up(Vec2 p) {
     if ((obj = pressed_.get())) notify(obj, [](Behaviour& b) { b.onDragEnd(); });
   }
   if ((obj = pressed_.get())) notify(obj, [](Behaviour& b) { b.onPress(false); });
-  if (!dragging_ && (obj = pressed_.get()) && under == obj) notify(obj, [](Behaviour& b) { b.onClick(); });
+  if (!dragging_ && (obj = pressed_.get()) && under == obj)
+    notify(obj, [](Behaviour& b) { b.onClick(); });
   dragging_ = false;
   pressed_.reset();
 }

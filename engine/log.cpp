@@ -6,7 +6,12 @@ namespace ek {
 
 void Log::add(LogLevel level, std::string text) {
   if (level == LogLevel::Error) ++errors_;
-  if (echo) std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "", text.c_str());
+  if (echo)
+    std::fprintf(stderr, "%s%s\n",
+                 level == LogLevel::Error     ? "error: "
+                 : level == LogLevel::Warning ? "warning: "
+                                              : "",
+                 text.c_str());
   if (capacity == 0) return;
   if (lines_.size() >= capacity) {
     size_t drop = lines_.size() / 2;

@@ -15,7 +15,8 @@ GameObject::~GameObject() {
 
 GameObject& GameObject::child(size_t i) const {
   if (i >= children_.size())
-    throw MissingObject("'" + name + "' has no child " + std::to_string(i) + " (it has " + std::to_string(children_.size()) + ")");
+    throw MissingObject("'" + name + "' has no child " + std::to_string(i) + " (it has " +
+                        std::to_string(children_.size()) + ")");
   return *children_[i];
 }
 
@@ -44,7 +45,9 @@ GameObject* GameObject::findDescendant(const std::string& n) const {
 GameObject& GameObject::addChild(std::string childName, int index) {
   auto c = std::make_shared<GameObject>(std::move(childName));
   GameObject& r = *c;
-  auto pos = (index < 0 || static_cast<size_t>(index) > children_.size()) ? children_.end() : children_.begin() + index;
+  auto pos = (index < 0 || static_cast<size_t>(index) > children_.size())
+                 ? children_.end()
+                 : children_.begin() + index;
   children_.insert(pos, c);
   r.parent_ = this;
   r.setSceneRecursive(scene_);
@@ -66,7 +69,8 @@ void GameObject::setParent(GameObject& newParent, int index) {
     sib.erase(std::remove(sib.begin(), sib.end(), self), sib.end());
   }
   auto& kids = newParent.children_;
-  auto pos = (index < 0 || static_cast<size_t>(index) > kids.size()) ? kids.end() : kids.begin() + index;
+  auto pos =
+      (index < 0 || static_cast<size_t>(index) > kids.size()) ? kids.end() : kids.begin() + index;
   kids.insert(pos, self);
   parent_ = &newParent;
   setSceneRecursive(newParent.scene_);

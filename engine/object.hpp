@@ -26,7 +26,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::string tag;
   Vec2 position{0, 0};  // local, relative to the parent
   Vec2 scale{1, 1};
-  float rotation = 0;   // degrees
+  float rotation = 0;  // degrees
 
   std::optional<Label> label;
   std::optional<Sprite> sprite;
@@ -40,7 +40,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   /// Child i in order; throws MissingObject when i is out of range.
   GameObject& child(size_t i) const;
   /// Child i or nullptr when out of range.
-  GameObject* childOrNull(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+  GameObject* childOrNull(size_t i) const {
+    return i < children_.size() ? children_[i].get() : nullptr;
+  }
   const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
   /// This object's position among its parent's children, or -1 without a parent.
   int siblingIndex() const;
@@ -50,7 +52,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   GameObject* childNamed(const std::string& n) const;
   /// The first descendant (depth first, including inactive ones) with this name, or nullptr.
   GameObject* findDescendant(const std::string& n) const;
-  /// Creates an empty child at the end (or at index) and returns it; awake runs for behaviours added later.
+  /// Creates an empty child at the end (or at index) and returns it; awake runs for behaviours
+  /// added later.
   GameObject& addChild(std::string childName, int index = -1);
   /// Moves this object under another parent (at the end, or at index), keeping its local transform.
   void setParent(GameObject& newParent, int index = -1);
@@ -89,7 +92,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   template <class T>
   Ref<T> getRef() const {
     for (auto& b : behaviours_)
-      if (dynamic_cast<T*>(b.get()) && !isRemoved(*b)) return Ref<T>(std::static_pointer_cast<T>(b));
+      if (dynamic_cast<T*>(b.get()) && !isRemoved(*b))
+        return Ref<T>(std::static_pointer_cast<T>(b));
     return {};
   }
   /// The first T on this object or any descendant (active or not), or nullptr.

@@ -9,56 +9,60 @@
 namespace ek {
 
 std::string MemoryPrefs::getString(const std::string& key) {
-    auto it = values_.find(key);
-    if (it == values_.end()) return {};
-    const auto* text = std::get_if<std::string>(&it->second);
-    return text ? *text : std::string();
+  auto it = values_.find(key);
+  if (it == values_.end()) return {};
+  const auto* text = std::get_if<std::string>(&it->second);
+  return text ? *text : std::string();
 }
 
 int32_t MemoryPrefs::getInt(const std::string& key) {
-    auto it = values_.find(key);
-    if (it == values_.end()) return 0;
-    const auto* number = std::get_if<int32_t>(&it->second);
-    return number ? *number : 0;
+  auto it = values_.find(key);
+  if (it == values_.end()) return 0;
+  const auto* number = std::get_if<int32_t>(&it->second);
+  return number ? *number : 0;
 }
 
-void MemoryPrefs::setString(const std::string& key, const std::string& value) { values_[key] = value; }
+void MemoryPrefs::setString(const std::string& key, const std::string& value) {
+  values_[key] = value;
+}
 
 void MemoryPrefs::setInt(const std::string& key, int32_t value) { values_[key] = value; }
 
 void MemoryPrefs::deleteAll() { values_.clear(); }
 
 std::vector<PrefEntry> MemoryPrefs::entries() {
-    std::vector<PrefEntry> out;
-    out.reserve(values_.size());
-    // std::map<std::string> orders by unsigned byte value, the same order SQLite's BINARY collation gives.
-    for (const auto& [key, value] : values_) {
-        if (const auto* text = std::get_if<std::string>(&value)) {
-            out.push_back({key, PrefKind::Text, *text, 0});
-        } else {
-            out.push_back({key, PrefKind::Int, {}, std::get<int32_t>(value)});
-        }
+  std::vector<PrefEntry> out;
+  out.reserve(values_.size());
+  // std::map<std::string> orders by unsigned byte value, the same order SQLite's BINARY collation
+  // gives.
+  for (const auto& [key, value] : values_) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      out.push_back({key, PrefKind::Text, *text, 0});
+    } else {
+      out.push_back({key, PrefKind::Int, {}, std::get<int32_t>(value)});
     }
-    return out;
+  }
+  return out;
 }
 
 bool MemoryPrefs::has(const std::string& key) { return values_.count(key) != 0; }
 
 std::string defaultPrefsPath() {
-    namespace fs = std::filesystem;
-    // The XDG base directory rules say a relative XDG_DATA_HOME is invalid and must be ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
-        return (fs::path(xdg) / "emberkin" / "prefs.sqlite").string();
-    }
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env && *env) {
-        home = env;
-    } else if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && *pw->pw_dir) {
-        home = pw->pw_dir;
-    } else {
-        throw PrefsError("cannot find the preferences directory: neither XDG_DATA_HOME nor HOME is set");
-    }
-    return (fs::path(home) / ".local" / "share" / "emberkin" / "prefs.sqlite").string();
+  namespace fs = std::filesystem;
+  // The XDG base directory rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
+    return (fs::path(xdg) / "emberkin" / "prefs.sqlite").string();
+  }
+  std::string home;
+  if (const char* env = std::getenv("HOME"); env && *env) {
+    home = env;
+  } else if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && *pw->pw_dir) {
+    home = pw->pw_dir;
+  } else {
+    throw PrefsError(
+        "cannot find the preferences directory: neither XDG_DATA_HOME nor HOME is set");
+  }
+  return (fs::path(home) / ".local" / "share" / "emberkin" / "prefs.sqlite").string();
 }
 
 }  // namespace ek

@@ -8,7 +8,8 @@ namespace ek {
 // Sent verbatim, in this order, with every profile-server request (not with picture downloads).
 inline const Headers kProfileHeaders = {
     {"Access-Control-Allow-Credentials", "true"},
-    {"Access-Control-Allow-Headers", "Accept, X-Access-Token,X-Application-Name, X-Request-Sent-Time"},
+    {"Access-Control-Allow-Headers",
+     "Accept, X-Access-Token,X-Application-Name, X-Request-Sent-Time"},
     {"Access-Control-Allow-Methods", "GET, POST, OPTIONS"},
     {"Access-Control-Allow-Origin", "*"},
 };

@@ -14,7 +14,9 @@ uint64_t splitmix(uint64_t& x) {
 uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 }  // namespace
 
-Random::Random() { reseed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())); }
+Random::Random() {
+  reseed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+}
 
 void Random::reseed(uint64_t seed) {
   for (auto& v : s_) v = splitmix(seed);
@@ -38,7 +40,8 @@ int Random::range(int lo, int hi) {
   // Rejection keeps every value equally likely.
   const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   uint64_t r;
-  do r = next(); while (r >= limit);
+  do r = next();
+  while (r >= limit);
   return static_cast<int>(lo + static_cast<int64_t>(r % span));
 }
 

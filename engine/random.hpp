@@ -7,7 +7,7 @@ namespace ek {
 
 class Random {
  public:
-  Random();                       // seeded from the wall clock
+  Random();  // seeded from the wall clock
   explicit Random(uint64_t seed) { reseed(seed); }
   void reseed(uint64_t seed);
   uint64_t next();

@@ -34,7 +34,9 @@ class Ref {
   T& operator*() const { return deref(); }
   T& deref() const {
     T* p = get();
-    if (!p) throw MissingObject("The object of type " + std::string(typeName()) + " has been destroyed but you are still trying to access it.");
+    if (!p)
+      throw MissingObject("The object of type " + std::string(typeName()) +
+                          " has been destroyed but you are still trying to access it.");
     return *p;
   }
   const std::weak_ptr<T>& weak() const { return ptr_; }

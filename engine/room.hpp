@@ -93,7 +93,9 @@ class OfflineRoom : public RoomService {
   void connect(const std::string&) override;
   void joinRandomRoom() override;
   void createRoom(const std::string& name, int maxPlayers) override;
-  void joinOrCreateRoom(const std::string& name, int maxPlayers) override { createRoom(name, maxPlayers); }
+  void joinOrCreateRoom(const std::string& name, int maxPlayers) override {
+    createRoom(name, maxPlayers);
+  }
   void leaveRoom() override;
   void disconnect() override;
   void rpc(const std::string& method, std::vector<RpcArg> args, bool buffered) override;

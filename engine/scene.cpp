@@ -7,7 +7,10 @@
 namespace ek {
 
 Scene::Scene(ClientContext& ctx)
-    : ctx_(ctx), scheduler_(ctx.clock, ctx.log), tweens_(ctx.clock, ctx.random.next()), input_(*this) {
+    : ctx_(ctx),
+      scheduler_(ctx.clock, ctx.log),
+      tweens_(ctx.clock, ctx.random.next()),
+      input_(*this) {
   root_ = std::make_shared<GameObject>("Scene");
   root_->scene_ = this;
   root_->activeInHierarchy_ = true;
@@ -50,13 +53,16 @@ void findAll(GameObject& obj, const Pred& pred, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-GameObject* Scene::cachedFind(std::unordered_map<std::string, Found>& cache, const std::string& name, bool includeInactive) const {
+GameObject* Scene::cachedFind(std::unordered_map<std::string, Found>& cache,
+                              const std::string& name, bool includeInactive) const {
   auto it = cache.find(name);
   if (it != cache.end()) {
     GameObject* o = it->second.obj.get();
-    if (o && o->name == name && o->scene() == this && (includeInactive || o->activeInHierarchy())) return o;
+    if (o && o->name == name && o->scene() == this && (includeInactive || o->activeInHierarchy()))
+      return o;
   }
-  GameObject* o = findFirst(*root_, includeInactive, [&](const GameObject& x) { return x.name == name; });
+  GameObject* o =
+      findFirst(*root_, includeInactive, [&](const GameObject& x) { return x.name == name; });
   if (o)
     cache[name] = {o->ref(), generation_};
   else if (it != cache.end())
@@ -64,17 +70,23 @@ GameObject* Scene::cachedFind(std::unordered_map<std::string, Found>& cache, con
   return o;
 }
 
-GameObject* Scene::find(const std::string& name) const { return cachedFind(activeFinds_, name, false); }
+GameObject* Scene::find(const std::string& name) const {
+  return cachedFind(activeFinds_, name, false);
+}
 
-GameObject* Scene::findIncludingInactive(const std::string& name) const { return cachedFind(anyFinds_, name, true); }
+GameObject* Scene::findIncludingInactive(const std::string& name) const {
+  return cachedFind(anyFinds_, name, true);
+}
 
 GameObject* Scene::findWithTag(const std::string& tag) const {
-  return findFirst(*root_, false, [&](const GameObject& o) { return o.tag == tag && !o.destroyed(); });
+  return findFirst(*root_, false,
+                   [&](const GameObject& o) { return o.tag == tag && !o.destroyed(); });
 }
 
 std::vector<GameObject*> Scene::findAllWithTag(const std::string& tag) const {
   std::vector<GameObject*> out;
-  findAll(*root_, [&](const GameObject& o) { return o.tag == tag && !o.destroyed(); }, out);
+  findAll(
+      *root_, [&](const GameObject& o) { return o.tag == tag && !o.destroyed(); }, out);
   return out;
 }
 
@@ -127,7 +139,8 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
   }
   for (auto& c : copies) c->remap(map);
   auto& kids = parent.children_;
-  auto pos = (index < 0 || static_cast<size_t>(index) > kids.size()) ? kids.end() : kids.begin() + index;
+  auto pos =
+      (index < 0 || static_cast<size_t>(index) > kids.size()) ? kids.end() : kids.begin() + index;
   kids.insert(pos, top);
   top->parent_ = &parent;
   top->setSceneRecursive(this);
@@ -186,7 +199,8 @@ void Scene::flush() {
   }
   if (registryHoles_) {
     std::erase(registry_, nullptr);
-    for (size_t i = 0; i < registry_.size(); ++i) registry_[i]->registryIndex_ = static_cast<int>(i);
+    for (size_t i = 0; i < registry_.size(); ++i)
+      registry_[i]->registryIndex_ = static_cast<int>(i);
     registryHoles_ = false;
   }
 }
@@ -242,7 +256,9 @@ void Scene::frame() {
   const size_t n = registry_.size();
   for (size_t i = 0; i < n && i < registry_.size(); ++i) {
     Behaviour* b = registry_[i];
-    if (!b || !b->started_ || !b->enabled || !b->object_->activeInHierarchy_ || b->object_->destroyed_) continue;
+    if (!b || !b->started_ || !b->enabled || !b->object_->activeInHierarchy_ ||
+        b->object_->destroyed_)
+      continue;
     try {
       b->update();
     } catch (...) {
@@ -255,7 +271,9 @@ void Scene::frame() {
   flush();
 }
 
-void Scene::addDueHint(Behaviour& owner, std::function<double()> due) { dueHints_.push_back({owner.weak_from_this(), std::move(due)}); }
+void Scene::addDueHint(Behaviour& owner, std::function<double()> due) {
+  dueHints_.push_back({owner.weak_from_this(), std::move(due)});
+}
 
 double Scene::nextDueTime() {
   double t = std::min(scheduler_.nextDueTime(), ctx_.clock.now() + tweens_.nextEnd());
@@ -274,7 +292,9 @@ void Scene::onRemoteCall(const std::string& method, Behaviour& owner, CallHandle
   callRoutes_[method].push_back({owner.weak_from_this(), std::move(fn)});
 }
 
-void Scene::onRoomEvent(Behaviour& owner, EventHandler fn) { eventRoutes_.push_back({owner.weak_from_this(), std::move(fn)}); }
+void Scene::onRoomEvent(Behaviour& owner, EventHandler fn) {
+  eventRoutes_.push_back({owner.weak_from_this(), std::move(fn)});
+}
 
 void Scene::onRemoteCall(const RemoteCall& call) {
   auto it = callRoutes_.find(call.method);

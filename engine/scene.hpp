@@ -101,7 +101,8 @@ class Scene : public RoomReceiver {
     Ref<GameObject> obj;
     uint64_t generation;
   };
-  GameObject* cachedFind(std::unordered_map<std::string, Found>& cache, const std::string& name, bool includeInactive) const;
+  GameObject* cachedFind(std::unordered_map<std::string, Found>& cache, const std::string& name,
+                         bool includeInactive) const;
   mutable std::unordered_map<std::string, Found> activeFinds_, anyFinds_;
   uint64_t generation_ = 0;
   std::vector<Behaviour*> registry_;

@@ -46,11 +46,15 @@ void Scheduler::stop(const std::shared_ptr<SequenceState>& s) {
 
 std::weak_ptr<SequenceState> Scheduler::weakOf(SequenceState* s) { return s->weak_from_this(); }
 
-void Scheduler::resumeAt(SequenceState* s, double time) { timed_.push({time, order_++, weakOf(s)}); }
+void Scheduler::resumeAt(SequenceState* s, double time) {
+  timed_.push({time, order_++, weakOf(s)});
+}
 
 void Scheduler::resumeNextFrame(SequenceState* s) { nextFrame_.push_back(weakOf(s)); }
 
-void Scheduler::resumeWhen(SequenceState* s, std::function<bool()> done) { conditions_.push_back({weakOf(s), std::move(done)}); }
+void Scheduler::resumeWhen(SequenceState* s, std::function<bool()> done) {
+  conditions_.push_back({weakOf(s), std::move(done)});
+}
 
 void Scheduler::resume(const std::shared_ptr<SequenceState>& s) {
   if (!s->alive || !s->resumePoint) return;

@@ -26,7 +26,8 @@ float eased(Ease e, float t) {
 }
 }  // namespace
 
-TweenManager::TweenManager(const Clock& clock, uint64_t seed) : clock_(clock), random_(std::make_unique<Random>(seed)) {}
+TweenManager::TweenManager(const Clock& clock, uint64_t seed)
+    : clock_(clock), random_(std::make_unique<Random>(seed)) {}
 TweenManager::~TweenManager() = default;
 
 void setAlpha(GameObject& obj, float alpha, bool includeChildren) {
@@ -53,7 +54,8 @@ Vec2 TweenManager::current(GameObject& obj, TweenKind kind) const {
   return {};
 }
 
-void TweenManager::add(GameObject& obj, TweenKind kind, Vec2 to, float duration, TweenOptions&& opt) {
+void TweenManager::add(GameObject& obj, TweenKind kind, Vec2 to, float duration,
+                       TweenOptions&& opt) {
   // A new tween of a kind replaces the running one; a replaced shake puts the object back first.
   for (auto it = tweens_.begin(); it != tweens_.end();) {
     if (it->key == &obj && it->kind == kind) {
@@ -63,14 +65,28 @@ void TweenManager::add(GameObject& obj, TweenKind kind, Vec2 to, float duration,
       ++it;
     }
   }
-  Tween t{obj.ref(), &obj, kind, current(obj, kind), to, std::max(0.f, duration), 0.f, std::max(0.f, opt.delay),
-          opt.ease, opt.includeChildren, false, clock_.now(), std::move(opt.onComplete)};
+  Tween t{obj.ref(),
+          &obj,
+          kind,
+          current(obj, kind),
+          to,
+          std::max(0.f, duration),
+          0.f,
+          std::max(0.f, opt.delay),
+          opt.ease,
+          opt.includeChildren,
+          false,
+          clock_.now(),
+          std::move(opt.onComplete)};
   tweens_.push_back(std::move(t));
 }
 
-void TweenManager::moveTo(GameObject& obj, Vec2 to, float d, TweenOptions opt) { add(obj, TweenKind::Move, to, d, std::move(opt)); }
+void TweenManager::moveTo(GameObject& obj, Vec2 to, float d, TweenOptions opt) {
+  add(obj, TweenKind::Move, to, d, std::move(opt));
+}
 
-void TweenManager::moveToObject(GameObject& obj, const GameObject& anchor, float d, TweenOptions opt) {
+void TweenManager::moveToObject(GameObject& obj, const GameObject& anchor, float d,
+                                TweenOptions opt) {
   // The anchor's world position expressed in the moving object's parent space.
   const Vec2 saved = obj.position;
   obj.setWorldPosition(anchor.worldPosition());
@@ -79,10 +95,18 @@ void TweenManager::moveToObject(GameObject& obj, const GameObject& anchor, float
   moveTo(obj, target, d, std::move(opt));
 }
 
-void TweenManager::scaleTo(GameObject& obj, Vec2 to, float d, TweenOptions opt) { add(obj, TweenKind::Scale, to, d, std::move(opt)); }
-void TweenManager::rotateTo(GameObject& obj, float deg, float d, TweenOptions opt) { add(obj, TweenKind::Rotate, {deg, 0}, d, std::move(opt)); }
-void TweenManager::shake(GameObject& obj, Vec2 amount, float d, TweenOptions opt) { add(obj, TweenKind::Shake, amount, d, std::move(opt)); }
-void TweenManager::fadeTo(GameObject& obj, float alpha, float d, TweenOptions opt) { add(obj, TweenKind::Alpha, {alpha, 0}, d, std::move(opt)); }
+void TweenManager::scaleTo(GameObject& obj, Vec2 to, float d, TweenOptions opt) {
+  add(obj, TweenKind::Scale, to, d, std::move(opt));
+}
+void TweenManager::rotateTo(GameObject& obj, float deg, float d, TweenOptions opt) {
+  add(obj, TweenKind::Rotate, {deg, 0}, d, std::move(opt));
+}
+void TweenManager::shake(GameObject& obj, Vec2 amount, float d, TweenOptions opt) {
+  add(obj, TweenKind::Shake, amount, d, std::move(opt));
+}
+void TweenManager::fadeTo(GameObject& obj, float alpha, float d, TweenOptions opt) {
+  add(obj, TweenKind::Alpha, {alpha, 0}, d, std::move(opt));
+}
 
 void TweenManager::apply(Tween& t, float p) {
   GameObject* o = t.target.get();
@@ -91,14 +115,19 @@ void TweenManager::apply(Tween& t, float p) {
   switch (t.kind) {
     case TweenKind::Move: o->position = p >= 1 ? t.to : t.from + (t.to - t.from) * e; break;
     case TweenKind::Scale: o->scale = p >= 1 ? t.to : t.from + (t.to - t.from) * e; break;
-    case TweenKind::Rotate: o->rotation = p >= 1 ? t.to.x : t.from.x + (t.to.x - t.from.x) * e; break;
-    case TweenKind::Alpha: setAlpha(*o, p >= 1 ? t.to.x : t.from.x + (t.to.x - t.from.x) * e, t.includeChildren); break;
+    case TweenKind::Rotate:
+      o->rotation = p >= 1 ? t.to.x : t.from.x + (t.to.x - t.from.x) * e;
+      break;
+    case TweenKind::Alpha:
+      setAlpha(*o, p >= 1 ? t.to.x : t.from.x + (t.to.x - t.from.x) * e, t.includeChildren);
+      break;
     case TweenKind::Shake:
       if (p >= 1) {
         o->position = t.from;
       } else {
         const float fall = 1 - p;  // the shake dies down towards its end
-        o->position = t.from + Vec2{random_->rangeFloat(-1, 1) * t.to.x * fall, random_->rangeFloat(-1, 1) * t.to.y * fall};
+        o->position = t.from + Vec2{random_->rangeFloat(-1, 1) * t.to.x * fall,
+                                    random_->rangeFloat(-1, 1) * t.to.y * fall};
       }
       break;
   }
@@ -152,7 +181,8 @@ bool TweenManager::isTweening(const GameObject& obj) const {
 
 double TweenManager::nextEnd() const {
   double best = std::numeric_limits<double>::infinity();
-  for (auto& t : tweens_) best = std::min(best, static_cast<double>(t.delay + t.duration - t.elapsed));
+  for (auto& t : tweens_)
+    best = std::min(best, static_cast<double>(t.delay + t.duration - t.elapsed));
   return best;
 }
 

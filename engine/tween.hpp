@@ -35,7 +35,8 @@ class TweenManager {
   /// Moves the object's local position to `to`.
   void moveTo(GameObject& obj, Vec2 to, float duration, TweenOptions opt = {});
   /// Moves the object so that its world position becomes that of `anchor` (screens to "In"/"Out").
-  void moveToObject(GameObject& obj, const GameObject& anchor, float duration, TweenOptions opt = {});
+  void moveToObject(GameObject& obj, const GameObject& anchor, float duration,
+                    TweenOptions opt = {});
   void scaleTo(GameObject& obj, Vec2 to, float duration, TweenOptions opt = {});
   void rotateTo(GameObject& obj, float degrees, float duration, TweenOptions opt = {});
   /// Shakes the object around its position by up to `amount` and puts it back where it was.

@@ -9,7 +9,7 @@ namespace emberkin {
 class NC : public ek::BehaviourT<NC> {
  public:
   static constexpr const char* kTypeName = "NC";
-  ek::Ref<ek::GameObject> godA, godB;  // the local client's own god
+  ek::Ref<ek::GameObject> godA, godB;      // the local client's own god
   ek::Ref<ek::GameObject> player1godGlow;  // glow of the local player's god
   ek::Ref<ek::GameObject> player2godGlow;  // glow of the opponent's god
 

@@ -26,34 +26,67 @@ struct ArgReader {
   size_t expected;
   void check() const {
     if (call.args.size() != expected)
-      throw std::runtime_error("'" + call.method + "' needs " + std::to_string(expected) + " arguments, got " +
-                               std::to_string(call.args.size()));
+      throw std::runtime_error("'" + call.method + "' needs " + std::to_string(expected) +
+                               " arguments, got " + std::to_string(call.args.size()));
   }
   const std::string& text(size_t i) const {
     if (auto* v = std::get_if<std::string>(&call.args[i])) return *v;
-    throw std::runtime_error("'" + call.method + "' argument " + std::to_string(i) + " must be a text");
+    throw std::runtime_error("'" + call.method + "' argument " + std::to_string(i) +
+                             " must be a text");
   }
   int32_t integer(size_t i) const {
     if (auto* v = std::get_if<int32_t>(&call.args[i])) return *v;
-    throw std::runtime_error("'" + call.method + "' argument " + std::to_string(i) + " must be an integer");
+    throw std::runtime_error("'" + call.method + "' argument " + std::to_string(i) +
+                             " must be an integer");
   }
   bool flag(size_t i) const {
     if (auto* v = std::get_if<bool>(&call.args[i])) return *v;
-    throw std::runtime_error("'" + call.method + "' argument " + std::to_string(i) + " must be a flag");
+    throw std::runtime_error("'" + call.method + "' argument " + std::to_string(i) +
+                             " must be a flag");
   }
 };
 
 }  // namespace
 
-NetworkManager1Statics& NetworkManager1::flags() const { return ctx().statics<NetworkManager1Statics>(); }
+NetworkManager1Statics& NetworkManager1::flags() const {
+  return ctx().statics<NetworkManager1Statics>();
+}
 bool NetworkManager1::isMasterClient() const { return ctx().room().isMasterClient(); }
 
 void NetworkManager1::remap(const ek::CloneMap& m) {
-  for (auto* r : {&p1, &p1_Remote, &p2, &p2_Remote, &godA, &god_RemoteA, &godB, &god_RemoteB, &refplayerLevel,
-                  &myplayerHolder, &enemyplayerHolder, &myHolder, &enemyHolder, &myplayerHolderPos,
-                  &enemyplayerHolderPos, &darkScreen, &board, &loadingScreen, &mainMenu, &versusScreen, &myLevelLabel,
-                  &enemyLevelLabel, &ownGodPosition, &enemyGodPosition, &clock, &endTurnButton, &roundLabel, &rope,
-                  &cardA, &cardB, &StartPoint, &StartPoint_Remote, &disconnectDialog})
+  for (auto* r : {&p1,
+                  &p1_Remote,
+                  &p2,
+                  &p2_Remote,
+                  &godA,
+                  &god_RemoteA,
+                  &godB,
+                  &god_RemoteB,
+                  &refplayerLevel,
+                  &myplayerHolder,
+                  &enemyplayerHolder,
+                  &myHolder,
+                  &enemyHolder,
+                  &myplayerHolderPos,
+                  &enemyplayerHolderPos,
+                  &darkScreen,
+                  &board,
+                  &loadingScreen,
+                  &mainMenu,
+                  &versusScreen,
+                  &myLevelLabel,
+                  &enemyLevelLabel,
+                  &ownGodPosition,
+                  &enemyGodPosition,
+                  &clock,
+                  &endTurnButton,
+                  &roundLabel,
+                  &rope,
+                  &cardA,
+                  &cardB,
+                  &StartPoint,
+                  &StartPoint_Remote,
+                  &disconnectDialog})
     m(*r);
 }
 
@@ -80,7 +113,8 @@ void NetworkManager1::registerRemoteCalls() {
     writeDeckB(a.text(0), a.text(1), a.integer(2), a.text(3), a.text(4), a.flag(5));
   });
   on(names::rpcSpawnTheGod, 1, [this](const ArgReader& a) { spawnTheGod(a.flag(0)); });
-  on(names::rpcPlayGodPlacementAnim, 1, [this](const ArgReader& a) { playGodPlacementAnim(a.flag(0)); });
+  on(names::rpcPlayGodPlacementAnim, 1,
+     [this](const ArgReader& a) { playGodPlacementAnim(a.flag(0)); });
   on(names::rpcGodStats, 1, [this](const ArgReader& a) { godStats(a.flag(0)); });
   on(names::rpcSpawnTheCard, 1, [this](const ArgReader& a) { spawnTheCard(a.flag(0)); });
 }
@@ -123,8 +157,10 @@ void NetworkManager1::SpawnPlayers() {
 }
 
 void NetworkManager1::activateHolders(bool sideA) {
-  const std::string_view a[] = {names::battlefieldA, names::battlefieldRemoteA, names::handA, names::handRemoteA};
-  const std::string_view b[] = {names::battlefieldB, names::battlefieldRemoteB, names::handB, names::handRemoteB};
+  const std::string_view a[] = {names::battlefieldA, names::battlefieldRemoteA, names::handA,
+                                names::handRemoteA};
+  const std::string_view b[] = {names::battlefieldB, names::battlefieldRemoteB, names::handB,
+                                names::handRemoteB};
   for (auto n : sideA ? a : b) {
     if (auto* h = scene().findIncludingInactive(std::string(n)))
       h->setActive(true);
@@ -142,7 +178,9 @@ void NetworkManager1::createSpawner(const char* name, const ek::Ref<ek::GameObje
   sp.position = {0, 0};
   sp.scale = {1, 1};
   auto* c = sp.get<cardSpawnManager1>();
-  if (!c) throw ek::MissingObject("the spawner template '" + tmpl->name + "' carries no cardSpawnManager1");
+  if (!c)
+    throw ek::MissingObject("the spawner template '" + tmpl->name +
+                            "' carries no cardSpawnManager1");
   c->enabled = true;
   c->isAIBot = isAIBot;
   sp.setParent(point.deref());
@@ -159,19 +197,22 @@ void NetworkManager1::SpawnGameObjects() {
 
 void NetworkManager1::switchToBoardMusic() {
   // The music sources obey the music setting; a scene without them only has the audio service.
-  ek::GameObject* boardBg = scene().findIncludingInactive(std::string(soundnames::boardMusicObject));
+  ek::GameObject* boardBg =
+      scene().findIncludingInactive(std::string(soundnames::boardMusicObject));
   ek::GameObject* menuBg = scene().findIncludingInactive(std::string(soundnames::menuMusicObject));
   MusicSource* boardSource = boardBg ? boardBg->get<MusicSource>() : nullptr;
   if (!boardSource) {
     ctx().audio().playMusic(kBoardMusic);
     return;
   }
-  if (MusicSource* menuSource = menuBg ? menuBg->get<MusicSource>() : nullptr) menuSource->setSourceEnabled(false);
+  if (MusicSource* menuSource = menuBg ? menuBg->get<MusicSource>() : nullptr)
+    menuSource->setSourceEnabled(false);
   boardSource->setSourceEnabled(true);
 }
 
-void NetworkManager1::writeDeckA(const std::string& cardDeck, const std::string& godName, int32_t level,
-                                 const std::string& pName, const std::string& fid, bool) {
+void NetworkManager1::writeDeckA(const std::string& cardDeck, const std::string& godName,
+                                 int32_t level, const std::string& pName, const std::string& fid,
+                                 bool) {
   player1_deck = cardDeck;
   player1God = godName;
   pLevel = level;
@@ -179,8 +220,8 @@ void NetworkManager1::writeDeckA(const std::string& cardDeck, const std::string&
   fbid1 = fid;
 }
 
-void NetworkManager1::writeDeckB(const std::string& cardDeck, const std::string& godName, int32_t level,
-                                 const std::string&, const std::string&, bool) {
+void NetworkManager1::writeDeckB(const std::string& cardDeck, const std::string& godName,
+                                 int32_t level, const std::string&, const std::string&, bool) {
   player2_deck = cardDeck;
   player2God = godName;
   flags().pLevel2 = level;
@@ -215,8 +256,10 @@ void NetworkManager1::spawnTheGod(bool isTheMasterClient) {
       if (banner) banner->setActive(false);
   const bool master = isMasterClient();
   auto writeLevels = [&] {
-    if (auto* l = myLevelLabel.get(); l && l->label) l->label->text = "Level " + std::to_string(pLevel);
-    if (auto* l = enemyLevelLabel.get(); l && l->label) l->label->text = "Level " + std::to_string(f.pLevel2);
+    if (auto* l = myLevelLabel.get(); l && l->label)
+      l->label->text = "Level " + std::to_string(pLevel);
+    if (auto* l = enemyLevelLabel.get(); l && l->label)
+      l->label->text = "Level " + std::to_string(f.pLevel2);
   };
   if ((master && isTheMasterClient) || f.isSinglePlayer) {
     showGod(godA.deref(), player1God);
@@ -250,7 +293,8 @@ void NetworkManager1::playGodPlacementAnim(bool isTheMasterClient) {
   NetworkManager1Statics& f = flags();
   auto& tw = scene().tweens();
   if (f.isTutorialMatch) {
-    for (auto [g, p] : {std::pair{godA.get(), ownGodPosition.get()}, std::pair{god_RemoteA.get(), enemyGodPosition.get()}}) {
+    for (auto [g, p] : {std::pair{godA.get(), ownGodPosition.get()},
+                        std::pair{god_RemoteA.get(), enemyGodPosition.get()}}) {
       if (!g || !p) continue;
       g->setWorldPosition(p->worldPosition());
       ek::setAlpha(*g, 0.f, true);
@@ -314,7 +358,8 @@ void NetworkManager1::godStats(bool isTheMasterClient) {
 
 void NetworkManager1::spawnTheCard(bool isTheMasterClient) {
   const bool master = isMasterClient();
-  auto deal = [&](const ek::Ref<ek::GameObject>& spawner, const std::string& deck, const char* which) {
+  auto deal = [&](const ek::Ref<ek::GameObject>& spawner, const std::string& deck,
+                  const char* which) {
     auto* sp = spawner->get<cardSpawnManager1>();
     if (!sp) throw ek::MissingObject("'" + spawner->name + "' carries no cardSpawnManager1");
     // A deck that is not twelve card lines is never dealt: a broken hand would follow.
@@ -337,14 +382,16 @@ void NetworkManager1::spawnTheCard(bool isTheMasterClient) {
 
 void NetworkManager1::RestartSinglePlayer() {
   countDownStatics& s = ctx().statics<countDownStatics>();
-  for (auto* slots : {&s.player1_refHand, &s.player1_refHandRemote, &s.player1_refBattlefield, &s.player1_refBattlefieldRemote})
+  for (auto* slots : {&s.player1_refHand, &s.player1_refHandRemote, &s.player1_refBattlefield,
+                      &s.player1_refBattlefieldRemote})
     for (auto& slot : *slots)
       if (auto* card = cardInSlot(slot.get())) card->destroy();
   for (auto* sp : {p1.get(), p1_Remote.get()})
     if (sp) sp->destroy();
   if (auto* menu = mainMenu.get()) menu->setActive(true);
   if (auto* r = rope.get()) r->setActive(false);
-  for (auto [g, home] : {std::pair{godA.get(), godAHome_}, std::pair{god_RemoteA.get(), godRemoteAHome_}}) {
+  for (auto [g, home] :
+       {std::pair{godA.get(), godAHome_}, std::pair{god_RemoteA.get(), godRemoteAHome_}}) {
     if (!g) continue;
     scene().tweens().stopAll(*g);
     if (auto* b = board.get()) g->setParent(*b);

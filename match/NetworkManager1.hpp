@@ -21,7 +21,8 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   static constexpr float kOwnGodScaleA = 1.135f, kOwnGodScaleB = 1.115f, kEnemyGodScale = 1.095f;
   static constexpr float kVersusGodScale = 1.25f;
   static constexpr int kGodDepth = 44, kVersusGodDepth = 70;
-  static constexpr const char* kBoardMusic = "board_music";  // the match music, as the audio service names it
+  static constexpr const char* kBoardMusic =
+      "board_music";  // the match music, as the audio service names it
 
   // Spawners of this client: side-A client p1 / p1_Remote, side-B client p2 / p2_Remote.
   ek::Ref<ek::GameObject> p1, p1_Remote, p2, p2_Remote;
@@ -35,9 +36,9 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   std::string player2_deck, player2God;
 
   // Given by the scene.
-  ek::Ref<ek::GameObject> refplayerLevel;  // the menu's level label
+  ek::Ref<ek::GameObject> refplayerLevel;                     // the menu's level label
   ek::Ref<ek::GameObject> myplayerHolder, enemyplayerHolder;  // the two player banners
-  ek::Ref<ek::GameObject> myHolder, enemyHolder;              // the same banners, as the god step names them
+  ek::Ref<ek::GameObject> myHolder, enemyHolder;  // the same banners, as the god step names them
   ek::Ref<ek::GameObject> myplayerHolderPos, enemyplayerHolderPos;
   ek::Ref<ek::GameObject> darkScreen, board, loadingScreen, mainMenu, versusScreen;
   ek::Ref<ek::GameObject> myLevelLabel, enemyLevelLabel;  // the versus screen's level labels
@@ -62,10 +63,10 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   /// setting holds); straight through the audio service where the scene has no sources.
   void switchToBoardMusic();
 
-  void writeDeckA(const std::string& cardDeck, const std::string& godName, int32_t level, const std::string& pName,
-                  const std::string& fid, bool isItMasterClient);
-  void writeDeckB(const std::string& cardDeck, const std::string& godName, int32_t level, const std::string& pName,
-                  const std::string& fid, bool isItMasterClient);
+  void writeDeckA(const std::string& cardDeck, const std::string& godName, int32_t level,
+                  const std::string& pName, const std::string& fid, bool isItMasterClient);
+  void writeDeckB(const std::string& cardDeck, const std::string& godName, int32_t level,
+                  const std::string& pName, const std::string& fid, bool isItMasterClient);
   void spawnTheGod(bool isTheMasterClient);
   void playGodPlacementAnim(bool isTheMasterClient);
   void godStats(bool isTheMasterClient);
@@ -103,8 +104,8 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
 
  private:
   NetworkManager1Statics& flags() const;
-  void createSpawner(const char* name, const ek::Ref<ek::GameObject>& tmpl, const ek::Ref<ek::GameObject>& point,
-                     bool isAIBot);
+  void createSpawner(const char* name, const ek::Ref<ek::GameObject>& tmpl,
+                     const ek::Ref<ek::GameObject>& point, bool isAIBot);
   void activateHolders(bool sideA);
   void showGod(ek::GameObject& god, const std::string& godName);
   void placeGod(ek::GameObject& god, ek::GameObject& position, float scale);
@@ -118,7 +119,7 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   std::string localSide() const;
 
   ek::Vec2 godAHome_{}, godRemoteAHome_{};
-  bool leftOnPurpose_ = false;     // this client asked to leave; the room's notice is no loss
+  bool leftOnPurpose_ = false;      // this client asked to leave; the room's notice is no loss
   bool opponentForfeited_ = false;  // the opponent left a match this client had not lost
 };
 

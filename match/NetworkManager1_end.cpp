@@ -32,7 +32,9 @@ bool NetworkManager1::resultShown() const {
   return screen && screen->activeSelf();
 }
 
-std::string NetworkManager1::localSide() const { return std::string(isMasterClient() ? names::sideA : names::sideB); }
+std::string NetworkManager1::localSide() const {
+  return std::string(isMasterClient() ? names::sideA : names::sideB);
+}
 
 void NetworkManager1::disconnectOnPurpose() {
   leftOnPurpose_ = true;

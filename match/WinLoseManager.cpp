@@ -13,8 +13,8 @@ void WinLoseManager::setUp() {
     if (auto* place = myHolderPosIn.get()) {
       const ek::Ref<ek::GameObject> b = banner->ref(), p = place->ref();
       tw.moveToObject(*banner, *place, 1.f, {.onComplete = [b, p] {
-                        if (b && p && b->parent() != p.get()) reparentKeepWorld(*b, *p);
-                      }});
+        if (b && p && b->parent() != p.get()) reparentKeepWorld(*b, *p);
+      }});
     }
     // Above the result screen: the banner, its picture under its name.
     if (banner->sprite) banner->sprite->depth = endnames::resultBannerDepth;

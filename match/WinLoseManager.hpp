@@ -11,9 +11,10 @@ class WinLoseManager : public ek::BehaviourT<WinLoseManager> {
   static constexpr const char* kTypeName = "WinLoseManager";
 
   // Given by the scene.
-  ek::Ref<ek::GameObject> myHolder, myHolderPosIn;      // the own banner and its place on the screen
-  ek::Ref<ek::GameObject> enemyHolder, enemyHolderOut;  // the opponent's banner and where it leaves to
-  ek::Ref<ek::GameObject> clock, countDownOut;          // the clock (with countDown) and where it leaves to
+  ek::Ref<ek::GameObject> myHolder, myHolderPosIn;  // the own banner and its place on the screen
+  ek::Ref<ek::GameObject> enemyHolder,
+      enemyHolderOut;                           // the opponent's banner and where it leaves to
+  ek::Ref<ek::GameObject> clock, countDownOut;  // the clock (with countDown) and where it leaves to
   ek::Ref<ek::GameObject> rope;
   ek::Ref<ek::GameObject> refDP;  // the player's picture in the own banner
 
@@ -26,7 +27,9 @@ class WinLoseManager : public ek::BehaviourT<WinLoseManager> {
   void setUp();
 
   void remap(const ek::CloneMap& m) override {
-    for (auto* r : {&myHolder, &myHolderPosIn, &enemyHolder, &enemyHolderOut, &clock, &countDownOut, &rope, &refDP}) m(*r);
+    for (auto* r : {&myHolder, &myHolderPosIn, &enemyHolder, &enemyHolderOut, &clock, &countDownOut,
+                    &rope, &refDP})
+      m(*r);
   }
 };
 

@@ -29,7 +29,8 @@ void boardBoss::Shake() {
 }
 
 void boardBoss::ShakeEndGame() {
-  if (auto* bg = backgroundShake.get()) scene().tweens().shake(*bg, endnames::endGameShake, endnames::endGameShakeSeconds);
+  if (auto* bg = backgroundShake.get())
+    scene().tweens().shake(*bg, endnames::endGameShake, endnames::endGameShakeSeconds);
 }
 
 }  // namespace emberkin

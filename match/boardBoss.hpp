@@ -11,11 +11,11 @@ class boardBoss : public ek::BehaviourT<boardBoss> {
   static constexpr const char* kTypeName = "boardBoss";
 
   // Given by the scene.
-  ek::Ref<ek::GameObject> quitScreen;           // asks whether to leave the match
-  ek::Ref<ek::GameObject> resultScreen;         // the result screen of a human-looking match
-  ek::Ref<ek::GameObject> singlePlayerScreen;   // the result screen of a plain bot match
+  ek::Ref<ek::GameObject> quitScreen;          // asks whether to leave the match
+  ek::Ref<ek::GameObject> resultScreen;        // the result screen of a human-looking match
+  ek::Ref<ek::GameObject> singlePlayerScreen;  // the result screen of a plain bot match
   ek::Ref<ek::GameObject> loadingScreen;
-  ek::Ref<ek::GameObject> backgroundShake;      // the board background
+  ek::Ref<ek::GameObject> backgroundShake;  // the board background
 
   /// The back key: with no quit, result or single-player result screen shown and the loading
   /// screen hidden it shows the quit screen; with the quit screen shown it hides it. Missing
@@ -27,7 +27,9 @@ class boardBoss : public ek::BehaviourT<boardBoss> {
   void ShakeEndGame();
 
   void remap(const ek::CloneMap& m) override {
-    for (auto* r : {&quitScreen, &resultScreen, &singlePlayerScreen, &loadingScreen, &backgroundShake}) m(*r);
+    for (auto* r :
+         {&quitScreen, &resultScreen, &singlePlayerScreen, &loadingScreen, &backgroundShake})
+      m(*r);
   }
 };
 

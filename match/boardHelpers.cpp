@@ -34,7 +34,9 @@ int32_t labelNumber(ek::GameObject& obj) {
   return v;
 }
 
-void setLabelNumber(ek::GameObject& obj, int32_t value) { labelObjectOf(obj).label->text = std::to_string(value); }
+void setLabelNumber(ek::GameObject& obj, int32_t value) {
+  labelObjectOf(obj).label->text = std::to_string(value);
+}
 
 void reparentKeepWorld(ek::GameObject& obj, ek::GameObject& parent, int index) {
   const ek::Vec2 world = obj.worldPosition();

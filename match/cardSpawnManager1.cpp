@@ -56,12 +56,14 @@ bool cardSpawnManager1::isOwnSpawner() const {
 
 std::string cardSpawnManager1::cardTag() const {
   const std::string& t = gameObject().tag;
-  return std::string(t == names::deckA || t == names::deckBRemote ? names::tagCardA : names::tagCardB);
+  return std::string(t == names::deckA || t == names::deckBRemote ? names::tagCardA
+                                                                  : names::tagCardB);
 }
 
 void cardSpawnManager1::awake() {
   maxCards = 0;
-  if (auto* nmObj = scene().find(std::string(names::networkManager))) nm_ = nmObj->getRef<NetworkManager1>();
+  if (auto* nmObj = scene().find(std::string(names::networkManager)))
+    nm_ = nmObj->getRef<NetworkManager1>();
   const std::string& t = gameObject().tag;
   const std::string_view handName = t == names::deckA         ? names::handA
                                     : t == names::deckARemote ? names::handRemoteA
@@ -71,9 +73,11 @@ void cardSpawnManager1::awake() {
   if (auto* hand = scene().find(std::string(handName))) {
     ref_cardHand = hand->ref();
     for (int k = 0; k < kHandSlots; ++k)
-      if (auto* slot = hand->childOrNull(static_cast<size_t>(kHandSlots - 1 - k))) ref_DeckA[static_cast<size_t>(k)] = slot->ref();
+      if (auto* slot = hand->childOrNull(static_cast<size_t>(kHandSlots - 1 - k)))
+        ref_DeckA[static_cast<size_t>(k)] = slot->ref();
   } else {
-    log().error("cardSpawnManager1 '" + gameObject().name + "': no active hand '" + std::string(handName) + "'");
+    log().error("cardSpawnManager1 '" + gameObject().name + "': no active hand '" +
+                std::string(handName) + "'");
   }
   if (ctx().statics<NetworkManager1Statics>().isTutorialMatch) {
     Card_Spawner(3);
@@ -131,7 +135,8 @@ bool cardSpawnManager1::ShuffleDeck() {
 
 ek::Task cardSpawnManager1::spawnCard() {
   if (!nm_) {
-    log().error("cardSpawnManager1 '" + gameObject().name + "': no match manager; the set-up does not start");
+    log().error("cardSpawnManager1 '" + gameObject().name +
+                "': no match manager; the set-up does not start");
     co_return;
   }
   const bool single = ctx().statics<NetworkManager1Statics>().isSinglePlayer;
@@ -206,7 +211,8 @@ ek::GameObject& cardSpawnManager1::makeCard(const std::string& line, int lineNum
   const bool spell = cl.cardType == kw::typeSpell;
   switchCardHandlers(card, spell, own);
   card.tag = cardTag();
-  labelText(statsOf(card).playerSide) = std::string(card.tag == names::tagCardA ? names::sideA : names::sideB);
+  labelText(statsOf(card).playerSide) =
+      std::string(card.tag == names::tagCardA ? names::sideA : names::sideB);
   card.setParent(gameObject());
   card.position = {0, 0};
   return card;
@@ -216,7 +222,8 @@ ek::Task cardSpawnManager1::dealCards(int32_t count) {
   const bool tutorial = ctx().statics<NetworkManager1Statics>().isTutorialMatch;
   if (tutorial) {
     const bool sideA = gameObject().tag == names::deckA;
-    auto text = loadTextAsset(sideA ? kw::playerTutorialDeckAsset : kw::aiTutorialDeckAsset, assetsOverride(ctx()));
+    auto text = loadTextAsset(sideA ? kw::playerTutorialDeckAsset : kw::aiTutorialDeckAsset,
+                              assetsOverride(ctx()));
     if (!text) {
       log().error("Card_Spawner: " + text.error().message);
       co_return;
@@ -238,8 +245,11 @@ ek::Task cardSpawnManager1::dealCards(int32_t count) {
     if (maxCards == 12) maxCards = 0;
     try {
       ek::GameObject& card = makeCard(line, lineNumber);
-      ek::GameObject* arrival = ref_DeckA.size() == kHandSlots ? ref_DeckA[kHandSlots - 1].get() : nullptr;
-      if (!arrival) throw ek::MissingObject("the hand slot for new cards of '" + gameObject().name + "' is gone");
+      ek::GameObject* arrival =
+          ref_DeckA.size() == kHandSlots ? ref_DeckA[kHandSlots - 1].get() : nullptr;
+      if (!arrival)
+        throw ek::MissingObject("the hand slot for new cards of '" + gameObject().name +
+                                "' is gone");
       reparentKeepWorld(card, *arrival);
       scene().tweens().moveTo(card, {0, 0}, kDealMoveSeconds);
     } catch (const std::exception& e) {

@@ -19,13 +19,13 @@ class cardSpawnManager1 : public ek::BehaviourT<cardSpawnManager1> {
   static constexpr int kHandSlots = 6;
   static constexpr float kDealMoveSeconds = 2.f;
 
-  ek::Ref<ek::GameObject> cardReference;   // the card template
-  ek::Ref<ek::GameObject> ref_cardHand;    // the hand holder this spawner feeds
+  ek::Ref<ek::GameObject> cardReference;           // the card template
+  ek::Ref<ek::GameObject> ref_cardHand;            // the hand holder this spawner feeds
   std::vector<ek::Ref<ek::GameObject>> ref_DeckA;  // the hand's slots in reverse child order
-  int32_t maxCards = 0;                    // draw cursor into the deck lines, 0 to 11
-  std::vector<std::string> nameList;       // the deck lines of the current deal
-  std::string deckListStm;                 // the deck string this spawner deals from
-  std::string cardSyntaxForGame;           // this client's shuffled deck string
+  int32_t maxCards = 0;                            // draw cursor into the deck lines, 0 to 11
+  std::vector<std::string> nameList;               // the deck lines of the current deal
+  std::string deckListStm;                         // the deck string this spawner deals from
+  std::string cardSyntaxForGame;                   // this client's shuffled deck string
   bool isAIBot = false;
   std::vector<std::string> myDeckDraft, myDeck;
   int32_t totalNumberofCards = 0;

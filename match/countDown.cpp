@@ -23,8 +23,9 @@ NetworkManager1Statics& countDown::flags() const { return ctx().statics<NetworkM
 bool countDown::isMaster() const { return ctx().room().isMasterClient(); }
 
 void countDown::remap(const ek::CloneMap& m) {
-  for (auto* r : {&timerLabel, &roundHolder, &ref_ManaA, &ref_ManaB, &ref_Mana_RemoteA, &ref_Mana_RemoteB, &refRope,
-                  &endTurnButton, &endTurnLabel, &mTimerObject, &turnBanner, &bannerTopPoint, &bannerCentrePoint})
+  for (auto* r : {&timerLabel, &roundHolder, &ref_ManaA, &ref_ManaB, &ref_Mana_RemoteA,
+                  &ref_Mana_RemoteB, &refRope, &endTurnButton, &endTurnLabel, &mTimerObject,
+                  &turnBanner, &bannerTopPoint, &bannerCentrePoint})
     m(*r);
   m(bannerCorners);
   m(nm1);
@@ -34,8 +35,10 @@ void countDown::remap(const ek::CloneMap& m) {
 
 void countDown::awake() {
   // The turn calls reach every client's clock; registered once, the clock start may run again.
-  scene().onRemoteCall(std::string(names::rpcChangeTurn), *this, [this](const ek::RemoteCall&) { changeTurnRPC(); });
-  scene().onRemoteCall(std::string(names::rpcWakeupAllCards), *this, [this](const ek::RemoteCall&) { wakeupAllCards(); });
+  scene().onRemoteCall(std::string(names::rpcChangeTurn), *this,
+                       [this](const ek::RemoteCall&) { changeTurnRPC(); });
+  scene().onRemoteCall(std::string(names::rpcWakeupAllCards), *this,
+                       [this](const ek::RemoteCall&) { wakeupAllCards(); });
   // Bulk simulation skips idle frames; the turn's time-outs must still get their frame.
   scene().addDueHint(*this, [this] {
     if (flags().isTutorialMatch || gameEnded) return std::numeric_limits<double>::infinity();
@@ -77,24 +80,29 @@ void countDown::fillSlotArrays() {
   s.player1_refHandRemote.assign(names::handSlots, nullptr);
   s.player2_refHand.assign(names::handSlots, nullptr);
   s.player2_refHandRemote.assign(names::handSlots, nullptr);
-  auto copyPair = [&](std::string_view own, std::string_view remote, std::vector<ek::Ref<ek::GameObject>>& ownSlots,
+  auto copyPair = [&](std::string_view own, std::string_view remote,
+                      std::vector<ek::Ref<ek::GameObject>>& ownSlots,
                       std::vector<ek::Ref<ek::GameObject>>& remoteSlots) {
     try {
       ek::GameObject* a = scene().find(std::string(own));
       ek::GameObject* b = scene().find(std::string(remote));
       if (!a) throw ek::MissingObject("no active holder '" + std::string(own) + "'");
       if (!b) throw ek::MissingObject("no active holder '" + std::string(remote) + "'");
-      for (size_t i = 0; i < ownSlots.size() && i < a->childCount(); ++i) ownSlots[i] = a->child(i).ref();
-      for (size_t i = 0; i < remoteSlots.size() && i < b->childCount(); ++i) remoteSlots[i] = b->child(i).ref();
+      for (size_t i = 0; i < ownSlots.size() && i < a->childCount(); ++i)
+        ownSlots[i] = a->child(i).ref();
+      for (size_t i = 0; i < remoteSlots.size() && i < b->childCount(); ++i)
+        remoteSlots[i] = b->child(i).ref();
     } catch (const std::exception& e) {
       log().error(e.what());
     }
   };
   if (isMaster()) {
-    copyPair(names::battlefieldA, names::battlefieldRemoteA, s.player1_refBattlefield, s.player1_refBattlefieldRemote);
+    copyPair(names::battlefieldA, names::battlefieldRemoteA, s.player1_refBattlefield,
+             s.player1_refBattlefieldRemote);
     copyPair(names::handA, names::handRemoteA, s.player1_refHand, s.player1_refHandRemote);
   } else {
-    copyPair(names::battlefieldB, names::battlefieldRemoteB, s.player2_refBattlefield, s.player2_refBattlefieldRemote);
+    copyPair(names::battlefieldB, names::battlefieldRemoteB, s.player2_refBattlefield,
+             s.player2_refBattlefieldRemote);
     copyPair(names::handB, names::handRemoteB, s.player2_refHand, s.player2_refHandRemote);
   }
 }
@@ -110,10 +118,12 @@ void countDown::writeMana(int32_t round) {
 
 void countDown::update() {
   if (!flags().isTutorialMatch && !gameEnded) {
-    labelObjectOf(timerLabel.deref()).label->text = std::to_string(static_cast<int>(std::trunc(timer)));
+    labelObjectOf(timerLabel.deref()).label->text =
+        std::to_string(static_cast<int>(std::trunc(timer)));
     timer -= deltaTime();
     if (timer < kTurnSeconds)
-      if (auto* rope = refRope.get(); rope && rope->sprite) rope->sprite->fill = std::max(0.f, timer / kTurnSeconds);
+      if (auto* rope = refRope.get(); rope && rope->sprite)
+        rope->sprite->fill = std::max(0.f, timer / kTurnSeconds);
     if (timer <= 1 && isMyRound()) {
       postProfileCommand(*this, names::cmdOutOfTime);
       changeTurn();
@@ -202,7 +212,8 @@ void countDown::wakeOwnUnits(const std::vector<ek::Ref<ek::GameObject>>& slots) 
   }
 }
 
-void countDown::hideMarkers(const std::vector<ek::Ref<ek::GameObject>>& slots, bool ignoreFailures) {
+void countDown::hideMarkers(const std::vector<ek::Ref<ek::GameObject>>& slots,
+                            bool ignoreFailures) {
   for (auto& slot : slots) {
     ek::GameObject* card = cardInSlot(slot.get());
     if (!card) continue;
@@ -295,8 +306,10 @@ void countDown::endTurnSpriteManager() {
     // Inverted: the rope burns from the other end during the opponent's turn.
     rope->scale.x = mine ? std::abs(rope->scale.x) : -std::abs(rope->scale.x);
   }
-  if (auto* b = endTurnButton.get(); b && b->sprite) b->sprite->picture = mine ? "endturn_own" : "endturn_enemy";
-  if (auto* t = mTimerObject.get(); t && t->sprite) t->sprite->picture = mine ? "timer_own" : "timer_enemy";
+  if (auto* b = endTurnButton.get(); b && b->sprite)
+    b->sprite->picture = mine ? "endturn_own" : "endturn_enemy";
+  if (auto* t = mTimerObject.get(); t && t->sprite)
+    t->sprite->picture = mine ? "timer_own" : "timer_enemy";
   if (auto* l = endTurnLabel.get(); l && l->label) {
     if (mine)
       l->label->text = std::string(names::endTurnText);

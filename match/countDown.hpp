@@ -32,15 +32,16 @@ class countDown : public ek::BehaviourT<countDown> {
   // Given by the scene.
   ek::Ref<ek::GameObject> timerLabel, roundHolder;
   ek::Ref<ek::GameObject> ref_ManaA, ref_ManaB, ref_Mana_RemoteA, ref_Mana_RemoteB;
-  ek::Ref<ek::GameObject> refRope;            // sprite whose fill shows the time left
-  ek::Ref<ek::GameObject> endTurnButton;      // the end-turn control's picture
-  ek::Ref<ek::GameObject> endTurnLabel;       // its text
-  ek::Ref<ek::GameObject> mTimerObject;       // the timer's picture
-  ek::Ref<ek::GameObject> turnBanner;         // the turn banner with its four corner pieces
+  ek::Ref<ek::GameObject> refRope;        // sprite whose fill shows the time left
+  ek::Ref<ek::GameObject> endTurnButton;  // the end-turn control's picture
+  ek::Ref<ek::GameObject> endTurnLabel;   // its text
+  ek::Ref<ek::GameObject> mTimerObject;   // the timer's picture
+  ek::Ref<ek::GameObject> turnBanner;     // the turn banner with its four corner pieces
   std::vector<ek::Ref<ek::GameObject>> bannerCorners;
   ek::Ref<ek::GameObject> bannerTopPoint, bannerCentrePoint;
   ek::Ref<NetworkManager1> nm1;
-  ek::Ref<ek::Behaviour> aim;  // the bot (a BotTurnSeam), found on the opponent's god at clock start
+  ek::Ref<ek::Behaviour>
+      aim;  // the bot (a BotTurnSeam), found on the opponent's god at clock start
 
   // The end of a match (countDown_end.cpp, countDown_results.cpp, countDown_exp.cpp), given by
   // the scene: the result screen with its titles, the single-player result screen with its

@@ -16,9 +16,10 @@
 namespace emberkin {
 
 void countDown::remapEnd(const ek::CloneMap& m) {
-  for (auto* r : {&WinLoseScreen, &Win, &Lose, &refSingleplayerEndScreen, &refSingleplayerWin, &refSingleplayerLose,
-                  &tutorialScreenEnd, &refToExpThisRound, &refToExpHolderSprite, &refToExpSprite, &refToPlayerExp,
-                  &myDesign, &enemyDesign, &enemyGodOutSidePos, &refDesign1, &refDesign2, &refDesign3, &refToGodShower})
+  for (auto* r : {&WinLoseScreen, &Win, &Lose, &refSingleplayerEndScreen, &refSingleplayerWin,
+                  &refSingleplayerLose, &tutorialScreenEnd, &refToExpThisRound,
+                  &refToExpHolderSprite, &refToExpSprite, &refToPlayerExp, &myDesign, &enemyDesign,
+                  &enemyGodOutSidePos, &refDesign1, &refDesign2, &refDesign3, &refToGodShower})
     m(*r);
   m(godFrames);
   m(bb);
@@ -26,7 +27,8 @@ void countDown::remapEnd(const ek::CloneMap& m) {
 
 void countDown::killGod(ek::GameObject& god) {
   if (god.tag != names::tagGodA && god.tag != names::tagGodB) {
-    log().error("killGod: '" + god.name + "' is not a god (tag '" + god.tag + "'); the match goes on");
+    log().error("killGod: '" + god.name + "' is not a god (tag '" + god.tag +
+                "'); the match goes on");
     return;
   }
   // Two god checks can fall due within one match (two attacks within 2 s); the first ends it.

@@ -43,7 +43,8 @@ ek::Task countDown::expChange(int32_t n) {
   const std::string stored = prefkeys::get(ctx().prefs(), prefkeys::PlayerExp);
   auto points = stored.empty() ? std::optional<int32_t>(0) : parseDecimalInt(stored);
   if (!points) {
-    log().warning("expChange: PlayerExp '" + stored + "' is not a whole number; the bar starts from 0");
+    log().warning("expChange: PlayerExp '" + stored +
+                  "' is not a whole number; the bar starts from 0");
     points = 0;
   }
   const matchend::ExpBarPlan plan = matchend::expBarPlan(*points, n);

@@ -36,8 +36,10 @@ void countDown::hideFramesAndTimer() {
 }
 
 void countDown::hideHolders(bool sideA) {
-  const std::string_view a[] = {names::battlefieldA, names::battlefieldRemoteA, names::handA, names::handRemoteA};
-  const std::string_view b[] = {names::battlefieldB, names::battlefieldRemoteB, names::handB, names::handRemoteB};
+  const std::string_view a[] = {names::battlefieldA, names::battlefieldRemoteA, names::handA,
+                                names::handRemoteA};
+  const std::string_view b[] = {names::battlefieldB, names::battlefieldRemoteB, names::handB,
+                                names::handRemoteB};
   for (auto n : sideA ? a : b)
     if (auto* h = scene().findIncludingInactive(std::string(n))) h->setActive(false);
 }
@@ -50,8 +52,9 @@ void countDown::moveDecoration(float ownScale) {
 }
 
 void countDown::damageDecoration() {
-  for (auto [design, picture] : {std::pair{&refDesign1, &damageDesign1}, std::pair{&refDesign2, &damageDesign2},
-                                 std::pair{&refDesign3, &damageDesign3}})
+  for (auto [design, picture] :
+       {std::pair{&refDesign1, &damageDesign1}, std::pair{&refDesign2, &damageDesign2},
+        std::pair{&refDesign3, &damageDesign3}})
     if (auto* d = design->get(); d && d->sprite && !picture->empty()) d->sprite->picture = *picture;
 }
 
@@ -65,7 +68,9 @@ void countDown::addExperience(bool won) {
   const std::string_view wol = won ? profiletext::win : profiletext::lose;
   PlayerExpManager* pem = nullptr;
   if (auto* m = nm1.get()) pem = m->gameObject().get<PlayerExpManager>();
-  if (!pem) throw ek::MissingObject("no PlayerExpManager on the match manager; the '" + std::string(wol) + "' experience is not added");
+  if (!pem)
+    throw ek::MissingObject("no PlayerExpManager on the match manager; the '" + std::string(wol) +
+                            "' experience is not added");
   pem->IncreaseExp(std::string(wol));
 }
 

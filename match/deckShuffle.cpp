@@ -11,7 +11,8 @@ std::vector<size_t> unlockedCards(const Catalogue& catalogue, int32_t playerLeve
   return out;
 }
 
-std::vector<size_t> chooseUnderAllowances(const Catalogue& catalogue, const std::vector<size_t>& candidates, size_t wanted) {
+std::vector<size_t> chooseUnderAllowances(const Catalogue& catalogue,
+                                          const std::vector<size_t>& candidates, size_t wanted) {
   DeckAllowance allowance;
   std::vector<size_t> chosen;
   for (size_t idx : candidates) {
@@ -21,13 +22,16 @@ std::vector<size_t> chooseUnderAllowances(const Catalogue& catalogue, const std:
   return chosen;
 }
 
-CardResult<BotDeck> buildBotDeck(const Catalogue& catalogue, int32_t playerLevel, ek::Random& random) {
+CardResult<BotDeck> buildBotDeck(const Catalogue& catalogue, int32_t playerLevel,
+                                 ek::Random& random) {
   std::vector<size_t> candidates = unlockedCards(catalogue, playerLevel);
   partialShuffle(candidates, random);
-  std::vector<size_t> chosen = chooseUnderAllowances(catalogue, candidates, static_cast<size_t>(deckSize));
+  std::vector<size_t> chosen =
+      chooseUnderAllowances(catalogue, candidates, static_cast<size_t>(deckSize));
   if (chosen.size() < static_cast<size_t>(deckSize))
-    return CardDataError{"the bot's deck needs 12 cards unlocked at level " + std::to_string(playerLevel) +
-                         " that fit the class allowances; only " + std::to_string(chosen.size()) + " fit"};
+    return CardDataError{"the bot's deck needs 12 cards unlocked at level " +
+                         std::to_string(playerLevel) + " that fit the class allowances; only " +
+                         std::to_string(chosen.size()) + " fit"};
   partialShuffle(chosen, random);
   BotDeck out;
   for (size_t i : candidates) out.candidates.push_back(catalogue.lines[i]);

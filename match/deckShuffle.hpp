@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cards/catalogue.hpp"
 #include "cards/cardResult.hpp"
+#include "cards/catalogue.hpp"
 #include "engine/random.hpp"
 
 namespace emberkin {
@@ -28,7 +28,8 @@ std::vector<size_t> unlockedCards(const Catalogue& catalogue, int32_t playerLeve
 /// Walks `candidates` (catalogue indices) in order and keeps those that fit the class
 /// allowances (3 taunts, 3 damage or shield spells, 3 hero-damage cards, 3 specials), stopping
 /// once `wanted` are kept. Returns the kept indices in walk order.
-std::vector<size_t> chooseUnderAllowances(const Catalogue& catalogue, const std::vector<size_t>& candidates, size_t wanted);
+std::vector<size_t> chooseUnderAllowances(const Catalogue& catalogue,
+                                          const std::vector<size_t>& candidates, size_t wanted);
 
 /// The bot's deck and the working lists it was chosen from.
 struct BotDeck {
@@ -40,7 +41,8 @@ struct BotDeck {
 /// The bot's deck: the unlocked candidates shuffled, chosen under the allowances, shuffled
 /// again, and the first twelve joined with line feeds. Fails, with the reason, when fewer than
 /// twelve candidates fit.
-CardResult<BotDeck> buildBotDeck(const Catalogue& catalogue, int32_t playerLevel, ek::Random& random);
+CardResult<BotDeck> buildBotDeck(const Catalogue& catalogue, int32_t playerLevel,
+                                 ek::Random& random);
 
 /// A deck string's lines shuffled once more and joined again (the deck a spawner deals).
 std::string shuffleDeckString(const std::string& deck, ek::Random& random);

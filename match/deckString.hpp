@@ -12,6 +12,7 @@ namespace emberkin {
 /// The twelve cards of `deck`, in order. Fails, naming the line and field, for anything else:
 /// the empty text, fewer or more than twelve lines, an empty line (a trailing line feed
 /// included), or a line that is not a card line. `source` names the deck in the message.
-CardResult<std::vector<CardLine>> checkDeckString(const std::string& deck, std::string_view source = "MyDeck");
+CardResult<std::vector<CardLine>> checkDeckString(const std::string& deck,
+                                                  std::string_view source = "MyDeck");
 
 }  // namespace emberkin

@@ -29,7 +29,8 @@ void registerMatchTime(ek::Prefs& prefs, float matchTime) {
 }
 
 ExpBarPlan expBarPlan(int32_t stored, int32_t gain) {
-  const auto after = static_cast<int32_t>(std::clamp<int64_t>(int64_t{stored} + gain, std::numeric_limits<int32_t>::min(),
+  const auto after = static_cast<int32_t>(std::clamp<int64_t>(int64_t{stored} + gain,
+                                                              std::numeric_limits<int32_t>::min(),
                                                               std::numeric_limits<int32_t>::max()));
   const LevelProgress from = levelProgress(stored), to = levelProgress(after);
   ExpBarPlan p;

@@ -1,9 +1,9 @@
 #pragma once
 // Where the card rules, the bot, the tutorial and the sounds meet the match. Their behaviours
 // implement these small interfaces next to ek::BehaviourT (for example
-// `class SpawnAttackIndicator : public ek::BehaviourT<SpawnAttackIndicator>, public UnitHandlerSeam`)
-// and the match finds them with `object.get<Seam>()`. A card or object that carries no such
-// behaviour is simply skipped, so the match runs before those parts exist.
+// `class SpawnAttackIndicator : public ek::BehaviourT<SpawnAttackIndicator>, public
+// UnitHandlerSeam`) and the match finds them with `object.get<Seam>()`. A card or object that
+// carries no such behaviour is simply skipped, so the match runs before those parts exist.
 //
 // Card handlers are added to the card template (scene/cardHandlers.cpp), disabled; the deal
 // enables or removes them by their role. A dealt card is filled before it joins the board, so

@@ -11,7 +11,8 @@ namespace emberkin {
 void Deck_Arranger::awake() {
   ref_To_Deck.clear();
   const std::string& t = gameObject().tag;
-  if (t != names::deckA && t != names::deckB && t != names::deckARemote && t != names::deckBRemote) return;
+  if (t != names::deckA && t != names::deckB && t != names::deckARemote && t != names::deckBRemote)
+    return;
   ek::GameObject& holder = gameObject();
   for (int i = 0; i < kHandSlots; ++i) {
     ek::GameObject* slot = holder.childOrNull(static_cast<size_t>(kHandSlots - 1 - i));
@@ -19,7 +20,8 @@ void Deck_Arranger::awake() {
   }
   // A gap closes one slot a frame; bulk simulation must not skip those frames, because
   // which slot a card sits in is part of the rules (slot indices travel in remote moves).
-  scene().addDueHint(*this, [this] { return hasGap() ? time() : std::numeric_limits<double>::infinity(); });
+  scene().addDueHint(
+      *this, [this] { return hasGap() ? time() : std::numeric_limits<double>::infinity(); });
 }
 
 bool Deck_Arranger::hasGap() const {

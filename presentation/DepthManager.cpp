@@ -61,20 +61,47 @@ constexpr std::array<Follow, P::kPartCount - P::kTableParts> kFollows{{
 }};
 
 constexpr std::array<std::string_view, P::kProfileCount> kProfileNames{
-    "depthOnBB", "liftCard", "zoomCardDepth", "pickUpCardFromGrid", "beforeDropDepth", "afterDropDepth"};
-static_assert(kProfileNames[P::OnBB] == rulenames::depthOnBB && kProfileNames[P::Lift] == rulenames::liftCard);
+    "depthOnBB",          "liftCard",        "zoomCardDepth",
+    "pickUpCardFromGrid", "beforeDropDepth", "afterDropDepth"};
+static_assert(kProfileNames[P::OnBB] == rulenames::depthOnBB &&
+              kProfileNames[P::Lift] == rulenames::liftCard);
 
 }  // namespace
 
 ek::Ref<ek::GameObject>& DepthManager::ref(Part part) {
-  ek::Ref<ek::GameObject>* all[kPartCount] = {
-      &refToCardBase,     &refToState,         &refToManaSprite,    &refToManaLabel,     &refToHealthSprite,
-      &refToHealthLabel,  &refToDamageSprite,  &refToDamageLabel,   &refToShieldSprite,  &refToShieldLabel,
-      &refToSpellSprite,  &refToSpellLabel,    &refToName,          &refAvatar,          &refToScroll,
-      &healthInsideSprite, &damageInsideSprite, &healthGrowSprite,  &healthReduceSprite, &damageGrowSprite,
-      &damageReduceSprite, &refToCardTypeIcon, &icon,               &refToTypeLabel,     &refToOneWord,
-      &refSpellAvatar,    &refToDeathIcon,     &refToTauntIcon,     &refToSleep,         &refGreen1Arrow,
-      &refGreen2Arrow,    &refRed1Arrow,       &refRed2Arrow};
+  ek::Ref<ek::GameObject>* all[kPartCount] = {&refToCardBase,
+                                              &refToState,
+                                              &refToManaSprite,
+                                              &refToManaLabel,
+                                              &refToHealthSprite,
+                                              &refToHealthLabel,
+                                              &refToDamageSprite,
+                                              &refToDamageLabel,
+                                              &refToShieldSprite,
+                                              &refToShieldLabel,
+                                              &refToSpellSprite,
+                                              &refToSpellLabel,
+                                              &refToName,
+                                              &refAvatar,
+                                              &refToScroll,
+                                              &healthInsideSprite,
+                                              &damageInsideSprite,
+                                              &healthGrowSprite,
+                                              &healthReduceSprite,
+                                              &damageGrowSprite,
+                                              &damageReduceSprite,
+                                              &refToCardTypeIcon,
+                                              &icon,
+                                              &refToTypeLabel,
+                                              &refToOneWord,
+                                              &refSpellAvatar,
+                                              &refToDeathIcon,
+                                              &refToTauntIcon,
+                                              &refToSleep,
+                                              &refGreen1Arrow,
+                                              &refGreen2Arrow,
+                                              &refRed1Arrow,
+                                              &refRed2Arrow};
   return *all[part];
 }
 
@@ -86,22 +113,43 @@ void DepthManager::fillFromRecord() {
   const auto* cs = gameObject().get<cardStats>();
   if (!cs) return;
   const std::pair<Part, const ek::Ref<ek::GameObject>*> fromRecord[] = {
-      {CardBase, &cs->cardBase},         {State, &cs->stateSprite},          {ManaSprite, &cs->manaSprite},
-      {ManaLabel, &cs->manaLabel},       {HealthSprite, &cs->healthSprite},  {HealthLabel, &cs->healthLabel},
-      {DamageSprite, &cs->damageSprite}, {DamageLabel, &cs->damageLabel},    {ShieldSprite, &cs->shieldSprite},
-      {ShieldLabel, &cs->shieldLabel},   {SpellSprite, &cs->spellSprite},    {SpellLabel, &cs->spellLabel},
-      {Name, &cs->name},                 {Avatar, &cs->cardAvatar},          {Scroll, &cs->desc},
-      {HealthInside, &cs->refHealthArt}, {DamageInside, &cs->refSwordArt},   {HealthGrow, &cs->refGrowHealthIcon},
-      {HealthReduce, &cs->refReduceHealthIcon}, {DamageGrow, &cs->refGrowDamageIcon},
-      {DamageReduce, &cs->refReduceDamageIcon}, {CardTypeIcon, &cs->refToCardTypeIcon},
-      {Icon, &cs->refSpellIcon},         {TypeLabel, &cs->cardTypeLabel},    {OneWord, &cs->oneWordDescription},
-      {SpellAvatar, &cs->cardSpellAvatar}, {DeathIcon, &cs->deathIcon},      {TauntIcon, &cs->tauntIcon}};
+      {CardBase, &cs->cardBase},
+      {State, &cs->stateSprite},
+      {ManaSprite, &cs->manaSprite},
+      {ManaLabel, &cs->manaLabel},
+      {HealthSprite, &cs->healthSprite},
+      {HealthLabel, &cs->healthLabel},
+      {DamageSprite, &cs->damageSprite},
+      {DamageLabel, &cs->damageLabel},
+      {ShieldSprite, &cs->shieldSprite},
+      {ShieldLabel, &cs->shieldLabel},
+      {SpellSprite, &cs->spellSprite},
+      {SpellLabel, &cs->spellLabel},
+      {Name, &cs->name},
+      {Avatar, &cs->cardAvatar},
+      {Scroll, &cs->desc},
+      {HealthInside, &cs->refHealthArt},
+      {DamageInside, &cs->refSwordArt},
+      {HealthGrow, &cs->refGrowHealthIcon},
+      {HealthReduce, &cs->refReduceHealthIcon},
+      {DamageGrow, &cs->refGrowDamageIcon},
+      {DamageReduce, &cs->refReduceDamageIcon},
+      {CardTypeIcon, &cs->refToCardTypeIcon},
+      {Icon, &cs->refSpellIcon},
+      {TypeLabel, &cs->cardTypeLabel},
+      {OneWord, &cs->oneWordDescription},
+      {SpellAvatar, &cs->cardSpellAvatar},
+      {DeathIcon, &cs->deathIcon},
+      {TauntIcon, &cs->tauntIcon}};
   for (auto [part, r] : fromRecord)
     if (!ref(part)) ref(part) = *r;
   if (const auto* marks = gameObject().get<ShaderManager>()) {
     const std::pair<Part, const ek::Ref<ek::GameObject>*> fromMarks[] = {
-        {SleepMark, &marks->refToSleep},   {GreenArrow1, &marks->refGreen1Arrow}, {GreenArrow2, &marks->refGreen2Arrow},
-        {RedArrow1, &marks->refRed1Arrow}, {RedArrow2, &marks->refRed2Arrow}};
+        {SleepMark, &marks->refToSleep},
+        {GreenArrow1, &marks->refGreen1Arrow},
+        {GreenArrow2, &marks->refGreen2Arrow},
+        {RedArrow1, &marks->refRed1Arrow},
+        {RedArrow2, &marks->refRed2Arrow}};
     for (auto [part, r] : fromMarks)
       if (!ref(part)) ref(part) = *r;
   }
@@ -149,7 +197,8 @@ void DepthManager::applyDepthProfile(std::string_view profile) {
       apply(static_cast<Profile>(p));
       return;
     }
-  log().warning("DepthManager on '" + gameObject().name + "': no depth profile '" + std::string(profile) + "'");
+  log().warning("DepthManager on '" + gameObject().name + "': no depth profile '" +
+                std::string(profile) + "'");
 }
 
 }  // namespace emberkin

@@ -12,20 +12,50 @@
 
 namespace emberkin {
 
-class DepthManager : public ek::BehaviourT<DepthManager>, public CardHandlerSeam, public DepthProfileSeam {
+class DepthManager : public ek::BehaviourT<DepthManager>,
+                     public CardHandlerSeam,
+                     public DepthProfileSeam {
  public:
   static constexpr const char* kTypeName = "DepthManager";
   CardHandlerRole cardHandlerRole() const override { return CardHandlerRole::Depth; }
 
   /// The parts whose depths the profiles set, in the order of the profile table.
   enum Part {
-    CardBase, State, ManaSprite, ManaLabel, HealthSprite, HealthLabel, DamageSprite, DamageLabel, ShieldSprite,
-    ShieldLabel, SpellSprite, SpellLabel, Name, Avatar, Scroll, HealthInside, DamageInside, HealthGrow, HealthReduce,
-    DamageGrow, DamageReduce, CardTypeIcon, Icon,
+    CardBase,
+    State,
+    ManaSprite,
+    ManaLabel,
+    HealthSprite,
+    HealthLabel,
+    DamageSprite,
+    DamageLabel,
+    ShieldSprite,
+    ShieldLabel,
+    SpellSprite,
+    SpellLabel,
+    Name,
+    Avatar,
+    Scroll,
+    HealthInside,
+    DamageInside,
+    HealthGrow,
+    HealthReduce,
+    DamageGrow,
+    DamageReduce,
+    CardTypeIcon,
+    Icon,
     // Parts of our card template the table does not name; each is drawn with the part it sits
     // beside, so a lifted card keeps its type line, one-word text, spell portrait and marks
     // (its own and the highlighter's) above the cards it passes over.
-    TypeLabel, OneWord, SpellAvatar, DeathIcon, TauntIcon, SleepMark, GreenArrow1, GreenArrow2, RedArrow1,
+    TypeLabel,
+    OneWord,
+    SpellAvatar,
+    DeathIcon,
+    TauntIcon,
+    SleepMark,
+    GreenArrow1,
+    GreenArrow2,
+    RedArrow1,
     RedArrow2,
     kPartCount
   };
@@ -35,11 +65,13 @@ class DepthManager : public ek::BehaviourT<DepthManager>, public CardHandlerSeam
   /// The six profiles, by their operation names.
   enum Profile { OnBB, Lift, Zoom, PickUpFromGrid, BeforeDrop, AfterDrop, kProfileCount };
 
-  ek::Ref<ek::GameObject> refToCardBase, refToState, refToManaSprite, refToManaLabel, refToHealthSprite,
-      refToHealthLabel, refToDamageSprite, refToDamageLabel, refToShieldSprite, refToShieldLabel, refToSpellSprite,
-      refToSpellLabel, refToName, refAvatar, refToScroll, healthInsideSprite, damageInsideSprite, healthGrowSprite,
-      healthReduceSprite, damageGrowSprite, damageReduceSprite, refToCardTypeIcon, icon;
-  ek::Ref<ek::GameObject> refToTypeLabel, refToOneWord, refSpellAvatar, refToDeathIcon, refToTauntIcon;
+  ek::Ref<ek::GameObject> refToCardBase, refToState, refToManaSprite, refToManaLabel,
+      refToHealthSprite, refToHealthLabel, refToDamageSprite, refToDamageLabel, refToShieldSprite,
+      refToShieldLabel, refToSpellSprite, refToSpellLabel, refToName, refAvatar, refToScroll,
+      healthInsideSprite, damageInsideSprite, healthGrowSprite, healthReduceSprite,
+      damageGrowSprite, damageReduceSprite, refToCardTypeIcon, icon;
+  ek::Ref<ek::GameObject> refToTypeLabel, refToOneWord, refSpellAvatar, refToDeathIcon,
+      refToTauntIcon;
   ek::Ref<ek::GameObject> refToSleep, refGreen1Arrow, refGreen2Arrow, refRed1Arrow, refRed2Arrow;
 
   /// Fills the part references that are still empty from the card's record.

@@ -29,7 +29,8 @@ class DragDropSurface_A : public ek::BehaviourT<DragDropSurface_A> {
   /// key label (its fourth child) or a slot without a hint label.
   void showCardHint(ek::GameObject& card);
   /// The hint text for a key, on the local player's slot or on the opponent's; "" for none.
-  static std::string hintFor(const std::string& key, const std::string& onAttackAbility, bool localSlot);
+  static std::string hintFor(const std::string& key, const std::string& onAttackAbility,
+                             bool localSlot);
 };
 
 }  // namespace emberkin

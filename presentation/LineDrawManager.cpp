@@ -44,7 +44,8 @@ void LineDrawManager::awake() {
     startGap = godRadius(*god);
   } else {
     endPoint = gameObject().worldPosition();
-    log().warning("LineDrawManager on '" + gameObject().name + "': no god position on the match manager; the line starts here");
+    log().warning("LineDrawManager on '" + gameObject().name +
+                  "': no god position on the match manager; the line starts here");
   }
   pointHolders[0] = endPoint;
   pointHolders[1] = startPoint ? startPoint->worldPosition() : endPoint;
@@ -52,7 +53,8 @@ void LineDrawManager::awake() {
     line = scene().instantiate(*tmpl, gameObject()).ref();
     setPoints(pointHolders[0], pointHolders[1]);
   } else {
-    log().warning("LineDrawManager on '" + gameObject().name + "': no line template; no line is drawn");
+    log().warning("LineDrawManager on '" + gameObject().name +
+                  "': no line template; no line is drawn");
   }
 }
 
@@ -70,7 +72,8 @@ void LineDrawManager::setPoints(ek::Vec2 first, ek::Vec2 second) {
   if (full > 0) first = second - d * (length / full);
   l->setWorldPosition((first + second) * 0.5f);
   const ek::GameObject* parent = l->parent();
-  l->rotation = (full > 0 ? std::atan2(d.y, d.x) * kRadToDeg : 0.f) - (parent ? worldRotation(*parent) : 0.f);
+  l->rotation =
+      (full > 0 ? std::atan2(d.y, d.x) * kRadToDeg : 0.f) - (parent ? worldRotation(*parent) : 0.f);
   if (l->sprite) {
     // The sprite's size is in the line's own units; undo the scale it inherits.
     const ek::Vec2 ws = parent ? parent->worldScale() : ek::Vec2{1, 1};

@@ -105,7 +105,8 @@ void UIDragDropItem1::OnPress(bool isPressed) {
 }
 
 void UIDragDropItem1::Update() {
-  if (restriction == Restriction::PressAndHold && mPressed && !mDragging && time() >= mDragStartTime)
+  if (restriction == Restriction::PressAndHold && mPressed && !mDragging &&
+      time() >= mDragStartTime)
     StartDragging();
 }
 
@@ -113,16 +114,14 @@ void UIDragDropItem1::OnDragStart() {
   if (!interactable || !enabled || !drivenByMyTouch()) return;
   const ek::Vec2 moved = scene().input().position() - mPressPosition;
   switch (restriction) {
-    case Restriction::PressAndHold:
-      return;
+    case Restriction::PressAndHold: return;
     case Restriction::Horizontal:
       if (std::abs(moved.x) < std::abs(moved.y)) return;
       break;
     case Restriction::Vertical:
       if (std::abs(moved.x) > std::abs(moved.y)) return;
       break;
-    case Restriction::None:
-      break;
+    case Restriction::None: break;
   }
   StartDragging();
 }
@@ -152,7 +151,8 @@ void UIDragDropItem1::StartDragging() {
     item->OnClone(gameObject());
     item->OnDragDropStart();
   } else {
-    log().warning("UIDragDropItem1 on '" + gameObject().name + "': the clone template carries no drag item");
+    log().warning("UIDragDropItem1 on '" + gameObject().name +
+                  "': the clone template carries no drag item");
   }
   mTouch = kNoTouch;
   mPressed = false;
@@ -185,7 +185,8 @@ void UIDragDropItem1::StopDragging(ek::GameObject* go) {
 
 void UIDragDropItem1::OnDragDropStart() {
   auto& list = draggedItems(ctx());
-  if (std::none_of(list.begin(), list.end(), [this](const ek::Ref<UIDragDropItem1>& r) { return r.get() == this; }))
+  if (std::none_of(list.begin(), list.end(),
+                   [this](const ek::Ref<UIDragDropItem1>& r) { return r.get() == this; }))
     list.push_back(selfRef());
   ek::GameObject& me = gameObject();
   if (me.touch) me.touch->enabled = false;
@@ -201,13 +202,15 @@ void UIDragDropItem1::OnDragDropMove(ek::Vec2 delta) { gameObject().position += 
 void UIDragDropItem1::OnDragDropRelease(ek::GameObject* surface) {
   isIndAttacking = false;
   const bool onSlot = surface && terms::isBattlefieldSlot(surface->parent());
-  if (surface && (terms::isCard(surface) || terms::isGod(surface)) && (onSlot || terms::isGod(surface))) {
+  if (surface && (terms::isCard(surface) || terms::isGod(surface)) &&
+      (onSlot || terms::isGod(surface))) {
     if (ek::GameObject* from = gameObject().parent()) {
       if (auto* judge = seamAmong<AttackJudgeSeam>(*from)) {
         try {
           judge->getSurface(surface);
         } catch (const std::exception& e) {
-          log().error("UIDragDropItem1: the attack on '" + surface->name + "' stopped: " + e.what());
+          log().error("UIDragDropItem1: the attack on '" + surface->name +
+                      "' stopped: " + e.what());
         }
       }
     }

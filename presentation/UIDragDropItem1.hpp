@@ -28,24 +28,26 @@ class UIDragDropItem1 : public ek::Behaviour {
  public:
   static constexpr const char* kTypeName = "UIDragDropItem1";
   const char* typeName() const override { return kTypeName; }
-  std::shared_ptr<ek::Behaviour> clone() const override { return std::make_shared<UIDragDropItem1>(*this); }
+  std::shared_ptr<ek::Behaviour> clone() const override {
+    return std::make_shared<UIDragDropItem1>(*this);
+  }
 
   enum class Restriction { None = 0, Horizontal = 1, Vertical = 2, PressAndHold = 3 };
   static constexpr int kNoTouch = -100;  // no touch remembered
 
   Restriction restriction = Restriction::None;
-  bool cloneOnDrag = false;               // drag a new clone instead of the item itself
-  ek::Ref<ek::GameObject> attackPrefab;   // what the clone is made from
+  bool cloneOnDrag = false;              // drag a new clone instead of the item itself
+  ek::Ref<ek::GameObject> attackPrefab;  // what the clone is made from
   // The clone being dragged (`clone` in the game's design; the engine's Behaviour::clone() has
   // that name already).
   ek::Ref<ek::GameObject> cloneObj;
-  float pressAndHoldDelay = 1.f;          // hold time before a press-and-hold drag begins
+  float pressAndHoldDelay = 1.f;  // hold time before a press-and-hold drag begins
   bool interactable = true;
-  bool isIndAttacking = true;             // a clone was made and not yet released
+  bool isIndAttacking = true;  // a clone was made and not yet released
   bool mPressed = false, mDragging = false;
-  int mTouch = kNoTouch;                  // the touch that pressed the item
-  double mDragStartTime = 0;              // when a press-and-hold drag may start
-  ek::Vec2 mPressPosition{};              // where that touch went down
+  int mTouch = kNoTouch;      // the touch that pressed the item
+  double mDragStartTime = 0;  // when a press-and-hold drag may start
+  ek::Vec2 mPressPosition{};  // where that touch went down
   ek::Ref<ek::GameObject> mParent, mRoot, mGrid, mTable;
 
   // Engine events, mapped onto the item's steps.

@@ -33,14 +33,15 @@ bool onBattlefield(const ek::GameObject& card) {
 }  // namespace
 
 void zoomReferences::remap(const ek::CloneMap& m) {
-  for (auto* r : {&manaLabel, &damageLabel, &healthLabel, &nameLabel, &fullDesc, &cardAvatar, &damageObject,
-                  &healthObject, &spellObject, &spellLabel, &cardNameLabel})
+  for (auto* r : {&manaLabel, &damageLabel, &healthLabel, &nameLabel, &fullDesc, &cardAvatar,
+                  &damageObject, &healthObject, &spellObject, &spellLabel, &cardNameLabel})
     m(*r);
 }
 
 void zoomManager::awake() {
   if (!refPos)
-    if (ek::GameObject* panel = scene().findIncludingInactive(std::string(kZoomPanelName))) refPos = panel->ref();
+    if (ek::GameObject* panel = scene().findIncludingInactive(std::string(kZoomPanelName)))
+      refPos = panel->ref();
 }
 
 bool zoomManager::isMyRound() const { return terms::isLocalPlayersTurn(ctx()); }
@@ -86,7 +87,9 @@ void zoomManager::zoomer() {
   ek::GameObject* panel = refPos.get();
   const auto* cs = card.get<cardStats>();
   if (!panel || !cs) {
-    if (!warned_) log().warning("zoomManager on '" + card.name + "': no zoom panel or card record; nothing zoomed");
+    if (!warned_)
+      log().warning("zoomManager on '" + card.name +
+                    "': no zoom panel or card record; nothing zoomed");
     warned_ = true;
     return;
   }
@@ -113,6 +116,8 @@ void zoomManager::zoomer() {
   }
 }
 
-zoomManager& zoomManager::attachTo(ek::GameObject& cardTemplate) { return cardTemplate.add<zoomManager>(); }
+zoomManager& zoomManager::attachTo(ek::GameObject& cardTemplate) {
+  return cardTemplate.add<zoomManager>();
+}
 
 }  // namespace emberkin

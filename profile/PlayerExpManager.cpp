@@ -17,68 +17,71 @@ float barFill(float f) { return std::clamp(f, 0.f, 1.f); }
 }  // namespace
 
 void PlayerExpManager::awake() {
-    ek::Prefs& prefs = ctx().prefs();
-    if (prefkeys::get(prefs, prefkeys::versionReset).empty()) {
-        prefs.deleteAll();
-        prefkeys::set(prefs, prefkeys::versionReset, prefkeys::versionResetDone);
-    }
+  ek::Prefs& prefs = ctx().prefs();
+  if (prefkeys::get(prefs, prefkeys::versionReset).empty()) {
+    prefs.deleteAll();
+    prefkeys::set(prefs, prefkeys::versionReset, prefkeys::versionResetDone);
+  }
 }
 
 void PlayerExpManager::start() {
-    // The rewards come first so that a missing label cannot cost the player a match's points.
-    winExp = kWinExp;
-    loseExp = kLoseExp;
+  // The rewards come first so that a missing label cannot cost the player a match's points.
+  winExp = kWinExp;
+  loseExp = kLoseExp;
 
-    ek::Prefs& prefs = ctx().prefs();
-    const std::string stored = prefkeys::get(prefs, prefkeys::PlayerExp);
-    if (stored.empty()) {
-        prefkeys::set(prefs, prefkeys::PlayerExp, prefkeys::PlayerExp.emptyBecomes);
-        playerLevel(ctx()) = 1;
-        spriteOf(refToExpSprite, "refToExpSprite").fill = 0.f;
-        ShowPlayExp(0);
-        return;
-    }
-    auto points = parseDecimalInt(stored);
-    if (!points) {
-        log().warning("PlayerExp '" + stored + "' is not a whole number; showing 0 points");
-        points = 0;
-    }
-    // A quick view by thousands until the login flow draws the level rule's result.
-    const int32_t p = *points;
-    labelOf(refToPlayerExp, "refToPlayerExp").text = std::to_string(p / 1000);
-    labelOf(refToNextLevelExp, "refToNextLevelExp").text = std::to_string(1000 - p % 1000);
-    spriteOf(refToExpSprite, "refToExpSprite").fill = barFill(static_cast<float>(p % 1000) / 1000.f);
+  ek::Prefs& prefs = ctx().prefs();
+  const std::string stored = prefkeys::get(prefs, prefkeys::PlayerExp);
+  if (stored.empty()) {
+    prefkeys::set(prefs, prefkeys::PlayerExp, prefkeys::PlayerExp.emptyBecomes);
+    playerLevel(ctx()) = 1;
+    spriteOf(refToExpSprite, "refToExpSprite").fill = 0.f;
+    ShowPlayExp(0);
+    return;
+  }
+  auto points = parseDecimalInt(stored);
+  if (!points) {
+    log().warning("PlayerExp '" + stored + "' is not a whole number; showing 0 points");
+    points = 0;
+  }
+  // A quick view by thousands until the login flow draws the level rule's result.
+  const int32_t p = *points;
+  labelOf(refToPlayerExp, "refToPlayerExp").text = std::to_string(p / 1000);
+  labelOf(refToNextLevelExp, "refToNextLevelExp").text = std::to_string(1000 - p % 1000);
+  spriteOf(refToExpSprite, "refToExpSprite").fill = barFill(static_cast<float>(p % 1000) / 1000.f);
 }
 
 void PlayerExpManager::ShowPlayExp(int32_t points) {
-    const LevelProgress lp = levelProgress(points);
-    ek::Label& levelLabel = labelOf(refToPlayerExp, "refToPlayerExp");
-    levelLabel.text = std::to_string(lp.level);
-    spriteOf(refToExpSprite, "refToExpSprite").fill = barFill(lp.fill);
-    // Other screens read the level from the label, so the static follows the label.
-    playerLevel(ctx()) = parseDecimalInt(levelLabel.text).value_or(lp.level);
+  const LevelProgress lp = levelProgress(points);
+  ek::Label& levelLabel = labelOf(refToPlayerExp, "refToPlayerExp");
+  levelLabel.text = std::to_string(lp.level);
+  spriteOf(refToExpSprite, "refToExpSprite").fill = barFill(lp.fill);
+  // Other screens read the level from the label, so the static follows the label.
+  playerLevel(ctx()) = parseDecimalInt(levelLabel.text).value_or(lp.level);
 }
 
 void PlayerExpManager::IncreaseExp(const std::string& wol) {
-    ek::Prefs& prefs = ctx().prefs();
-    const std::string stored = prefkeys::get(prefs, prefkeys::PlayerExp);
-    // An empty value is a profile with no points yet.
-    auto points = stored.empty() ? std::optional<int32_t>(0) : parseDecimalInt(stored);
-    if (!points) {
-        log().error("IncreaseExp: PlayerExp '" + stored + "' is not a whole number; left unchanged");
-        return;
-    }
-    int64_t total = *points;
-    if (wol == profiletext::win) total += winExp;
-    else if (wol == profiletext::lose) total += loseExp;
-    else {
-        ShowPlayExp(*points);
-        return;
-    }
-    // Points never wrap around into negative numbers, however long a player plays.
-    total = std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    prefkeys::set(prefs, prefkeys::PlayerExp, std::to_string(total));
-    ShowPlayExp(static_cast<int32_t>(total));
+  ek::Prefs& prefs = ctx().prefs();
+  const std::string stored = prefkeys::get(prefs, prefkeys::PlayerExp);
+  // An empty value is a profile with no points yet.
+  auto points = stored.empty() ? std::optional<int32_t>(0) : parseDecimalInt(stored);
+  if (!points) {
+    log().error("IncreaseExp: PlayerExp '" + stored + "' is not a whole number; left unchanged");
+    return;
+  }
+  int64_t total = *points;
+  if (wol == profiletext::win)
+    total += winExp;
+  else if (wol == profiletext::lose)
+    total += loseExp;
+  else {
+    ShowPlayExp(*points);
+    return;
+  }
+  // Points never wrap around into negative numbers, however long a player plays.
+  total = std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(),
+                              std::numeric_limits<int32_t>::max());
+  prefkeys::set(prefs, prefkeys::PlayerExp, std::to_string(total));
+  ShowPlayExp(static_cast<int32_t>(total));
 }
 
 }  // namespace emberkin

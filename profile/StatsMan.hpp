@@ -8,22 +8,22 @@
 namespace emberkin {
 
 class StatsMan : public ek::BehaviourT<StatsMan> {
-public:
-    static constexpr const char* kTypeName = "StatsMan";
+ public:
+  static constexpr const char* kTypeName = "StatsMan";
 
-    ek::Ref<ek::GameObject> lname;  // label: "playername"
-    ek::Ref<ek::GameObject> lfbid;  // label: "fbid"
-    ek::Ref<ek::GameObject> llvl;   // label: "level" as decimal text
+  ek::Ref<ek::GameObject> lname;  // label: "playername"
+  ek::Ref<ek::GameObject> lfbid;  // label: "fbid"
+  ek::Ref<ek::GameObject> llvl;   // label: "level" as decimal text
 
-    // Copies the three stored values into the labels. A missing label is logged by the engine
-    // and ends this frame's update.
-    void update() override;
+  // Copies the three stored values into the labels. A missing label is logged by the engine
+  // and ends this frame's update.
+  void update() override;
 
-    void remap(const ek::CloneMap& m) override {
-        m(lname);
-        m(lfbid);
-        m(llvl);
-    }
+  void remap(const ek::CloneMap& m) override {
+    m(lname);
+    m(lfbid);
+    m(llvl);
+  }
 };
 
 }  // namespace emberkin

@@ -6,12 +6,12 @@
 namespace emberkin {
 
 class TempScr : public ek::BehaviourT<TempScr> {
-public:
-    static constexpr const char* kTypeName = "TempScr";
+ public:
+  static constexpr const char* kTypeName = "TempScr";
 
-    // Deletes every stored preference. Throws ek::PrefsError (logged by the engine, nothing
-    // deleted) when the store cannot be written.
-    void resetItAll();
+  // Deletes every stored preference. Throws ek::PrefsError (logged by the engine, nothing
+  // deleted) when the store cannot be written.
+  void resetItAll();
 };
 
 }  // namespace emberkin

@@ -20,35 +20,37 @@ using WebClientCallback = std::function<void(const std::string& body)>;
 
 // WebClient's long-lived field, kept in the client's context across reloads.
 struct WebClientStatics {
-    ek::Ref<WebClient> myInstance;  // reads as empty once that web client is gone
+  ek::Ref<WebClient> myInstance;  // reads as empty once that web client is gone
 };
 
 // Lives on the scene object named objectName.
 class WebClient : public ek::BehaviourT<WebClient> {
-public:
-    static constexpr const char* kTypeName = "WebClient";
-    static constexpr const char* objectName = "WebClient";
+ public:
+  static constexpr const char* kTypeName = "WebClient";
+  static constexpr const char* objectName = "WebClient";
 
-    // `WebClient.myInstance` of this client: the first web client created and still alive.
-    static ek::Ref<WebClient>& myInstance(ek::ClientContext& ctx) { return ctx.statics<WebClientStatics>().myInstance; }
+  // `WebClient.myInstance` of this client: the first web client created and still alive.
+  static ek::Ref<WebClient>& myInstance(ek::ClientContext& ctx) {
+    return ctx.statics<WebClientStatics>().myInstance;
+  }
 
-    // Becomes myInstance when there is none (or the one before is gone with its scene).
-    void awake() override;
+  // Becomes myInstance when there is none (or the one before is gone with its scene).
+  void awake() override;
 
-    // Starts the GET sequence for `url` and returns at once. `callback` (may be empty) runs
-    // once, on the main thread in a later frame, with the reply body, or "" when the request
-    // failed at the network level. When this object is inactive the request is not sent
-    // (logged by the engine); when it is destroyed first, the callback never runs.
-    void GET(const std::string& url, WebClientCallback callback);
+  // Starts the GET sequence for `url` and returns at once. `callback` (may be empty) runs
+  // once, on the main thread in a later frame, with the reply body, or "" when the request
+  // failed at the network level. When this object is inactive the request is not sent
+  // (logged by the engine); when it is destroyed first, the callback never runs.
+  void GET(const std::string& url, WebClientCallback callback);
 
-    // Starts the POST sequence: sends `form` (fields in order, values as text) to `url` as a
-    // URL-encoded form and returns at once. Its outcome is never reported. Like GET, nothing
-    // is sent from an inactive object.
-    void POST(const std::string& url, std::vector<ek::FormField> form);
+  // Starts the POST sequence: sends `form` (fields in order, values as text) to `url` as a
+  // URL-encoded form and returns at once. Its outcome is never reported. Like GET, nothing
+  // is sent from an inactive object.
+  void POST(const std::string& url, std::vector<ek::FormField> form);
 
-private:
-    ek::Task getSequence(std::string url, WebClientCallback callback);
-    ek::Task postSequence(std::string url, std::vector<ek::FormField> form);
+ private:
+  ek::Task getSequence(std::string url, WebClientCallback callback);
+  ek::Task postSequence(std::string url, std::vector<ek::FormField> form);
 };
 
 }  // namespace emberkin

@@ -9,10 +9,10 @@ namespace emberkin {
 // Where a number of points stands: the level, the first point of that level, the points the
 // level spans, and the fill of the progress bar, (points - levelStart) / levelSize.
 struct LevelProgress {
-    int32_t level = 1;
-    int32_t levelStart = 0;
-    int32_t levelSize = 300;
-    float fill = 0.f;  // single precision, in [0, 1)
+  int32_t level = 1;
+  int32_t levelStart = 0;
+  int32_t levelSize = 300;
+  float fill = 0.f;  // single precision, in [0, 1)
 };
 
 // Levels 1 to 6 begin at these points; from level 7 on every level spans the last size.

@@ -15,43 +15,46 @@ namespace emberkin::prefkeys {
 // A key holding text. `absent` is what the store reads for a missing key (always "");
 // `emptyBecomes` is what the game writes when it finds the key empty ("" where it leaves it).
 struct TextKey {
-    const char* name;
-    const char* absent;
-    const char* emptyBecomes;
+  const char* name;
+  const char* absent;
+  const char* emptyBecomes;
 };
 
 // A key holding an integer; a missing key reads as `absent` (always 0).
 struct IntKey {
-    const char* name;
-    int32_t absent;
+  const char* name;
+  int32_t absent;
 };
 
 // --- who the player is ---
-inline constexpr TextKey playername{"playername", "", ""};  // display name; guests are "Ghost" and a number
-inline constexpr TextKey fbid{"fbid", "", ""};              // "0" for a guest, else the social identifier
-inline constexpr TextKey LoginMode{"LoginMode", "", ""};    // "" nobody, "Guest", anything else = social
-inline constexpr IntKey level{"level", 0};                  // shown on the versus screen; 1 after a guest login
+inline constexpr TextKey playername{"playername", "",
+                                    ""};        // display name; guests are "Ghost" and a number
+inline constexpr TextKey fbid{"fbid", "", ""};  // "0" for a guest, else the social identifier
+inline constexpr TextKey LoginMode{"LoginMode", "",
+                                   ""};     // "" nobody, "Guest", anything else = social
+inline constexpr IntKey level{"level", 0};  // shown on the versus screen; 1 after a guest login
 
 // --- experience ---
-inline constexpr TextKey PlayerExp{"PlayerExp", "", "0"};   // points as decimal text; "" = no profile yet
-inline constexpr IntKey pLevel{"pLevel", 0};                // the level as last received from the server
+inline constexpr TextKey PlayerExp{"PlayerExp", "",
+                                   "0"};      // points as decimal text; "" = no profile yet
+inline constexpr IntKey pLevel{"pLevel", 0};  // the level as last received from the server
 
 // --- statistics (all integers; absent counters start from 0) ---
 inline constexpr IntKey Wins{"Wins", 0};
 inline constexpr IntKey WinStreak{"WinStreak", 0};
 inline constexpr IntKey LongestWinStreak{"LongestWinStreak", 0};
-inline constexpr IntKey PvPMatches{"PvPMatches", 0};        // sent to the server as "MatchesPlayed"
+inline constexpr IntKey PvPMatches{"PvPMatches", 0};  // sent to the server as "MatchesPlayed"
 inline constexpr IntKey BotMatches{"BotMatches", 0};
 inline constexpr IntKey HighestDamageDone{"HighestDamageDone", 0};
 inline constexpr IntKey HighestDamageRecieved{"HighestDamageRecieved", 0};
 inline constexpr IntKey SpellCardsUsed{"SpellCardsUsed", 0};
 inline constexpr IntKey TauntsDropped{"TauntsDropped", 0};
-inline constexpr IntKey LongestMatchTime{"LongestMatchTime", 0};   // seconds
-inline constexpr IntKey ShortestMatchTime{"ShortestMatchTime", 0}; // seconds; 0 = none recorded
+inline constexpr IntKey LongestMatchTime{"LongestMatchTime", 0};    // seconds
+inline constexpr IntKey ShortestMatchTime{"ShortestMatchTime", 0};  // seconds; 0 = none recorded
 
 // --- decks ---
-inline constexpr TextKey MyDeck{"MyDeck", "", ""};               // the deck string; "" = no deck
-inline constexpr TextKey AvailableCard{"AvailableCard", "", ""}; // the cards outside the deck
+inline constexpr TextKey MyDeck{"MyDeck", "", ""};                // the deck string; "" = no deck
+inline constexpr TextKey AvailableCard{"AvailableCard", "", ""};  // the cards outside the deck
 
 // --- settings ---
 inline constexpr TextKey Bgsound{"Bgsound", "", "On"};    // "On" or "Off"
@@ -70,18 +73,32 @@ inline constexpr const char* versionResetDone = "false";
 
 // Every key, for dumps and tests.
 inline constexpr std::array<TextKey, 12> allTextKeys{
-    playername, fbid, LoginMode, PlayerExp, MyDeck, AvailableCard,
-    Bgsound, Sfxsound, Tutorial, RnOpponentName, RnOpponentId, versionReset};
-inline constexpr std::array<IntKey, 14> allIntKeys{
-    level, pLevel, Wins, WinStreak, LongestWinStreak, PvPMatches, BotMatches,
-    HighestDamageDone, HighestDamageRecieved, SpellCardsUsed, TauntsDropped,
-    LongestMatchTime, ShortestMatchTime, RnOpponentLevel};
+    playername, fbid,     LoginMode, PlayerExp,      MyDeck,       AvailableCard,
+    Bgsound,    Sfxsound, Tutorial,  RnOpponentName, RnOpponentId, versionReset};
+inline constexpr std::array<IntKey, 14> allIntKeys{level,
+                                                   pLevel,
+                                                   Wins,
+                                                   WinStreak,
+                                                   LongestWinStreak,
+                                                   PvPMatches,
+                                                   BotMatches,
+                                                   HighestDamageDone,
+                                                   HighestDamageRecieved,
+                                                   SpellCardsUsed,
+                                                   TauntsDropped,
+                                                   LongestMatchTime,
+                                                   ShortestMatchTime,
+                                                   RnOpponentLevel};
 
 // Typed access, so a text key is never read as an integer by mistake. Each throws
 // ek::PrefsError when the store cannot be read or written, like the store itself.
 inline std::string get(ek::Prefs& prefs, const TextKey& key) { return prefs.getString(key.name); }
 inline int32_t get(ek::Prefs& prefs, const IntKey& key) { return prefs.getInt(key.name); }
-inline void set(ek::Prefs& prefs, const TextKey& key, const std::string& value) { prefs.setString(key.name, value); }
-inline void set(ek::Prefs& prefs, const IntKey& key, int32_t value) { prefs.setInt(key.name, value); }
+inline void set(ek::Prefs& prefs, const TextKey& key, const std::string& value) {
+  prefs.setString(key.name, value);
+}
+inline void set(ek::Prefs& prefs, const IntKey& key, int32_t value) {
+  prefs.setInt(key.name, value);
+}
 
 }  // namespace emberkin::prefkeys

@@ -29,10 +29,20 @@ inline constexpr std::string_view updateOutofTime = "updateOutofTime";
 
 // The fields of "setPlayerProfile" after "command", in the order they are sent; the same
 // names are the members of a player object in replies.
-inline constexpr std::array<std::string_view, 14> profileFields{
-    "name", "id", "level", "pLevel", "Wins", "MatchesPlayed", "HighestDamageDone",
-    "HighestDamageRecieved", "SpellCardsUsed", "TauntsDropped", "LongestMatchTime",
-    "ShortestMatchTime", "LongestWinStreak", "BotMatches"};
+inline constexpr std::array<std::string_view, 14> profileFields{"name",
+                                                                "id",
+                                                                "level",
+                                                                "pLevel",
+                                                                "Wins",
+                                                                "MatchesPlayed",
+                                                                "HighestDamageDone",
+                                                                "HighestDamageRecieved",
+                                                                "SpellCardsUsed",
+                                                                "TauntsDropped",
+                                                                "LongestMatchTime",
+                                                                "ShortestMatchTime",
+                                                                "LongestWinStreak",
+                                                                "BotMatches"};
 
 // The picture path after the identifier: an 80 by 80 picture.
 inline constexpr std::string_view picturePathTail = "/picture?width=80&height=80";
@@ -46,7 +56,8 @@ std::string profileGetUrl(const ek::ClientSettings& settings, std::string_view c
 
 // The endpoint with "?command=", `command`, "&id=" and `id` percent-encoded as a query value,
 // so no identifier can add or change query fields.
-std::string profileGetUrl(const ek::ClientSettings& settings, std::string_view command, std::string_view id);
+std::string profileGetUrl(const ek::ClientSettings& settings, std::string_view command,
+                          std::string_view id);
 
 // The social network's picture of `id`: settings.pictureHost (a trailing "/" dropped), "/",
 // `id` percent-encoded as one path segment (so it cannot climb or leave the path), then

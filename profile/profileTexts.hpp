@@ -23,7 +23,8 @@ inline constexpr std::string_view secondsSuffix = "s";
 
 // Unlocked cards out of the whole catalogue, for levels 1 to 4; level 5 and every other
 // value (0 included) show unlockedCardsAll.
-inline constexpr std::array<std::string_view, 4> unlockedCardsByLevel{"14/35", "18/35", "27/35", "31/35"};
+inline constexpr std::array<std::string_view, 4> unlockedCardsByLevel{"14/35", "18/35", "27/35",
+                                                                      "31/35"};
 inline constexpr std::string_view unlockedCardsAll = "35/35";
 
 }  // namespace emberkin::profiletext

@@ -12,8 +12,8 @@
 #include "match/matchNames.hpp"
 #include "presentation/Deck_Arranger.hpp"
 #include "rules/ShaderManager.hpp"
-#include "rules/boardEffects.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
+#include "rules/boardEffects.hpp"
 #include "rules/ruleNames.hpp"
 #include "rules/ruleSeams.hpp"
 #include "rules/ruleTerms.hpp"
@@ -61,8 +61,8 @@ void DroponBB::remap(const ek::CloneMap& m) {
   UIDragDropItem1::remap(m);
   m(ref_to_RoundMana);
   m(myCS);
-  for (auto* r : {&refCardBase, &cardFront, &cardBack, &cardPlacementSFX, &deploycardPlacementSFX, &NetworkManager,
-                  &Clock, &SManager})
+  for (auto* r : {&refCardBase, &cardFront, &cardBack, &cardPlacementSFX, &deploycardPlacementSFX,
+                  &NetworkManager, &Clock, &SManager})
     m(*r);
 }
 
@@ -74,7 +74,9 @@ bool DroponBB::isLegalBBPlacement(const ek::GameObject* surface, const std::stri
          (terms::isOpponentBattlefieldSlot(surface) && myParentTag == names::tagEnemyHandSlot);
 }
 
-bool DroponBB::ifIsOnMyClient(const std::string& initiatorTag) { return initiatorTag == names::tagOwnHandSlot; }
+bool DroponBB::ifIsOnMyClient(const std::string& initiatorTag) {
+  return initiatorTag == names::tagOwnHandSlot;
+}
 
 int DroponBB::getIndex(const ek::GameObject* myself, const ek::GameObject* parent) {
   return terms::getIndex(myself, parent);
@@ -123,7 +125,8 @@ void DroponBB::placeOnBattlefield(ek::GameObject& surface) {
   // 1. Where the card comes from.
   ek::GameObject* fromSlot = card.parent();
   const std::string initiatorTag = fromSlot ? fromSlot->tag : std::string();
-  ek::Ref<ek::GameObject> handHolder = fromSlot && fromSlot->parent() ? fromSlot->parent()->ref() : ek::Ref<ek::GameObject>{};
+  ek::Ref<ek::GameObject> handHolder =
+      fromSlot && fromSlot->parent() ? fromSlot->parent()->ref() : ek::Ref<ek::GameObject>{};
   const int deckIndex = getIndex(fromSlot, handHolder.get());
   const int battlefieldIndex = getIndex(&surface, surface.parent());
   // 2. The move; it lands in the slot at step 9.
@@ -140,7 +143,8 @@ void DroponBB::placeOnBattlefield(ek::GameObject& surface) {
   // 8. The local player's move goes to the other client.
   if (ifIsOnMyClient(initiatorTag)) {
     ctx().room().rpc(std::string(rn::rpcPlayCardPlacementAnimation),
-                     {int32_t(deckIndex), int32_t(battlefieldIndex), terms::isMasterClient(ctx())}, true);
+                     {int32_t(deckIndex), int32_t(battlefieldIndex), terms::isMasterClient(ctx())},
+                     true);
     if (auto* clock = terms::turnClock(scene())) clock->checkManaForOtherCards();
   }
   // 9-10. The card sits in the slot, with its placement effect.
@@ -149,7 +153,8 @@ void DroponBB::placeOnBattlefield(ek::GameObject& surface) {
   scene().tweens().moveTo(card, {0, 0}, kPlaceMoveSeconds);
   // The effect shows on the slot but is not its child: a slot holding anything besides its
   // card would not count as occupied, and the new card could not be found there.
-  const ek::Ref<ek::GameObject>& effect = cs.cardType == kw::typeUnit ? cardPlacementSFX : deploycardPlacementSFX;
+  const ek::Ref<ek::GameObject>& effect =
+      cs.cardType == kw::typeUnit ? cardPlacementSFX : deploycardPlacementSFX;
   if (auto* tmpl = effect.get()) effects::spawnAt(scene(), *tmpl, surface);
   // 11. The unit handler takes over.
   if (auto* unit = card.get<SpawnAttackIndicator>()) {

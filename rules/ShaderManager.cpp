@@ -47,7 +47,8 @@ UnitHandlerSeam* unitHandlerOf(ek::GameObject& card) {
 
 // What is left of a target after a hit of `damage`: its shield (while shown) and health.
 int32_t remainingAfter(cardStats& target, int32_t damage) {
-  const int32_t shield = partShown(target.shieldSprite) ? labelNumber(target.shieldLabel.deref()) : 0;
+  const int32_t shield =
+      partShown(target.shieldSprite) ? labelNumber(target.shieldLabel.deref()) : 0;
   return shield + labelNumber(target.healthLabel.deref()) - damage;
 }
 
@@ -80,7 +81,8 @@ void ShaderManager::readFields() {
   if (auto* clock = terms::turnClock(scene())) cd = clock->gameObject().getRef<countDown>();
   // The local player's label; a scene without it (a screen outside the match) is no error.
   const bool master = terms::isMasterClient(ctx());
-  if (auto* mana = scene().findIncludingInactive(std::string(terms::manaObjectName(master, master ? names::sideA : names::sideB))))
+  if (auto* mana = scene().findIncludingInactive(
+          std::string(terms::manaObjectName(master, master ? names::sideA : names::sideB))))
     ref_to_RoundMana = mana->ref();
 }
 
@@ -231,11 +233,13 @@ void ShaderManager::loseTargets() {
       }
     }
   }
-  if (auto* clock = cd.get() ? cd.get() : terms::turnClock(scene())) clock->checkIfPlayableForOtherCards();
+  if (auto* clock = cd.get() ? cd.get() : terms::turnClock(scene()))
+    clock->checkIfPlayableForOtherCards();
 }
 
 namespace {
-ek::GameObject& markPicture(ek::GameObject& parent, const char* name, ek::Vec2 pos, const char* picture, ek::Vec2 size,
+ek::GameObject& markPicture(ek::GameObject& parent, const char* name, ek::Vec2 pos,
+                            const char* picture, ek::Vec2 size,
                             ek::Color tint = ek::colors::white) {
   ek::GameObject& o = parent.addChild(name);
   o.position = pos;
@@ -256,17 +260,22 @@ ShaderManager& ShaderManager::attachTo(ek::GameObject& cardTemplate) {
   h.enabled = false;
   h.refToSleep = markPicture(on, "SleepMark", {30, -50}, "mark_sleep", {28, 28}).ref();
   // The arrows are one picture, tinted: two green ones above, two red ones below.
-  h.refGreen1Arrow = markPicture(on, "GreenArrow1", {-56, -20}, "mark_arrow", {16, 24}, marks::mayAttack).ref();
-  h.refGreen2Arrow = markPicture(on, "GreenArrow2", {56, -20}, "mark_arrow", {16, 24}, marks::mayAttack).ref();
-  h.refRed1Arrow = markPicture(on, "RedArrow1", {-56, 20}, "mark_arrow", {16, 24}, marks::enemyTarget).ref();
-  h.refRed2Arrow = markPicture(on, "RedArrow2", {56, 20}, "mark_arrow", {16, 24}, marks::enemyTarget).ref();
+  h.refGreen1Arrow =
+      markPicture(on, "GreenArrow1", {-56, -20}, "mark_arrow", {16, 24}, marks::mayAttack).ref();
+  h.refGreen2Arrow =
+      markPicture(on, "GreenArrow2", {56, -20}, "mark_arrow", {16, 24}, marks::mayAttack).ref();
+  h.refRed1Arrow =
+      markPicture(on, "RedArrow1", {-56, 20}, "mark_arrow", {16, 24}, marks::enemyTarget).ref();
+  h.refRed2Arrow =
+      markPicture(on, "RedArrow2", {56, 20}, "mark_arrow", {16, 24}, marks::enemyTarget).ref();
   return h;
 }
 
 void ShaderManager::DropDepthManager() {
   for (auto& b : std::vector(gameObject().behaviours())) {
     auto* h = dynamic_cast<CardHandlerSeam*>(b.get());
-    if (h && !b->removed() && h->cardHandlerRole() == CardHandlerRole::Depth) gameObject().removeBehaviour(*b);
+    if (h && !b->removed() && h->cardHandlerRole() == CardHandlerRole::Depth)
+      gameObject().removeBehaviour(*b);
   }
 }
 

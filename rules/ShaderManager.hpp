@@ -28,13 +28,13 @@ class ShaderManager : public ek::BehaviourT<ShaderManager>, public HighlightSeam
  public:
   static constexpr const char* kTypeName = "ShaderManager";
 
-  std::string team_Side;                 // "A" or "B", from the card's tag at creation
-  ek::Ref<cardStats> myCS;               // the card record
-  ek::Ref<ek::GameObject> myState;       // its state picture (cardStats.stateSprite)
-  int32_t myMana = 0;                    // the card's cost
-  int32_t roundMana = 0;                 // the local player's mana, as last read
+  std::string team_Side;                     // "A" or "B", from the card's tag at creation
+  ek::Ref<cardStats> myCS;                   // the card record
+  ek::Ref<ek::GameObject> myState;           // its state picture (cardStats.stateSprite)
+  int32_t myMana = 0;                        // the card's cost
+  int32_t roundMana = 0;                     // the local player's mana, as last read
   ek::Ref<ek::GameObject> ref_to_RoundMana;  // "ManaA" on the master client, "ManaB" elsewhere
-  ek::Ref<countDown> cd;                 // the turn clock
+  ek::Ref<countDown> cd;                     // the turn clock
 
   // The highlighter's own marks, given by the card template.
   ek::Ref<ek::GameObject> refToSleep;

@@ -76,13 +76,20 @@ bool SpawnAttackIndicator::ifIsOnMyClient(const ek::GameObject& initiatorCard) {
   return terms::onOwnBattlefield(initiatorCard);
 }
 
-bool SpawnAttackIndicator::isEnemyCard(const ek::GameObject* t) const { return terms::isEnemyCard(team_Side, t); }
-bool SpawnAttackIndicator::isAllyCard(const ek::GameObject* t) const { return terms::isAllyCard(team_Side, t); }
-bool SpawnAttackIndicator::isEnemyGod(const ek::GameObject* t) const { return terms::isEnemyGod(team_Side, t); }
+bool SpawnAttackIndicator::isEnemyCard(const ek::GameObject* t) const {
+  return terms::isEnemyCard(team_Side, t);
+}
+bool SpawnAttackIndicator::isAllyCard(const ek::GameObject* t) const {
+  return terms::isAllyCard(team_Side, t);
+}
+bool SpawnAttackIndicator::isEnemyGod(const ek::GameObject* t) const {
+  return terms::isEnemyGod(team_Side, t);
+}
 
 bool SpawnAttackIndicator::isAFriendlyCard() {
   const std::string& c = record().cardSpellAbility;
-  return c == kw::classAddShield || c == kw::classHealer || c == kw::classAddHp || c == kw::classAddDmg;
+  return c == kw::classAddShield || c == kw::classHealer || c == kw::classAddHp ||
+         c == kw::classAddDmg;
 }
 
 bool SpawnAttackIndicator::isPeriodicCard() { return record().cardType == kw::typePeriodic; }
@@ -145,7 +152,9 @@ void SpawnAttackIndicator::cardRules() {
 
 void SpawnAttackIndicator::OnDragStart() {
   ek::GameObject& card = gameObject();
-  if (!isMyRound() || !terms::isOwnBattlefieldSlot(card.parent()) || !canPlayThisRound || isPeriodicCard()) return;
+  if (!isMyRound() || !terms::isOwnBattlefieldSlot(card.parent()) || !canPlayThisRound ||
+      isPeriodicCard())
+    return;
   seams::tutorialStep(scene(), rn::tutTurnoffDialogs);
   seams::tutorialStep(scene(), rn::tutSend6th);
   seams::tutorialStep(scene(), rn::tutSend9thCompleted);
@@ -165,7 +174,8 @@ void SpawnAttackIndicator::getSurface(ek::GameObject* targetCard) {
   if (cls == kw::classHeroDmg || cls == kw::classBasicDmg || cls == kw::classTaunt) {
     const bool enemyHasTaunts = terms::enemyTauntCount(ctx(), team_Side) != 0;
     if (isEnemyCard(targetCard)) {
-      if (!enemyHasTaunts || statsOf(*targetCard).cardSpellAbility == kw::classTaunt) DoBasicDmg(*targetCard);
+      if (!enemyHasTaunts || statsOf(*targetCard).cardSpellAbility == kw::classTaunt)
+        DoBasicDmg(*targetCard);
     } else if (isEnemyGod(targetCard)) {
       if (!enemyHasTaunts) DoBasicGodDmg(*targetCard);
     }
@@ -186,7 +196,8 @@ void SpawnAttackIndicator::DoBasicDmg(ek::GameObject& card) {
   const int enemy = terms::slotIndexOfCard(card);
   DoBasicDmg_myClientSide(card, damage);
   seams::ruleSound(scene(), rn::sndCardAttack);
-  if (ifIsOnMyClient(gameObject()) && !workedOutBoth_) sendMove(rn::rpcDoBasicDmgMove, {int32_t(attacker), int32_t(enemy)});
+  if (ifIsOnMyClient(gameObject()) && !workedOutBoth_)
+    sendMove(rn::rpcDoBasicDmgMove, {int32_t(attacker), int32_t(enemy)});
 }
 
 namespace {
@@ -213,7 +224,8 @@ void SpawnAttackIndicator::DoBasicGodDmg(ek::GameObject& god) {
     seams::tutorialStep(scene(), rn::tutSend7th);
     seams::tutorialStep(scene(), rn::tutGodDamageEvent);
   }
-  if (ifIsOnMyClient(me) && !workedOutBoth_) sendMove(rn::rpcDoBasicGodAttack, {int32_t(myIndex())});
+  if (ifIsOnMyClient(me) && !workedOutBoth_)
+    sendMove(rn::rpcDoBasicGodAttack, {int32_t(myIndex())});
   // 5. The attacker's on-attack ability.
   const std::string& onAttack = cs.cardOnAttackAbility;
   if (onAttack == kw::attackInspireAttk) {
@@ -238,7 +250,8 @@ void SpawnAttackIndicator::DoBasicGodDmg(ek::GameObject& god) {
       break;
     }
   if (!owner) owner = this;
-  owner->startSequence(godCheck(&scene(), god.ref(), kGodCheckSeconds), std::string(rn::seqGodCheck));
+  owner->startSequence(godCheck(&scene(), god.ref(), kGodCheckSeconds),
+                       std::string(rn::seqGodCheck));
 }
 
 }  // namespace emberkin

@@ -22,7 +22,9 @@ namespace emberkin {
 
 class cardStats;
 
-class SpawnAttackIndicator : public DragDropItemT<SpawnAttackIndicator>, public UnitHandlerSeam, public AttackJudgeSeam {
+class SpawnAttackIndicator : public DragDropItemT<SpawnAttackIndicator>,
+                             public UnitHandlerSeam,
+                             public AttackJudgeSeam {
  public:
   static constexpr const char* kTypeName = "SpawnAttackIndicator";
   static constexpr int kNoCard = 8;  // getNearestCard: no friendly card in reach
@@ -82,7 +84,8 @@ class SpawnAttackIndicator : public DragDropItemT<SpawnAttackIndicator>, public 
   void killCard(ek::GameObject& card);
   /// Starts the stat-change sequence ("damage", "health", "shield" or "myhealth"; "increase"
   /// or "decrease"); the number has been written already.
-  virtual void changeStat(ek::GameObject& card, std::string_view stat, std::string_view flag, int32_t stats);
+  virtual void changeStat(ek::GameObject& card, std::string_view stat, std::string_view flag,
+                          int32_t stats);
   /// Raises the nearest friendly card's "Health" or "Damage" by 1.
   void Inspire(std::string_view StatName, int myIndex);
   /// The nearest occupied slot of the side's battlefield, left first on a tie; 8 for none.
@@ -137,13 +140,14 @@ class SpawnAttackIndicator : public DragDropItemT<SpawnAttackIndicator>, public 
   void refreshPlayableMark();
   ek::Task damageEventSeq(ek::Ref<ek::GameObject> target, int32_t stats);
   ek::Task killEventSeq(ek::Ref<ek::GameObject> card, int32_t stats);
-  ek::Task changeStatSeq(ek::Ref<ek::GameObject> card, std::string stat, std::string flag, int32_t stats);
+  ek::Task changeStatSeq(ek::Ref<ek::GameObject> card, std::string stat, std::string flag,
+                         int32_t stats);
   ek::Task shakerSeq();
   ek::Task spellDeployAnimSeq();
   ek::Task basicAnimSeq(ek::Ref<ek::GameObject> card);
 
-  int returnDepth_ = 0;       // > 0 while a returned attack is being applied
-  bool workedOutBoth_ = false; // a skill both clients work out themselves: send no per-hit moves
+  int returnDepth_ = 0;         // > 0 while a returned attack is being applied
+  bool workedOutBoth_ = false;  // a skill both clients work out themselves: send no per-hit moves
 };
 
 }  // namespace emberkin

@@ -25,7 +25,9 @@ namespace rn = rulenames;
 namespace {
 
 int32_t numberOf(const ek::Ref<ek::GameObject>& label) { return labelNumber(label.deref()); }
-void writeNumber(const ek::Ref<ek::GameObject>& label, int32_t v) { setLabelNumber(label.deref(), v); }
+void writeNumber(const ek::Ref<ek::GameObject>& label, int32_t v) {
+  setLabelNumber(label.deref(), v);
+}
 // A value lowered but never below 1.
 void lowerNotBelowOne(const ek::Ref<ek::GameObject>& label) {
   const int32_t v = numberOf(label) - 1;
@@ -65,7 +67,8 @@ void SpawnAttackIndicator::DoBasicDmg_myClientSide(ek::GameObject& card, int32_t
   cardStats& mine = record();
   cardStats& target = statsOf(card);
   // 1-2.
-  if (mine.cardBirthAbility == kw::birthAwake) seams::tutorialStep(scene(), rn::tutSend8thCompleted);
+  if (mine.cardBirthAbility == kw::birthAwake)
+    seams::tutorialStep(scene(), rn::tutSend8thCompleted);
   const int32_t H = numberOf(target.healthLabel);
   // 3. The attacker's on-attack ability.
   const std::string onAttack = mine.cardOnAttackAbility;
@@ -131,7 +134,8 @@ void SpawnAttackIndicator::DoBasicDmg_myClientSide(ek::GameObject& card, int32_t
   }
 }
 
-// --- hit ------------------------------------------------------------------------------------------
+// --- hit
+// ------------------------------------------------------------------------------------------
 
 void SpawnAttackIndicator::damageEvent(ek::GameObject& card, int32_t stats) {
   startSequence(damageEventSeq(card.ref(), stats), std::string(rn::seqDamageEvent));
@@ -168,7 +172,9 @@ ek::Task SpawnAttackIndicator::damageEventSeq(ek::Ref<ek::GameObject> target, in
   if (myBadge) showPart(myBadge, true);
   if (stats >= kRecordedHit) {
     recordHit(ctx().prefs(),
-              ifIsOnMyClient(me) ? prefkeys::HighestDamageDone.name : prefkeys::HighestDamageRecieved.name, stats);
+              ifIsOnMyClient(me) ? prefkeys::HighestDamageDone.name
+                                 : prefkeys::HighestDamageRecieved.name,
+              stats);
     shaker();
   }
   co_await ek::wait(0.5);
@@ -193,7 +199,8 @@ ek::Task SpawnAttackIndicator::damageEventSeq(ek::Ref<ek::GameObject> target, in
     changeStat(*t, rn::statDamage, rn::flagDecrease, 1);
 }
 
-// --- death ----------------------------------------------------------------------------------------
+// --- death
+// ----------------------------------------------------------------------------------------
 
 void SpawnAttackIndicator::killEvent(ek::GameObject& card, int32_t stats) {
   startSequence(killEventSeq(card.ref(), stats), std::string(rn::seqKillEvent));
@@ -210,21 +217,24 @@ void SpawnAttackIndicator::killCard(ek::GameObject& card) {
   if (card.destroyed()) return;
   cardStats& cs = statsOf(card);
   if (cs.cardSpellAbility == kw::classTaunt) {
-    const std::string side = labelText(cs.playerSide) == names::sideA ? std::string(names::sideA) : std::string(names::sideB);
+    const std::string side = labelText(cs.playerSide) == names::sideA ? std::string(names::sideA)
+                                                                      : std::string(names::sideB);
     terms::tauntCount(ctx(), side) -= 1;
   }
   card.destroy();
 }
 
-// --- stat change ----------------------------------------------------------------------------------
+// --- stat change
+// ----------------------------------------------------------------------------------
 
-void SpawnAttackIndicator::changeStat(ek::GameObject& card, std::string_view stat, std::string_view flag,
-                                      int32_t stats) {
-  startSequence(changeStatSeq(card.ref(), std::string(stat), std::string(flag), stats), std::string(rn::seqChangeStat));
+void SpawnAttackIndicator::changeStat(ek::GameObject& card, std::string_view stat,
+                                      std::string_view flag, int32_t stats) {
+  startSequence(changeStatSeq(card.ref(), std::string(stat), std::string(flag), stats),
+                std::string(rn::seqChangeStat));
 }
 
-ek::Task SpawnAttackIndicator::changeStatSeq(ek::Ref<ek::GameObject> card, std::string stat, std::string flag,
-                                             int32_t stats) {
+ek::Task SpawnAttackIndicator::changeStatSeq(ek::Ref<ek::GameObject> card, std::string stat,
+                                             std::string flag, int32_t stats) {
   const bool increase = flag == rn::flagIncrease;
   // 1. Pick the objects.
   if (ifIsOnMyClient(gameObject())) refreshPlayableMark();
@@ -288,7 +298,8 @@ ek::Task SpawnAttackIndicator::changeStatSeq(ek::Ref<ek::GameObject> card, std::
   if (perStatShown) showPart(perStat, false);
 }
 
-// --- inspire --------------------------------------------------------------------------------------
+// --- inspire
+// --------------------------------------------------------------------------------------
 
 int SpawnAttackIndicator::getNearestCard(int myIdx) {
   const auto& list = terms::friendlyBattlefield(ctx(), team_Side);
@@ -311,7 +322,8 @@ void SpawnAttackIndicator::Inspire(std::string_view StatName, int myIdx) {
 }
 
 void SpawnAttackIndicator::IncreaseHp(int allyIndex) {
-  ek::GameObject* card = terms::cardOfSlot(terms::slotAt(terms::friendlyBattlefield(ctx(), team_Side), allyIndex));
+  ek::GameObject* card =
+      terms::cardOfSlot(terms::slotAt(terms::friendlyBattlefield(ctx(), team_Side), allyIndex));
   if (!card) throw ek::MissingObject("no friendly card on slot " + std::to_string(allyIndex));
   cardStats& cs = statsOf(*card);
   writeNumber(cs.healthLabel, numberOf(cs.healthLabel) + 1);
@@ -319,14 +331,16 @@ void SpawnAttackIndicator::IncreaseHp(int allyIndex) {
 }
 
 void SpawnAttackIndicator::IncreaseDmg(int allyIndex) {
-  ek::GameObject* card = terms::cardOfSlot(terms::slotAt(terms::friendlyBattlefield(ctx(), team_Side), allyIndex));
+  ek::GameObject* card =
+      terms::cardOfSlot(terms::slotAt(terms::friendlyBattlefield(ctx(), team_Side), allyIndex));
   if (!card) throw ek::MissingObject("no friendly card on slot " + std::to_string(allyIndex));
   cardStats& cs = statsOf(*card);
   writeNumber(cs.damageLabel, numberOf(cs.damageLabel) + 1);
   changeStat(*card, rn::statDamage, rn::flagIncrease, 1);
 }
 
-// --- shake ----------------------------------------------------------------------------------------
+// --- shake
+// ----------------------------------------------------------------------------------------
 
 void SpawnAttackIndicator::shaker() { startSequence(shakerSeq(), std::string(rn::seqShaker)); }
 

@@ -66,7 +66,8 @@ void SpawnAttackIndicator::DoCleaveDmg(int32_t noofTargets) {
     }
     if (n > 0) {
       ek::GameObject* god = terms::enemyGod(scene(), team_Side);
-      if (!god) throw ek::MissingObject("CleaveDmg: the enemy god of side " + team_Side + " is missing");
+      if (!god)
+        throw ek::MissingObject("CleaveDmg: the enemy god of side " + team_Side + " is missing");
       for (; n > 0; --n) DoBasicGodDmg(*god);
     }
   }
@@ -87,7 +88,8 @@ void SpawnAttackIndicator::DoKillOneCard() {
     const terms::SlotList& enemies = terms::enemyBattlefield(ctx(), team_Side);
     const std::vector<int> candidates = occupiedSlots(enemies, names::battlefieldSlots);
     if (!candidates.empty()) {
-      const int pick = candidates[static_cast<size_t>(ctx().random.range(0, static_cast<int>(candidates.size())))];
+      const int pick = candidates[static_cast<size_t>(
+          ctx().random.range(0, static_cast<int>(candidates.size())))];
       ek::GameObject& victim = *terms::cardOfSlot(terms::slotAt(enemies, pick));
       if (ifIsOnMyClient(gameObject())) sendMove(rn::rpcDoKillOneCard, {int32_t(pick)});
       killCard(victim);
@@ -101,7 +103,8 @@ void SpawnAttackIndicator::DoRemoveOneHandCard() {
     const terms::SlotList& hand = terms::opponentHand(ctx());
     const std::vector<int> candidates = occupiedSlots(hand, names::handSlots);
     if (!candidates.empty()) {
-      const int pick = candidates[static_cast<size_t>(ctx().random.range(0, static_cast<int>(candidates.size())))];
+      const int pick = candidates[static_cast<size_t>(
+          ctx().random.range(0, static_cast<int>(candidates.size())))];
       ek::GameObject& victim = *terms::cardOfSlot(terms::slotAt(hand, pick));
       if (ifIsOnMyClient(gameObject())) sendMove(rn::rpcDoRemoveOneHandCard, {int32_t(pick)});
       victim.destroy();
@@ -120,14 +123,17 @@ void SpawnAttackIndicator::DoManaSteal() {
   terms::writeMana(scene(), enemy, left <= 0 ? 0 : left);
 }
 
-void SpawnAttackIndicator::spellDeployAnim() { startSequence(spellDeployAnimSeq(), std::string(rn::seqSpellDeployAnim)); }
+void SpawnAttackIndicator::spellDeployAnim() {
+  startSequence(spellDeployAnimSeq(), std::string(rn::seqSpellDeployAnim));
+}
 
 ek::Task SpawnAttackIndicator::spellDeployAnimSeq() {
   co_await ek::wait(kDeployStaySeconds);
   gameObject().destroy();
 }
 
-// --- clone ----------------------------------------------------------------------------------------
+// --- clone
+// ----------------------------------------------------------------------------------------
 
 void SpawnAttackIndicator::DoJoker(ek::GameObject& card) {
   ek::GameObject& me = gameObject();
@@ -138,12 +144,13 @@ void SpawnAttackIndicator::DoJoker(ek::GameObject& card) {
   basicAnim(card);
   seams::ruleSound(scene(), rn::sndCardJoker);
   // 2. The numbers whose badges the model shows, and always its abilities and portrait.
-  auto copyShown = [](const ek::Ref<ek::GameObject>& fromBadge, const ek::Ref<ek::GameObject>& fromLabel,
-                      const ek::Ref<ek::GameObject>& toBadge, const ek::Ref<ek::GameObject>& toLabel) {
-    if (!partShown(fromBadge)) return;
-    labelText(toLabel) = labelText(fromLabel);
-    showPart(toBadge, true);
-  };
+  auto copyShown =
+      [](const ek::Ref<ek::GameObject>& fromBadge, const ek::Ref<ek::GameObject>& fromLabel,
+         const ek::Ref<ek::GameObject>& toBadge, const ek::Ref<ek::GameObject>& toLabel) {
+        if (!partShown(fromBadge)) return;
+        labelText(toLabel) = labelText(fromLabel);
+        showPart(toBadge, true);
+      };
   copyShown(model.damageSprite, model.damageLabel, mine.damageSprite, mine.damageLabel);
   copyShown(model.healthSprite, model.healthLabel, mine.healthSprite, mine.healthLabel);
   copyShown(model.shieldSprite, model.shieldLabel, mine.shieldSprite, mine.shieldLabel);

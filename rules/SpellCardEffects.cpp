@@ -14,9 +14,9 @@
 #include "match/boardHelpers.hpp"
 #include "match/matchNames.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
-#include "rules/boardEffects.hpp"
 #include "rules/SpellCardMechanics.hpp"
 #include "rules/SpellIconFlight.hpp"
+#include "rules/boardEffects.hpp"
 #include "rules/ruleNames.hpp"
 #include "rules/ruleSeams.hpp"
 #include "rules/ruleTerms.hpp"
@@ -30,7 +30,9 @@ namespace sn = spellnames;
 namespace {
 
 int32_t numberOf(const ek::Ref<ek::GameObject>& label) { return labelNumber(label.deref()); }
-void writeNumber(const ek::Ref<ek::GameObject>& label, int32_t v) { setLabelNumber(label.deref(), v); }
+void writeNumber(const ek::Ref<ek::GameObject>& label, int32_t v) {
+  setLabelNumber(label.deref(), v);
+}
 
 // A value lowered "but not below 1".
 int32_t lowerNotBelowOne(int32_t v) { return v - 1 <= 1 ? 1 : v - 1; }
@@ -78,7 +80,8 @@ void SpellCardMechanics::removeDeadCard(ek::GameObject& card) {
   // A card without a unit handler (never on a battlefield in play) is removed the same way.
   if (card.destroyed()) return;
   cardStats& cs = statsOf(card);
-  if (cs.cardSpellAbility == kw::classTaunt) terms::tauntCount(ctx(), labelText(cs.playerSide)) -= 1;
+  if (cs.cardSpellAbility == kw::classTaunt)
+    terms::tauntCount(ctx(), labelText(cs.playerSide)) -= 1;
   card.destroy();
 }
 
@@ -109,7 +112,8 @@ void SpellCardMechanics::DoBasicDmg_myClientSide(ek::GameObject& card, int32_t d
     if (shield - damage > 0) {
       writeNumber(t.shieldLabel, shield - damage);
       startSequence(damageEvent(target, damage), std::string(sn::seqSpellDamageEvent));
-      startSequence(changeStat(target, std::string(rn::statShield), down, damage), std::string(sn::seqSpellChangeStat));
+      startSequence(changeStat(target, std::string(rn::statShield), down, damage),
+                    std::string(sn::seqSpellChangeStat));
       return;
     }
     showPart(t.shieldSprite, false);
@@ -167,8 +171,8 @@ void SpellCardMechanics::DoSheep(ek::GameObject& card) {
   }
   t.cardOnAttackAbility = std::string(kw::normal);
   t.cardOnDamageTakenAbility = std::string(kw::normal);
-  for (auto* mark : {&t.refGrowDamageIcon, &t.refSwordArt, &t.refReduceDamageIcon, &t.refGrowHealthIcon,
-                     &t.refHealthArt, &t.refReduceHealthIcon})
+  for (auto* mark : {&t.refGrowDamageIcon, &t.refSwordArt, &t.refReduceDamageIcon,
+                     &t.refGrowHealthIcon, &t.refHealthArt, &t.refReduceHealthIcon})
     if (mark->get()) showPart(*mark, false);
   sendMove(sn::rpcDoSheepMove, terms::slotIndexOfCard(card), true);
   startSequence(sheepAnim(), std::string(sn::seqSheep));
@@ -176,11 +180,13 @@ void SpellCardMechanics::DoSheep(ek::GameObject& card) {
 
 // --- friendly spells -------------------------------------------------------------------------
 
-void SpellCardMechanics::friendlyCast(ek::GameObject& card, std::string_view stat, std::string_view rpc) {
+void SpellCardMechanics::friendlyCast(ek::GameObject& card, std::string_view stat,
+                                      std::string_view rpc) {
   hideFaceAndIcon();
   sendMove(rpc, terms::slotIndexOfCard(card), true);
-  startSequence(changeStat(card.ref(), std::string(stat), std::string(rn::flagIncrease), spellValue()),
-                std::string(sn::seqSpellChangeStat));
+  startSequence(
+      changeStat(card.ref(), std::string(stat), std::string(rn::flagIncrease), spellValue()),
+      std::string(sn::seqSpellChangeStat));
 }
 
 void SpellCardMechanics::DoBasicHeal(ek::GameObject& card) {

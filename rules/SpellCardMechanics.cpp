@@ -104,7 +104,8 @@ void SpellCardMechanics::Awake() {
                        ? scene().findIncludingInactive(std::string(names::networkManager))->ref()
                        : ek::Ref<ek::GameObject>{};
   if (auto* c = scene().findIncludingInactive(std::string(names::clock))) Clock = c->ref();
-  if (auto* s = scene().findIncludingInactive(std::string(names::soundManager))) SManager = s->ref();
+  if (auto* s = scene().findIncludingInactive(std::string(names::soundManager)))
+    SManager = s->ref();
   try {
     my_Mana = labelNumber(myCS->manaLabel.deref());
     ek::GameObject& mana = terms::manaObject(scene(), team_Side);
@@ -140,11 +141,16 @@ bool SpellCardMechanics::isAFriendlyCard() const {
          cardSpellAbility == kw::classAddDmg || cardSpellAbility == kw::classAddShield;
 }
 
-bool SpellCardMechanics::isEnemyCard(const ek::GameObject* target) const { return terms::isEnemyCard(team_Side, target); }
-bool SpellCardMechanics::isEnemyGod(const ek::GameObject* target) const { return terms::isEnemyGod(team_Side, target); }
+bool SpellCardMechanics::isEnemyCard(const ek::GameObject* target) const {
+  return terms::isEnemyCard(team_Side, target);
+}
+bool SpellCardMechanics::isEnemyGod(const ek::GameObject* target) const {
+  return terms::isEnemyGod(team_Side, target);
+}
 
 bool SpellCardMechanics::isAllyCard(const ek::GameObject* targetCard) const {
-  return terms::isAllyCard(team_Side, targetCard) && terms::isOwnBattlefieldSlot(targetCard->parent());
+  return terms::isAllyCard(team_Side, targetCard) &&
+         terms::isOwnBattlefieldSlot(targetCard->parent());
 }
 
 void SpellCardMechanics::showOwnPicture(bool on) {
@@ -162,7 +168,8 @@ void SpellCardMechanics::OnDragStart() {
   if (ctx().statics<NetworkManager1Statics>().isTutorialMatch)
     if (ek::GameObject* nm = NetworkManager.get())
       for (auto& b : nm->behaviours())
-        if (auto* t = dynamic_cast<SpellTutorialSeam*>(b.get()); t && !b->removed()) t->send10thTutorialComplete(true);
+        if (auto* t = dynamic_cast<SpellTutorialSeam*>(b.get()); t && !b->removed())
+          t->send10thTutorialComplete(true);
   if (auto* flight = SpellIconFlight::of(scene())) flight->showSpellGlow();
   cardStats& cs = record();
   showIf(cs.state, false);
@@ -213,7 +220,8 @@ bool SpellCardMechanics::isLegalBBPlacement(const ek::GameObject* surface) const
   const std::string& tag = surface->tag;
   const bool sideA = team_Side == names::sideA;
   if (isAFriendlyCard()) return tag == (sideA ? names::tagCardA : names::tagCardB);
-  return sideA ? (tag == names::tagCardB || tag == names::tagGodB) : (tag == names::tagCardA || tag == names::tagGodA);
+  return sideA ? (tag == names::tagCardB || tag == names::tagGodB)
+               : (tag == names::tagCardA || tag == names::tagGodA);
 }
 
 void SpellCardMechanics::getSurface(ek::GameObject& targetCard) {
@@ -229,7 +237,8 @@ void SpellCardMechanics::getSurface(ek::GameObject& targetCard) {
     // Counted before the kind's own test, so a spell that then goes back is counted too.
     try {
       ek::Prefs& prefs = ctx().prefs();
-      prefkeys::set(prefs, prefkeys::SpellCardsUsed, prefkeys::get(prefs, prefkeys::SpellCardsUsed) + 1);
+      prefkeys::set(prefs, prefkeys::SpellCardsUsed,
+                    prefkeys::get(prefs, prefkeys::SpellCardsUsed) + 1);
     } catch (const std::exception& e) {
       log().warning("SpellCardsUsed not recorded: " + std::string(e.what()));
     }
@@ -281,7 +290,8 @@ SpellCardMechanics& SpellCardMechanics::attachTo(ek::GameObject& cardTemplate) {
 void SpellCardMechanics::DeductMana() {
   ek::GameObject& me = gameObject();
   // The side afresh from the tag: the card may have been retagged since its creation.
-  const std::string side = me.tag == names::tagCardB ? std::string(names::sideB) : std::string(names::sideA);
+  const std::string side =
+      me.tag == names::tagCardB ? std::string(names::sideB) : std::string(names::sideA);
   try {
     // On the master client (also a bot match) side B's label is the one inside "Mana_RemoteA".
     ek::GameObject& mana = terms::manaObject(scene(), side);
@@ -300,7 +310,8 @@ void SpellCardMechanics::resetDeck() {
   showIf(refStats, true);
   showIf(refOneWordDesc, true);
   showIf(cardFrontBase, true);
-  if (ek::GameObject* base = cardFrontBase.get(); base && base->sprite) base->sprite->depth = kFaceBaseHandDepth;
+  if (ek::GameObject* base = cardFrontBase.get(); base && base->sprite)
+    base->sprite->depth = kFaceBaseHandDepth;
   isAttacking = false;
   try {
     // The slot is the card's parent: the card goes back to the slot's centre.

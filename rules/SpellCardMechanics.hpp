@@ -51,7 +51,7 @@ class SpellCardMechanics : public DragDropItemT<SpellCardMechanics>, public Card
   ek::Ref<ek::GameObject> targetIcon, cardFront, cardBack;
   ek::Ref<ek::GameObject> refStats, refOneWordDesc, cardFrontBase;
   ek::Ref<ek::GameObject> cardBaseRef1, cardBaseRef2, cardMana, cardName, cardSpell;
-  std::string ladduAvatar;                        // the sheep's portrait word
+  std::string ladduAvatar;                              // the sheep's portrait word
   ek::Ref<ek::GameObject> cardAttackSFX, cardDeathSFX;  // hit and death effect templates
   ek::Ref<ek::GameObject> NetworkManager, Clock, SManager;
 
@@ -120,7 +120,8 @@ class SpellCardMechanics : public DragDropItemT<SpellCardMechanics>, public Card
   ek::Task damageEvent(ek::Ref<ek::GameObject> card, int32_t stats);
   ek::Task killEvent(ek::Ref<ek::GameObject> card, int32_t stats);
   ek::Task goddamageEvent(ek::Ref<ek::GameObject> god, int32_t stats);
-  ek::Task changeStat(ek::Ref<ek::GameObject> card, std::string stat, std::string flag, int32_t stats);
+  ek::Task changeStat(ek::Ref<ek::GameObject> card, std::string stat, std::string flag,
+                      int32_t stats);
   ek::Task sheepAnim();
   ek::Task rotatingAnim();
 

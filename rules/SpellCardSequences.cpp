@@ -64,12 +64,14 @@ ek::Task SpellCardMechanics::damageEvent(ek::Ref<ek::GameObject> card, int32_t s
   std::string remembered;
   try {
     hideFaceAndIcon();
-    if (terms::isOpponentHandSlot(gameObject().parent())) startSequence(rotatingAnim(), std::string(sn::seqRotating));
+    if (terms::isOpponentHandSlot(gameObject().parent()))
+      startSequence(rotatingAnim(), std::string(sn::seqRotating));
     ek::GameObject& target = present(card);
     cardStats* t = target.get<cardStats>();
     if (t && terms::isCard(&target)) {
       labelText(t->eventLabel) = signed_("-", stats);
-      if (t->cardOnDamageTakenAbility == kw::hitEnrage || t->cardOnDamageTakenAbility == kw::hitLoseDmg)
+      if (t->cardOnDamageTakenAbility == kw::hitEnrage ||
+          t->cardOnDamageTakenAbility == kw::hitLoseDmg)
         remembered = t->cardOnDamageTakenAbility;
       showPart(t->eventSprite, true);
     }
@@ -130,20 +132,23 @@ ek::Task SpellCardMechanics::goddamageEvent(ek::Ref<ek::GameObject> god, int32_t
   co_await destroyWhenAlone();
 }
 
-ek::Task SpellCardMechanics::changeStat(ek::Ref<ek::GameObject> card, std::string stat, std::string flag,
-                                        int32_t stats) {
+ek::Task SpellCardMechanics::changeStat(ek::Ref<ek::GameObject> card, std::string stat,
+                                        std::string flag, int32_t stats) {
   const bool increase = flag == rn::flagIncrease;
   try {
     if (ifIsOnMyClient())
       if (auto* h = gameObject().get<ShaderManager>()) h->checkIfIHaveManaToDeploy();
     ek::GameObject& target = present(card);
     cardStats& t = statsOf(target);
-    const ek::Ref<ek::GameObject>& changed =
-        stat == rn::statDamage ? t.damageSprite : stat == rn::statShield ? t.shieldSprite : t.healthSprite;
-    const ek::Ref<ek::GameObject>& perStat =
-        stat == rn::statDamage ? t.dmgeventSprite : stat == rn::statShield ? t.shieldeventSprite : t.hpeventSprite;
-    const ek::Ref<ek::GameObject>& perStatLabel =
-        stat == rn::statDamage ? t.dmgeventLabel : stat == rn::statShield ? t.shieldeventLabel : t.hpeventLabel;
+    const ek::Ref<ek::GameObject>& changed = stat == rn::statDamage   ? t.damageSprite
+                                             : stat == rn::statShield ? t.shieldSprite
+                                                                      : t.healthSprite;
+    const ek::Ref<ek::GameObject>& perStat = stat == rn::statDamage   ? t.dmgeventSprite
+                                             : stat == rn::statShield ? t.shieldeventSprite
+                                                                      : t.hpeventSprite;
+    const ek::Ref<ek::GameObject>& perStatLabel = stat == rn::statDamage   ? t.dmgeventLabel
+                                                  : stat == rn::statShield ? t.shieldeventLabel
+                                                                           : t.hpeventLabel;
     ek::GameObject& badge = changed.deref();
     if (!increase) scene().tweens().scaleTo(badge, {kBadgeScale, kBadgeScale}, 0.5f);
     labelOf(badge).label->color = increase ? ek::colors::green : ek::colors::red;
@@ -163,7 +168,8 @@ ek::Task SpellCardMechanics::changeStat(ek::Ref<ek::GameObject> card, std::strin
     scene().tweens().scaleTo(changed.deref(), {1, 1}, 0.5f);
     showPart(shown, false);
   } catch (const ek::MissingObject& e) {
-    log().warning("The spell '" + gameObject().name + "' lost the card it showed a change on: " + e.what());
+    log().warning("The spell '" + gameObject().name +
+                  "' lost the card it showed a change on: " + e.what());
   }
   if (isAFriendlyCard()) co_await destroyWhenAlone();
 }

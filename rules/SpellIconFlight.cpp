@@ -40,7 +40,8 @@ void SpellIconFlight::remap(const ek::CloneMap& m) {
 ek::GameObject& SpellIconFlight::icon(bool own) {
   ek::Ref<ek::GameObject>& ref = own ? ownIcon : enemyIcon;
   if (ek::GameObject* i = ref.get(); i && !i->destroyed()) return *i;
-  ek::GameObject& i = gameObject().addChild(std::string(own ? sn::ownSpellIcon : sn::enemySpellIcon));
+  ek::GameObject& i =
+      gameObject().addChild(std::string(own ? sn::ownSpellIcon : sn::enemySpellIcon));
   i.position = own ? ownRest : enemyRest;
   i.sprite.emplace();
   i.sprite->size = {90, 90};
@@ -61,21 +62,25 @@ ek::GameObject& SpellIconFlight::icon(bool own) {
   return i;
 }
 
-void SpellIconFlight::dospellAttackIcon(const std::string& portrait, ek::GameObject& target, int32_t cardID) {
+void SpellIconFlight::dospellAttackIcon(const std::string& portrait, ek::GameObject& target,
+                                        int32_t cardID) {
   fly(true, portrait, target, cardID);
 }
 
-void SpellIconFlight::doenemyspellAttackIcon(const std::string& portrait, ek::GameObject& target, int32_t cardID) {
+void SpellIconFlight::doenemyspellAttackIcon(const std::string& portrait, ek::GameObject& target,
+                                             int32_t cardID) {
   fly(false, portrait, target, cardID);
 }
 
-void SpellIconFlight::fly(bool own, const std::string& portrait, ek::GameObject& target, int32_t cardID) {
+void SpellIconFlight::fly(bool own, const std::string& portrait, ek::GameObject& target,
+                          int32_t cardID) {
   ek::GameObject& i = icon(own);
   auto& running = own ? ownFlight_ : enemyFlight_;
   // A new cast takes the icon over from a flight still under way.
   if (running) stopSequence(running);
-  running = startSequence(spellMove(i.ref(), own ? ownRest : enemyRest, portrait, target.ref(), cardID),
-                          std::string(sn::seqSpellMove));
+  running =
+      startSequence(spellMove(i.ref(), own ? ownRest : enemyRest, portrait, target.ref(), cardID),
+                    std::string(sn::seqSpellMove));
 }
 
 void SpellIconFlight::showSpellGlow() {
@@ -96,15 +101,17 @@ void SpellIconFlight::disableSpellGlow() {
   if (ek::GameObject* g = glow.get()) g->setActive(false);
 }
 
-ek::Task SpellIconFlight::spellMove(ek::Ref<ek::GameObject> icon, ek::Vec2 rest, std::string portrait,
-                                    ek::Ref<ek::GameObject> target, int32_t cardID) {
+ek::Task SpellIconFlight::spellMove(ek::Ref<ek::GameObject> icon, ek::Vec2 rest,
+                                    std::string portrait, ek::Ref<ek::GameObject> target,
+                                    int32_t cardID) {
   ek::GameObject& i = *icon;
   i.position = rest;
   i.sprite->picture = std::string(kw::portraitPrefix) + portrait;
   i.setActive(true);
   ek::setAlpha(i, 1.f, true);
   const SpellCastLook look = spellCastLookOf(cardID);
-  if (ek::GameObject* g = i.childNamed("Glow"); g && g->sprite && look.glow) g->sprite->color = *look.glow;
+  if (ek::GameObject* g = i.childNamed("Glow"); g && g->sprite && look.glow)
+    g->sprite->color = *look.glow;
   if (!look.sound.empty()) seams::ruleSound(scene(), look.sound);
   if (ek::GameObject* t = target.get(); t && !t->destroyed()) {
     const ek::Vec2 saved = i.position;
@@ -113,7 +120,8 @@ ek::Task SpellIconFlight::spellMove(ek::Ref<ek::GameObject> icon, ek::Vec2 rest,
     i.position = saved;
     scene().tweens().moveTo(i, to, kFlySeconds);
   }
-  if (ek::GameObject* fx = i.childNamed(std::string(spellnames::spellAnimEffect))) fx->setActive(look.animEffect);
+  if (ek::GameObject* fx = i.childNamed(std::string(spellnames::spellAnimEffect)))
+    fx->setActive(look.animEffect);
   co_await ek::wait(0.5);
   scene().tweens().fadeTo(*icon, 0.f, kFadeSeconds);
   co_await ek::wait(1.0);

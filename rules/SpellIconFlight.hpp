@@ -55,8 +55,8 @@ class SpellIconFlight : public ek::BehaviourT<SpellIconFlight> {
   /// Shows the icon with the portrait, colours its glow and plays the sound by `cardID`, flies
   /// it to the target over 1 s, fades it out, and puts it back hidden. A target gone on the way
   /// only cuts the flight short.
-  ek::Task spellMove(ek::Ref<ek::GameObject> icon, ek::Vec2 rest, std::string portrait, ek::Ref<ek::GameObject> target,
-                     int32_t cardID);
+  ek::Task spellMove(ek::Ref<ek::GameObject> icon, ek::Vec2 rest, std::string portrait,
+                     ek::Ref<ek::GameObject> target, int32_t cardID);
 
  private:
   ek::GameObject& icon(bool own);

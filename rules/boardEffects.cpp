@@ -21,7 +21,8 @@ namespace rn = rulenames;
 constexpr ek::Vec2 kShakeAmount{8, 8};
 constexpr float kShakeSeconds = 0.4f;
 
-ek::GameObject& effect(ek::Scene& scene, std::string_view name, const char* picture, ek::Vec2 size, float seconds) {
+ek::GameObject& effect(ek::Scene& scene, std::string_view name, const char* picture, ek::Vec2 size,
+                       float seconds) {
   if (ek::GameObject* existing = scene.prefabs().childNamed(std::string(name))) return *existing;
   ek::GameObject& e = scene.create(std::string(name), &scene.prefabs());
   e.sprite.emplace();
@@ -36,7 +37,8 @@ ek::GameObject& effect(ek::Scene& scene, std::string_view name, const char* pict
 EffectTemplates effectTemplates(ek::Scene& scene) {
   EffectTemplates t;
   t.placement = &effect(scene, rn::fxPlacement, "effect_placement", {120, 160}, 1.f);
-  t.deployPlacement = &effect(scene, rn::fxDeployPlacement, "effect_deploy_placement", {120, 160}, 1.f);
+  t.deployPlacement =
+      &effect(scene, rn::fxDeployPlacement, "effect_deploy_placement", {120, 160}, 1.f);
   t.hit = &effect(scene, rn::fxHit, "effect_hit", {90, 90}, 1.f);
   t.death = &effect(scene, rn::fxDeath, "effect_death", {110, 110}, 1.5f);
   return t;

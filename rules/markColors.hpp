@@ -19,7 +19,9 @@ inline constexpr ek::Color enemyTarget = ek::colors::red;
 inline constexpr ek::Color slotAtRest = ek::colors::white;
 
 /// Same hue, whatever the alpha (a fading mark keeps its meaning).
-constexpr bool sameHue(const ek::Color& a, const ek::Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+constexpr bool sameHue(const ek::Color& a, const ek::Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 /// The word for a mark colour ("blue", "green", "red", "white"), for dumps and tests; "" for
 /// any other colour.

@@ -6,7 +6,6 @@
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "match/countDown.hpp"
-#include "match/countDown.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchStatics.hpp"
 #include "rules/ruleNames.hpp"
@@ -29,7 +28,8 @@ ek::GameObject* named(ek::Scene& scene, std::string_view name) {
 
 void tutorialStep(ek::Scene& scene, std::string_view step) {
   if (!scene.ctx().statics<NetworkManager1Statics>().isTutorialMatch) return;
-  if (auto* t = seamOn<TutorialStepSeam>(named(scene, names::networkManager))) t->tutorialStep(step);
+  if (auto* t = seamOn<TutorialStepSeam>(named(scene, names::networkManager)))
+    t->tutorialStep(step);
 }
 
 void ruleSound(ek::Scene& scene, std::string_view op) {

@@ -31,8 +31,12 @@ bool isLocalSide(ek::ClientContext& ctx, std::string_view side) {
 
 bool isOwnHandSlot(const ek::GameObject* slot) { return tagIs(slot, names::tagOwnHandSlot); }
 bool isOpponentHandSlot(const ek::GameObject* slot) { return tagIs(slot, names::tagEnemyHandSlot); }
-bool isOwnBattlefieldSlot(const ek::GameObject* slot) { return tagIs(slot, names::tagOwnBattlefieldSlot); }
-bool isOpponentBattlefieldSlot(const ek::GameObject* slot) { return tagIs(slot, names::tagEnemyBattlefieldSlot); }
+bool isOwnBattlefieldSlot(const ek::GameObject* slot) {
+  return tagIs(slot, names::tagOwnBattlefieldSlot);
+}
+bool isOpponentBattlefieldSlot(const ek::GameObject* slot) {
+  return tagIs(slot, names::tagEnemyBattlefieldSlot);
+}
 bool isBattlefieldSlot(const ek::GameObject* slot) {
   return isOwnBattlefieldSlot(slot) || isOpponentBattlefieldSlot(slot);
 }
@@ -51,7 +55,9 @@ ek::GameObject& manaObject(ek::Scene& scene, std::string_view side) {
   return *o;
 }
 
-int32_t readMana(ek::Scene& scene, std::string_view side) { return labelNumber(manaObject(scene, side)); }
+int32_t readMana(ek::Scene& scene, std::string_view side) {
+  return labelNumber(manaObject(scene, side));
+}
 
 void writeMana(ek::Scene& scene, std::string_view side, int32_t value) {
   setLabelNumber(manaObject(scene, side), value);
@@ -63,7 +69,9 @@ ek::Ref<ek::GameObject> namedObject(ek::Scene& scene, std::string_view name) {
 }
 
 countDownStatics& clockStatics(ek::ClientContext& ctx) { return ctx.statics<countDownStatics>(); }
-NetworkManager1Statics& matchFlags(ek::ClientContext& ctx) { return ctx.statics<NetworkManager1Statics>(); }
+NetworkManager1Statics& matchFlags(ek::ClientContext& ctx) {
+  return ctx.statics<NetworkManager1Statics>();
+}
 
 SlotList& localHand(ek::ClientContext& ctx) {
   auto& s = clockStatics(ctx);
@@ -117,7 +125,9 @@ ek::GameObject* enemyGod(ek::Scene& scene, std::string_view side) {
   return master ? nm->godA.get() : nm->god_RemoteB.get();
 }
 
-ek::GameObject* ownGod(ek::Scene& scene, std::string_view side) { return enemyGod(scene, otherSide(side)); }
+ek::GameObject* ownGod(ek::Scene& scene, std::string_view side) {
+  return enemyGod(scene, otherSide(side));
+}
 
 int getIndex(const ek::GameObject* myself, const ek::GameObject* parent) {
   if (!parent) return 0;
@@ -169,7 +179,11 @@ bool isAllyCard(std::string_view side, const ek::GameObject* target) {
 bool isEnemyGod(std::string_view side, const ek::GameObject* target) {
   return side == names::sideA ? tagIs(target, names::tagGodB) : tagIs(target, names::tagGodA);
 }
-bool isGod(const ek::GameObject* target) { return tagIs(target, names::tagGodA) || tagIs(target, names::tagGodB); }
-bool isCard(const ek::GameObject* target) { return tagIs(target, names::tagCardA) || tagIs(target, names::tagCardB); }
+bool isGod(const ek::GameObject* target) {
+  return tagIs(target, names::tagGodA) || tagIs(target, names::tagGodB);
+}
+bool isCard(const ek::GameObject* target) {
+  return tagIs(target, names::tagCardA) || tagIs(target, names::tagCardB);
+}
 
 }  // namespace emberkin::terms

@@ -45,11 +45,11 @@ bool isLocalSide(ek::ClientContext& ctx, std::string_view side);
 // --- 3. own and opponent places --------------------------------------------------------
 
 /// Tag tests on a slot; a null slot is none of them.
-bool isOwnHandSlot(const ek::GameObject* slot);             // "myDeck"
-bool isOpponentHandSlot(const ek::GameObject* slot);        // "remoteDeck"
-bool isOwnBattlefieldSlot(const ek::GameObject* slot);      // "Card Position_A"
-bool isOpponentBattlefieldSlot(const ek::GameObject* slot); // "Card Position_B"
-bool isBattlefieldSlot(const ek::GameObject* slot);         // either battlefield tag
+bool isOwnHandSlot(const ek::GameObject* slot);              // "myDeck"
+bool isOpponentHandSlot(const ek::GameObject* slot);         // "remoteDeck"
+bool isOwnBattlefieldSlot(const ek::GameObject* slot);       // "Card Position_A"
+bool isOpponentBattlefieldSlot(const ek::GameObject* slot);  // "Card Position_B"
+bool isBattlefieldSlot(const ek::GameObject* slot);          // either battlefield tag
 /// The card stands on this client's local battlefield (its parent is "Card Position_A").
 bool onOwnBattlefield(const ek::GameObject& card);
 /// The card of a slot that holds exactly one child, or nullptr.

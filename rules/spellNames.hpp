@@ -8,10 +8,12 @@
 namespace emberkin::spellnames {
 
 // --- remote calls sent by a cast of the local player (replayed by the other client)
-inline constexpr std::string_view rpcDoSpellDmgMove = "doSpellDmgMove";    // myIndex, enemyIndex, master
-inline constexpr std::string_view rpcDoSheepMove = "doSheepMove";          // myIndex, enemyIndex, master
+inline constexpr std::string_view rpcDoSpellDmgMove =
+    "doSpellDmgMove";                                              // myIndex, enemyIndex, master
+inline constexpr std::string_view rpcDoSheepMove = "doSheepMove";  // myIndex, enemyIndex, master
 inline constexpr std::string_view rpcDoSpellGodAttack = "doSpellGodAttack";  // myIndex, master
-inline constexpr std::string_view rpcDoBasicHealMove = "doBasicHealMove";  // myIndex, allyIndex, master
+inline constexpr std::string_view rpcDoBasicHealMove =
+    "doBasicHealMove";  // myIndex, allyIndex, master
 inline constexpr std::string_view rpcDoAddHpMove = "doAddHpMove";
 inline constexpr std::string_view rpcDoAddDmgMove = "doAddDmgMove";
 inline constexpr std::string_view rpcDoAddShieldMove = "doAddShieldMove";
@@ -26,7 +28,8 @@ inline constexpr std::string_view sndSpellCard4 = "play_spellcard4";
 inline constexpr std::string_view sndCardSheep = "play_CardSheepSound";
 
 // --- tutorial steps a spell reports
-inline constexpr std::string_view tutSend10th = "send10thTutorialComplete";  // with true at drag start, false on return
+inline constexpr std::string_view tutSend10th =
+    "send10thTutorialComplete";  // with true at drag start, false on return
 inline constexpr std::string_view tutEndAfterSpellCardUse = "endAfterSpellCardUse";
 inline constexpr std::string_view tutSend11thCompleted = "send11thTutorialCompleted";
 

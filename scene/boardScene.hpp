@@ -25,7 +25,8 @@ struct BoardParts {
   ek::GameObject* rope = nullptr;
   ek::GameObject *turnBanner = nullptr, *bannerTop = nullptr, *bannerCentre = nullptr;
   std::vector<ek::GameObject*> bannerCorners;
-  ek::GameObject *myBanner = nullptr, *enemyBanner = nullptr, *myBannerPos = nullptr, *enemyBannerPos = nullptr;
+  ek::GameObject *myBanner = nullptr, *enemyBanner = nullptr, *myBannerPos = nullptr,
+                 *enemyBannerPos = nullptr;
   ek::GameObject *startPoint = nullptr, *startPointRemote = nullptr;
   ek::GameObject* darkScreen = nullptr;
 };

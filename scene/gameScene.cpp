@@ -67,7 +67,8 @@ void buildGameScene(ek::Scene& scene) {
   ek::GameObject& randomDeck = sp::node(menu, "RandomDeck", {0, 0});
   randomDeck.add<GenerateRandomDeck>().playerLevel = level.ref();
 
-  ek::GameObject& loading = sp::sprite(root, "LoadingScreen", {kCentreX, kCentreY}, "loading_screen", {kWidth, kHeight}, 250, false);
+  ek::GameObject& loading = sp::sprite(root, "LoadingScreen", {kCentreX, kCentreY},
+                                       "loading_screen", {kWidth, kHeight}, 250, false);
   ek::GameObject& versus = sp::node(root, "VersusScreen", {0, 0}, false);
   sp::label(versus, "myName", {440, 470}, "", 22, 80);
   sp::label(versus, "enemyName", {840, 470}, "", 22, 80);

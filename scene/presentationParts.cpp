@@ -2,8 +2,8 @@
 
 #include "cards/cardStats.hpp"
 #include "engine/scene.hpp"
-#include "engine/tween.hpp"
 #include "engine/sdl/clip_names.hpp"
+#include "engine/tween.hpp"
 #include "match/matchNames.hpp"
 #include "presentation/BehindHands.hpp"
 #include "presentation/DamageEventErrorHandler.hpp"
@@ -42,8 +42,10 @@ ek::GameObject& zoomBadge(ek::GameObject& panel, const char* name, ek::Vec2 at, 
 constexpr int kSettingsDepth = 210;
 
 // One settings toggle: a button with its name, and the "On" and "Off" looks.
-ek::GameObject& toggle(ek::GameObject& panel, std::string_view name, std::string_view tag, const char* text, float y) {
-  ek::GameObject& t = sp::sprite(panel, s(name), {0, y}, "button", {320, 64}, kSettingsDepth + 1, false);
+ek::GameObject& toggle(ek::GameObject& panel, std::string_view name, std::string_view tag,
+                       const char* text, float y) {
+  ek::GameObject& t =
+      sp::sprite(panel, s(name), {0, y}, "button", {320, 64}, kSettingsDepth + 1, false);
   t.tag = s(tag);
   t.sprite->color = ek::Color::rgb(0x6a4a30);
   t.touch.emplace();
@@ -64,13 +66,16 @@ ek::GameObject& toggle(ek::GameObject& panel, std::string_view name, std::string
 }  // namespace
 
 ek::GameObject& buildZoomPanel(ek::GameObject& board) {
-  ek::GameObject& panel = sp::sprite(board, s(kZoomPanelName), kZoomPanelAt, "zoom_panel", kZoomPanelSize, kZoomDepth, false);
+  ek::GameObject& panel = sp::sprite(board, s(kZoomPanelName), kZoomPanelAt, "zoom_panel",
+                                     kZoomPanelSize, kZoomDepth, false);
   auto& z = panel.add<zoomReferences>();
   const float top = -kZoomPanelSize.y / 2, bottom = kZoomPanelSize.y / 2;
   ek::GameObject& title = sp::label(panel, "CardName", {0, top + 30}, "", 22, kZoomDepth + 3);
   title.label->color = ek::Color::rgb(0xf4e4c0);
   z.cardNameLabel = title.ref();
-  z.cardAvatar = sp::sprite(panel, "Portrait", {0, top + 130}, "spell_portrait", {236, 150}, kZoomDepth + 1).ref();
+  z.cardAvatar =
+      sp::sprite(panel, "Portrait", {0, top + 130}, "spell_portrait", {236, 150}, kZoomDepth + 1)
+          .ref();
   zoomBadge(panel, "Mana", {-kZoomPanelSize.x / 2 + 22, top + 22}, "badge_mana", z.manaLabel);
   ek::GameObject& word = sp::label(panel, "OneWord", {0, top + 224}, "", 20, kZoomDepth + 3);
   word.label->color = ek::Color::rgb(0xe8c06a);
@@ -79,8 +84,12 @@ ek::GameObject& buildZoomPanel(ek::GameObject& board) {
   desc.label->width = kZoomPanelSize.x - 40;
   desc.label->color = ek::Color::rgb(0xe0d6c4);
   z.fullDesc = desc.ref();
-  z.damageObject = zoomBadge(panel, "Damage", {-kZoomPanelSize.x / 2 + 30, bottom - 30}, "badge_damage", z.damageLabel).ref();
-  z.healthObject = zoomBadge(panel, "Health", {kZoomPanelSize.x / 2 - 30, bottom - 30}, "badge_health", z.healthLabel).ref();
+  z.damageObject = zoomBadge(panel, "Damage", {-kZoomPanelSize.x / 2 + 30, bottom - 30},
+                             "badge_damage", z.damageLabel)
+                       .ref();
+  z.healthObject = zoomBadge(panel, "Health", {kZoomPanelSize.x / 2 - 30, bottom - 30},
+                             "badge_health", z.healthLabel)
+                       .ref();
   z.spellObject = zoomBadge(panel, "Spell", {0, bottom - 30}, "badge_spell", z.spellLabel).ref();
   // Transparent until the first zoom fades it in.
   ek::setAlpha(panel, 0.f, true);
@@ -88,7 +97,8 @@ ek::GameObject& buildZoomPanel(ek::GameObject& board) {
 }
 
 void attachAttackLine(ek::Scene& scene) {
-  ek::GameObject& line = sp::sprite(scene.prefabs(), "AttackLine", {0, 0}, "attack_line", {1, 22}, 119);
+  ek::GameObject& line =
+      sp::sprite(scene.prefabs(), "AttackLine", {0, 0}, "attack_line", {1, 22}, 119);
   ek::GameObject& indicator = attackIndicatorTemplate(scene);
   if (indicator.get<LineDrawManager>()) return;
   auto& drawer = indicator.add<LineDrawManager>();
@@ -109,7 +119,8 @@ void watchHitBadges(ek::Scene& scene, const BoardParts& board, ek::GameObject& c
   for (auto* g : {board.godA, board.god_RemoteA, board.godB, board.god_RemoteB})
     if (auto* badge = g->childOrNull(1)) badge->add<DamageEventErrorHandler>();
   if (auto* cs = cardTemplate.get<cardStats>())
-    for (auto* r : {&cs->eventSprite, &cs->hpeventSprite, &cs->dmgeventSprite, &cs->shieldeventSprite})
+    for (auto* r :
+         {&cs->eventSprite, &cs->hpeventSprite, &cs->dmgeventSprite, &cs->shieldeventSprite})
       if (auto* badge = r->get()) badge->add<DamageEventErrorHandler>();
   (void)scene;
 }
@@ -127,8 +138,10 @@ void buildSoundAndSettings(ek::Scene& scene, ek::GameObject& root, ek::GameObjec
   // The settings panel waits off-screen until the menu moves it to its "In" anchor.
   sp::node(menu, "SettingsIn", {layout::kCentreX, layout::kCentreY});
   ek::GameObject& out = sp::node(menu, "SettingsOut", {layout::kCentreX, -400});
-  ek::GameObject& panel = sp::sprite(menu, s(sn::settingsPanel), out.position, "panel", {420, 280}, kSettingsDepth);
-  ek::GameObject& heading = sp::label(panel, "Title", {0, -100}, "Settings", 30, kSettingsDepth + 2);
+  ek::GameObject& panel =
+      sp::sprite(menu, s(sn::settingsPanel), out.position, "panel", {420, 280}, kSettingsDepth);
+  ek::GameObject& heading =
+      sp::label(panel, "Title", {0, -100}, "Settings", 30, kSettingsDepth + 2);
   heading.label->color = ek::Color::rgb(0xf4e4c0);
   ek::GameObject& music = toggle(panel, sn::musicToggle, sn::tagMusic, "Music", -20);
   ek::GameObject& effects = toggle(panel, sn::effectsToggle, sn::tagEffects, "Sound effects", 70);

@@ -34,8 +34,8 @@ Control& button(ek::GameObject& parent, const char* name, ek::Vec2 pos, const ch
   return b.add<Control>();
 }
 
-MatchExitControl& exitButton(ek::GameObject& parent, const char* name, ek::Vec2 pos, const char* text,
-                             MatchExitControl::Way way, NetworkManager1& nm) {
+MatchExitControl& exitButton(ek::GameObject& parent, const char* name, ek::Vec2 pos,
+                             const char* text, MatchExitControl::Way way, NetworkManager1& nm) {
   auto& c = button<MatchExitControl>(parent, name, pos, text);
   c.way = way;
   c.networkManager = nm.gameObject().ref();
@@ -43,7 +43,8 @@ MatchExitControl& exitButton(ek::GameObject& parent, const char* name, ek::Vec2 
 }
 
 ek::GameObject& screen(ek::GameObject& parent, const char* name, const char* picture) {
-  ek::GameObject& s = sp::sprite(parent, name, {kCentreX, kCentreY}, picture, {kWidth, kHeight}, kScreenDepth, false);
+  ek::GameObject& s = sp::sprite(parent, name, {kCentreX, kCentreY}, picture, {kWidth, kHeight},
+                                 kScreenDepth, false);
   // The screen takes every touch meant for the board underneath.
   s.touch.emplace();
   s.touch->size = {kWidth, kHeight};
@@ -62,26 +63,34 @@ void buildDecoration(const BoardParts& b, countDown& cd) {
   std::string* damaged[3] = {&cd.damageDesign1, &cd.damageDesign2, &cd.damageDesign3};
   for (int i = 0; i < 3; ++i) {
     const std::string picture = "design_" + std::to_string(i + 1);
-    *designs[i] = sp::sprite(board, "Design" + std::to_string(i + 1), at[i], picture, {60, 200}, 2).ref();
+    *designs[i] =
+        sp::sprite(board, "Design" + std::to_string(i + 1), at[i], picture, {60, 200}, 2).ref();
     *damaged[i] = picture + "_damaged";
   }
-  cd.refToGodShower = sp::sprite(board, "GodDisplay", {kCentreX, 110}, "god_display", {120, 60}, 3).ref();
-  for (auto* g : {b.godA, b.god_RemoteA, b.godB, b.god_RemoteB}) cd.godFrames.push_back(g->child(0).ref());
+  cd.refToGodShower =
+      sp::sprite(board, "GodDisplay", {kCentreX, 110}, "god_display", {120, 60}, 3).ref();
+  for (auto* g : {b.godA, b.god_RemoteA, b.godB, b.god_RemoteB})
+    cd.godFrames.push_back(g->child(0).ref());
   for (auto* m : {b.manaA, b.manaRemoteA, b.manaB, b.manaRemoteB}) cd.godFrames.push_back(m->ref());
 }
 
 // The result of a match against a human or a human-looking bot.
-ek::GameObject& buildResultScreen(ek::GameObject& group, const BoardParts& b, countDown& cd, NetworkManager1& nm) {
+ek::GameObject& buildResultScreen(ek::GameObject& group, const BoardParts& b, countDown& cd,
+                                  NetworkManager1& nm) {
   ek::GameObject& s = screen(group, "WinLoseScreen", "result_screen");
   cd.WinLoseScreen = s.ref();
-  cd.Win = sp::sprite(s, "WinTitle", {0, -190}, "title_win", {420, 120}, kScreenDepth + 5, false).ref();
+  cd.Win =
+      sp::sprite(s, "WinTitle", {0, -190}, "title_win", {420, 120}, kScreenDepth + 5, false).ref();
   sp::label(*cd.Win, "Text", {0, 0}, "Victory", 48, kScreenDepth + 6);
-  cd.Lose = sp::sprite(s, "LoseTitle", {0, -190}, "title_lose", {420, 120}, kScreenDepth + 5, false).ref();
+  cd.Lose = sp::sprite(s, "LoseTitle", {0, -190}, "title_lose", {420, 120}, kScreenDepth + 5, false)
+                .ref();
   sp::label(*cd.Lose, "Text", {0, 0}, "Defeat", 48, kScreenDepth + 6);
   cd.refToExpThisRound = sp::label(s, "ResultExpGained", {0, 10}, "", 30, kScreenDepth + 6).ref();
-  ek::GameObject& frame = sp::sprite(s, "ResultExpFrame", {0, 70}, "exp_frame", {420, 40}, kScreenDepth + 3);
+  ek::GameObject& frame =
+      sp::sprite(s, "ResultExpFrame", {0, 70}, "exp_frame", {420, 40}, kScreenDepth + 3);
   cd.refToExpHolderSprite = frame.ref();
-  ek::GameObject& bar = sp::sprite(frame, "ResultExpBar", {0, 0}, "exp_bar", {400, 24}, kScreenDepth + 4);
+  ek::GameObject& bar =
+      sp::sprite(frame, "ResultExpBar", {0, 0}, "exp_bar", {400, 24}, kScreenDepth + 4);
   bar.sprite->fill = 0.f;
   cd.refToExpSprite = bar.ref();
   cd.refToPlayerExp = sp::label(s, "ResultLevel", {-250, 70}, "1", 28, kScreenDepth + 6).ref();
@@ -103,14 +112,21 @@ ek::GameObject& buildSinglePlayerScreen(ek::GameObject& group, countDown& cd, Ne
   // A veil, not a black screen: the board the match ended on stays in view behind the panel.
   ek::GameObject& s = screen(group, "SinglePlayerEndScreen", "dim");
   cd.refSingleplayerEndScreen = s.ref();
-  ek::GameObject& panel = sp::sprite(s, "SinglePlayerPanel", {0, 0}, "result_panel", {600, 420}, kScreenDepth + 1);
-  cd.refSingleplayerWin = sp::label(panel, "SinglePlayerWin", {0, -120}, "Victory", 48, kScreenDepth + 5, false).ref();
-  cd.refSingleplayerLose = sp::label(panel, "SinglePlayerLose", {0, -120}, "Defeat", 48, kScreenDepth + 5, false).ref();
+  ek::GameObject& panel =
+      sp::sprite(s, "SinglePlayerPanel", {0, 0}, "result_panel", {600, 420}, kScreenDepth + 1);
+  cd.refSingleplayerWin =
+      sp::label(panel, "SinglePlayerWin", {0, -120}, "Victory", 48, kScreenDepth + 5, false).ref();
+  cd.refSingleplayerLose =
+      sp::label(panel, "SinglePlayerLose", {0, -120}, "Defeat", 48, kScreenDepth + 5, false).ref();
   // Each title brings its emblem into the panel's middle.
-  sp::sprite(*cd.refSingleplayerWin, "Emblem", {0, 115}, "result_win", {150, 150}, kScreenDepth + 4);
-  sp::sprite(*cd.refSingleplayerLose, "Emblem", {0, 115}, "result_lose", {150, 150}, kScreenDepth + 4);
-  auto& again = exitButton(panel, "PlayAgainButton", {-120, 130}, "Play again", MatchExitControl::Way::RestartSinglePlayer, nm);
-  auto& back = exitButton(panel, "BackToMenuButton", {120, 130}, "Menu", MatchExitControl::Way::RestartGame, nm);
+  sp::sprite(*cd.refSingleplayerWin, "Emblem", {0, 115}, "result_win", {150, 150},
+             kScreenDepth + 4);
+  sp::sprite(*cd.refSingleplayerLose, "Emblem", {0, 115}, "result_lose", {150, 150},
+             kScreenDepth + 4);
+  auto& again = exitButton(panel, "PlayAgainButton", {-120, 130}, "Play again",
+                           MatchExitControl::Way::RestartSinglePlayer, nm);
+  auto& back = exitButton(panel, "BackToMenuButton", {120, 130}, "Menu",
+                          MatchExitControl::Way::RestartGame, nm);
   auto& anim = panel.add<SinglePlayerResultAnimator>();
   anim.playAgain = again.gameObject().ref();
   anim.backToMenu = back.gameObject().ref();
@@ -119,8 +135,8 @@ ek::GameObject& buildSinglePlayerScreen(ek::GameObject& group, countDown& cd, Ne
 
 }  // namespace
 
-void buildMatchEnd(ek::Scene& scene, ek::GameObject& root, const BoardParts& b, countDown& cd, NetworkManager1& nm,
-                   ek::GameObject& loadingScreen) {
+void buildMatchEnd(ek::Scene& scene, ek::GameObject& root, const BoardParts& b, countDown& cd,
+                   NetworkManager1& nm, ek::GameObject& loadingScreen) {
   buildDecoration(b, cd);
   ek::GameObject& group = sp::node(root, "MatchEndScreens", {0, 0});
   ek::GameObject& result = buildResultScreen(group, b, cd, nm);
@@ -128,7 +144,8 @@ void buildMatchEnd(ek::Scene& scene, ek::GameObject& root, const BoardParts& b, 
 
   ek::GameObject& tutorial = screen(group, "TutorialEndScreen", "result_screen");
   sp::label(tutorial, "Text", {0, -60}, "Tutorial complete", 40, kScreenDepth + 5);
-  exitButton(tutorial, "TutorialEndButton", {0, 120}, "Continue", MatchExitControl::Way::RestartGame, nm);
+  exitButton(tutorial, "TutorialEndButton", {0, 120}, "Continue",
+             MatchExitControl::Way::RestartGame, nm);
   cd.tutorialScreenEnd = tutorial.ref();
 
   // The back key's question; leaving is the same way back as the result screen's.
@@ -143,7 +160,8 @@ void buildMatchEnd(ek::Scene& scene, ek::GameObject& root, const BoardParts& b, 
   disconnect.sprite->size = {520, 260};
   disconnect.touch->size = {520, 260};
   sp::label(disconnect, "Text", {0, -60}, "The match was disconnected", 28, kScreenDepth + 5);
-  exitButton(disconnect, "DisconnectButton", {0, 60}, "Menu", MatchExitControl::Way::AfterDisconnect, nm);
+  exitButton(disconnect, "DisconnectButton", {0, 60}, "Menu",
+             MatchExitControl::Way::AfterDisconnect, nm);
   nm.disconnectDialog = disconnect.ref();
 
   auto& boss = b.board->add<boardBoss>();

@@ -16,7 +16,7 @@ class NetworkManager1;
 /// Builds the end-of-match screens under `root` and the decoration on the board, and wires
 /// them into the clock `cd`, the match manager `nm` (inactive, so that its creation step sees
 /// them) and a boardBoss added to the board.
-void buildMatchEnd(ek::Scene& scene, ek::GameObject& root, const BoardParts& board, countDown& cd, NetworkManager1& nm,
-                   ek::GameObject& loadingScreen);
+void buildMatchEnd(ek::Scene& scene, ek::GameObject& root, const BoardParts& board, countDown& cd,
+                   NetworkManager1& nm, ek::GameObject& loadingScreen);
 
 }  // namespace emberkin

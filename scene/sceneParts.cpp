@@ -9,8 +9,8 @@ ek::GameObject& node(ek::GameObject& parent, std::string name, ek::Vec2 pos, boo
   return o;
 }
 
-ek::GameObject& sprite(ek::GameObject& parent, std::string name, ek::Vec2 pos, std::string picture, ek::Vec2 size,
-                       int depth, bool active) {
+ek::GameObject& sprite(ek::GameObject& parent, std::string name, ek::Vec2 pos, std::string picture,
+                       ek::Vec2 size, int depth, bool active) {
   ek::GameObject& o = node(parent, std::move(name), pos, active);
   o.sprite.emplace();
   o.sprite->picture = std::move(picture);
@@ -19,8 +19,8 @@ ek::GameObject& sprite(ek::GameObject& parent, std::string name, ek::Vec2 pos, s
   return o;
 }
 
-ek::GameObject& label(ek::GameObject& parent, std::string name, ek::Vec2 pos, std::string text, int fontSize, int depth,
-                      bool active) {
+ek::GameObject& label(ek::GameObject& parent, std::string name, ek::Vec2 pos, std::string text,
+                      int fontSize, int depth, bool active) {
   ek::GameObject& o = node(parent, std::move(name), pos, active);
   o.label.emplace();
   o.label->text = std::move(text);

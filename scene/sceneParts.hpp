@@ -8,11 +8,11 @@
 namespace emberkin::sceneparts {
 
 /// A child with a picture of `size` centred on `pos`.
-ek::GameObject& sprite(ek::GameObject& parent, std::string name, ek::Vec2 pos, std::string picture, ek::Vec2 size,
-                       int depth, bool active = true);
+ek::GameObject& sprite(ek::GameObject& parent, std::string name, ek::Vec2 pos, std::string picture,
+                       ek::Vec2 size, int depth, bool active = true);
 /// A child with a text centred on `pos`.
-ek::GameObject& label(ek::GameObject& parent, std::string name, ek::Vec2 pos, std::string text, int fontSize, int depth,
-                      bool active = true);
+ek::GameObject& label(ek::GameObject& parent, std::string name, ek::Vec2 pos, std::string text,
+                      int fontSize, int depth, bool active = true);
 /// An empty child at `pos` (an anchor or a group).
 ek::GameObject& node(ek::GameObject& parent, std::string name, ek::Vec2 pos, bool active = true);
 

@@ -19,7 +19,9 @@ void show(const ek::Ref<ek::GameObject>& r, bool on) {
 }  // namespace
 
 void SettingsManager::remap(const ek::CloneMap& m) {
-  for (auto* r : {&refMainMenuBg, &refBoardBg, &selected, &unselected, &refIcon, &audioListen, &SoundManager1}) m(*r);
+  for (auto* r : {&refMainMenuBg, &refBoardBg, &selected, &unselected, &refIcon, &audioListen,
+                  &SoundManager1})
+    m(*r);
 }
 
 MusicSource* SettingsManager::sourceOn(const ek::Ref<ek::GameObject>& holder) {
@@ -34,7 +36,8 @@ void SettingsManager::start() {
   else if (tag == sn::tagEffects)
     effectsCreation();
   else
-    log().warning("SettingsManager on '" + gameObject().name + "': the tag '" + tag + "' names no toggle");
+    log().warning("SettingsManager on '" + gameObject().name + "': the tag '" + tag +
+                  "' names no toggle");
 }
 
 void SettingsManager::onClick() {

@@ -15,8 +15,9 @@ class SettingsManager : public ek::BehaviourT<SettingsManager> {
  public:
   static constexpr const char* kTypeName = "SettingsManager";
 
-  ek::Ref<ek::GameObject> refMainMenuBg, refBoardBg;  // the objects holding the menu and board music sources
-  ek::Ref<ek::GameObject> selected, unselected;       // the two looks: exactly one is shown
+  ek::Ref<ek::GameObject> refMainMenuBg,
+      refBoardBg;  // the objects holding the menu and board music sources
+  ek::Ref<ek::GameObject> selected, unselected;  // the two looks: exactly one is shown
   ek::Ref<ek::GameObject> refIcon, audioListen, SoundManager1;  // not used by the toggles
 
   /// The creation step, run before the scene's first frame (after the store's version check,

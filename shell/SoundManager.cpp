@@ -81,7 +81,9 @@ SoundManager::SoundManager() {
   cardTargetSpawnerFailedSound = std::string(ek::clips::kCardTargetSpawnerFailed);
 }
 
-bool& SoundManager::turnOffSound(ek::ClientContext& ctx) { return ctx.statics<SoundManagerStatics>().turnOffSound; }
+bool& SoundManager::turnOffSound(ek::ClientContext& ctx) {
+  return ctx.statics<SoundManagerStatics>().turnOffSound;
+}
 
 void SoundManager::update() {
   ek::GameObject* holder = boardMusicHolder.get();
@@ -126,7 +128,8 @@ void SoundManager::play_CardTargetSpawnerSound() { play(cardTargetSpawnerSound);
 void SoundManager::play_CardTargetSpawnerFailedSound() { play(cardTargetSpawnerFailedSound); }
 
 bool SoundManager::knowsOperation(std::string_view op) {
-  return std::any_of(kOperations.begin(), kOperations.end(), [op](const Operation& o) { return o.name == op; });
+  return std::any_of(kOperations.begin(), kOperations.end(),
+                     [op](const Operation& o) { return o.name == op; });
 }
 
 void SoundManager::playRuleSound(std::string_view op) {

@@ -24,17 +24,20 @@ struct SoundManagerStatics {
   bool turnOffSound = false;
 };
 
-class SoundManager : public ek::BehaviourT<SoundManager>, public RuleSoundSeam, public MatchSoundSeam {
+class SoundManager : public ek::BehaviourT<SoundManager>,
+                     public RuleSoundSeam,
+                     public MatchSoundSeam {
  public:
   static constexpr const char* kTypeName = "SoundManager";
 
   // One clip per field, by the name the audio service knows it by (scene content). An empty
   // name is a field without a clip: its operation plays nothing.
   std::string cardSelectSound, cardPlacementSound, cardPlacementFailedSound, cardTargetSpawnerSound,
-      cardTargetSpawnerFailedSound, cardAttackSound, cardSpellAttackSound, cardDeathSound, cardSheepSound,
-      cardJokerSound, statChangeSound, spellcard1, spellcard2, spellcard3, spellcard4, tauntSound, shieldSound,
-      backgroundMusic, turnEndSound, runningOutOfTimeSound, spawnCardSound, myTurnSound, gameendSound,
-      buttonSelectSound, matchFound, dialogSound, tabButtonSound, openDialogSound;
+      cardTargetSpawnerFailedSound, cardAttackSound, cardSpellAttackSound, cardDeathSound,
+      cardSheepSound, cardJokerSound, statChangeSound, spellcard1, spellcard2, spellcard3,
+      spellcard4, tauntSound, shieldSound, backgroundMusic, turnEndSound, runningOutOfTimeSound,
+      spawnCardSound, myTurnSound, gameendSound, buttonSelectSound, matchFound, dialogSound,
+      tabButtonSound, openDialogSound;
   float volume = 1.f;
   /// The object holding the board's music source. The match manager asks the audio service for
   /// the board music itself; while this object is hidden (music switched off) that track is

@@ -19,8 +19,9 @@ namespace boardtest {
 /// A card of `side` from `line` put on `slot` (a hand or battlefield slot). A hand card of the
 /// opponent shows its back; a card put straight onto a battlefield shows its face, as a placed
 /// card does, and has no placement left to make. Throws when the line cannot be read.
-inline ek::GameObject& putCard(ek::Scene& scene, const ek::GameObject& cardTemplate, const std::string& line,
-                               const std::string& side, ek::GameObject& slot, const std::string& name = "") {
+inline ek::GameObject& putCard(ek::Scene& scene, const ek::GameObject& cardTemplate,
+                               const std::string& line, const std::string& side,
+                               ek::GameObject& slot, const std::string& name = "") {
   using namespace emberkin;
   auto parsed = parseCardLine(line, 1, "test");
   if (!parsed) throw std::runtime_error(parsed.error().message);

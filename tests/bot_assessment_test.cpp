@@ -33,15 +33,26 @@ TEST(BotAssessment, PlanFollowsTheSharesOfBothGodsHealth) {
       {"3 / 15 = 0.2 >= 6 / 30 = 0.2: ties attack", {3, 3}, {{3}}, 30, 15, P::Offensive},
       {"2 / 15 < 6 / 30", {3, 3}, {{2}}, 30, 15, P::Defensive},
       {"both battlefields empty: 0 / h >= 0 / h", {}, {}, 30, 30, P::Offensive},
-      {"a human card without damage counts 30: 20 / 30 < 30 / 30", {0}, {{20}}, 30, 30, P::Defensive},
-      {"a bot unit without a damage badge adds nothing", {1}, {{5, "Unit", false}}, 30, 30, P::Defensive},
+      {"a human card without damage counts 30: 20 / 30 < 30 / 30",
+       {0},
+       {{20}},
+       30,
+       30,
+       P::Defensive},
+      {"a bot unit without a damage badge adds nothing",
+       {1},
+       {{5, "Unit", false}},
+       30,
+       30,
+       P::Defensive},
       {"a bot card that is not a unit adds nothing", {1}, {{5, "Periodic"}}, 30, 30, P::Defensive},
       {"0 / 0 never compares true: the bot defends", {}, {}, 0, 30, P::Defensive},
       {"a dead human god gives an infinite share", {5}, {{1}}, 30, 0, P::Offensive},
   };
   for (const PlanCase& c : cases) {
     BotBoard b;
-    for (size_t i = 0; i < c.humanDamage.size(); ++i) b.field(unitCard(9, c.humanDamage[i]), "A", static_cast<int>(i));
+    for (size_t i = 0; i < c.humanDamage.size(); ++i)
+      b.field(unitCard(9, c.humanDamage[i]), "A", static_cast<int>(i));
     for (size_t i = 0; i < c.botCards.size(); ++i) {
       Card recipe = unitCard(9, c.botCards[i].damage);
       recipe.type = c.botCards[i].type;
@@ -127,7 +138,8 @@ TEST(BotAssessment, PlacementsFillFreeSlotsFromTheCentreOutward) {
   BotBoard b;
   for (int slot : {3, 4, 5, 6}) b.field(unitCard(2, 1), "B", slot);
   std::vector<ek::Ref<ek::GameObject>> hand;
-  for (int i = 0; i < 5; ++i) hand.push_back(b.botCard(unitCard(2, 1), i, "Hand" + std::to_string(i)).ref());
+  for (int i = 0; i < 5; ++i)
+    hand.push_back(b.botCard(unitCard(2, 1), i, "Hand" + std::to_string(i)).ref());
   b.setMana("B", 10);
   AIManager& bot = b.bot();
   EXPECT_EQ(bot.findFilledBattlefield(), 4);
@@ -136,7 +148,8 @@ TEST(BotAssessment, PlacementsFillFreeSlotsFromTheCentreOutward) {
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(bot.findVacantBattlefield(), expected[k]);
     bot.doCardPlacement(hand[static_cast<size_t>(k)]);
-    EXPECT_EQ(hand[static_cast<size_t>(k)]->parent(), &b.botField(expected[k])) << "placement " << k;
+    EXPECT_EQ(hand[static_cast<size_t>(k)]->parent(), &b.botField(expected[k]))
+        << "placement " << k;
   }
   EXPECT_EQ(b.mana("B"), 6);
   // A full battlefield: the next placement does nothing and costs nothing.
@@ -169,7 +182,8 @@ TEST(BotAssessment, ManaCoversACostUpToTheLastPoint) {
     recipe.mana = c.cost;
     ek::Ref<ek::GameObject> card = b.botCard(recipe, 2).ref();
     b.setMana("B", c.mana);
-    EXPECT_EQ(b.bot().hasEnoughManaToDeploy(card), c.expected) << c.mana << " mana, cost " << c.cost;
+    EXPECT_EQ(b.bot().hasEnoughManaToDeploy(card), c.expected)
+        << c.mana << " mana, cost " << c.cost;
   }
 }
 

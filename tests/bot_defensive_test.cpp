@@ -22,8 +22,10 @@ TEST(BotDefensive, SheepGoesToStrongTauntsAndToAStrongestWorthIt) {
       {"damage 4 is worth a sheep", unitCard(1, 4), true},
       {"health 4 is worth a sheep", unitCard(4, 1), true},
       {"a taunt of health 3 is a strong taunt whatever its damage", unitCard(3, 1, "Taunt"), true},
-      {"a taunt of health 2 is no strong taunt, and with damage 3 not worth a sheep", unitCard(2, 3, "Taunt"), false},
-      {"a taunt of health 2 can still be the strongest worth a sheep", unitCard(2, 4, "Taunt"), true},
+      {"a taunt of health 2 is no strong taunt, and with damage 3 not worth a sheep",
+       unitCard(2, 3, "Taunt"), false},
+      {"a taunt of health 2 can still be the strongest worth a sheep", unitCard(2, 4, "Taunt"),
+       true},
   };
   for (const SheepCase& c : cases) {
     BotBoard b;

@@ -15,12 +15,12 @@
 #include "match/boardHelpers.hpp"
 #include "match/matchSeams.hpp"
 #include "rules/DroponBB.hpp"
-#include "tests/board_cards.hpp"
 #include "rules/ShaderManager.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
 #include "rules/SpellCardMechanics.hpp"
 #include "rules/ruleTerms.hpp"
 #include "scene/cardTemplate.hpp"
+#include "tests/board_cards.hpp"
 #include "tests/match_fixture.hpp"
 
 namespace bottest {
@@ -40,7 +40,8 @@ struct Card {
   std::string onAttack = "Normal";
 };
 
-inline Card unitCard(int health, int damage, std::string cls = "BasicDmg", std::string birth = "Sleep") {
+inline Card unitCard(int health, int damage, std::string cls = "BasicDmg",
+                     std::string birth = "Sleep") {
   Card c;
   c.health = health;
   c.damage = damage;
@@ -62,9 +63,10 @@ inline Card spellCard(std::string cls, int value, int mana = 1) {
 }
 
 inline std::string lineOf(const Card& c) {
-  return "Test_Card " + c.type + " whelp " + std::to_string(c.mana) + " " + std::to_string(c.health) + " " +
-         std::to_string(c.damage) + " " + c.birth + " None None " + c.cls + " " + std::to_string(c.value) + " " +
-         c.onAttack + " " + c.onHit + " None Word Desc 1 Story 18";
+  return "Test_Card " + c.type + " whelp " + std::to_string(c.mana) + " " +
+         std::to_string(c.health) + " " + std::to_string(c.damage) + " " + c.birth + " None None " +
+         c.cls + " " + std::to_string(c.value) + " " + c.onAttack + " " + c.onHit +
+         " None Word Desc 1 Story 18";
 }
 
 struct BotBoard : matchtest::Match {
@@ -72,8 +74,8 @@ struct BotBoard : matchtest::Match {
     start();
     advance(12.0);  // set-up (7 s) and the opening deal
     ensureHandlers();
-    for (const char* holder : {names::handA.data(), names::handRemoteA.data(), names::battlefieldA.data(),
-                               names::battlefieldRemoteA.data()})
+    for (const char* holder : {names::handA.data(), names::handRemoteA.data(),
+                               names::battlefieldA.data(), names::battlefieldRemoteA.data()})
       for (auto& slot : obj(holder).children())
         for (auto& c : slot->children()) c->destroy();
     scene().flush();
@@ -105,7 +107,8 @@ struct BotBoard : matchtest::Match {
 
   /// A card of `side` put on `slot` with its handlers switched on and off by role, as the deal
   /// does; a hand card of the bot shows its back.
-  ek::GameObject& put(const Card& recipe, const std::string& side, ek::GameObject& slot, const std::string& name = "") {
+  ek::GameObject& put(const Card& recipe, const std::string& side, ek::GameObject& slot,
+                      const std::string& name = "") {
     return boardtest::putCard(scene(), cardTemplate(), lineOf(recipe), side, slot, name);
   }
 
@@ -122,7 +125,9 @@ struct BotBoard : matchtest::Match {
     return put(recipe, "B", botHand(slot), name);
   }
 
-  ek::GameObject& slotOf(std::string_view holder, int i) { return obj(holder).child(static_cast<size_t>(i)); }
+  ek::GameObject& slotOf(std::string_view holder, int i) {
+    return obj(holder).child(static_cast<size_t>(i));
+  }
   ek::GameObject& botHand(int i) { return slotOf(names::handRemoteA, i); }
   ek::GameObject& humanField(int i) { return slotOf(names::battlefieldA, i); }
   ek::GameObject& botField(int i) { return slotOf(names::battlefieldRemoteA, i); }

@@ -43,7 +43,8 @@ TEST(BotTurn, TheChainEndsTheTurnAfterItsPauses) {
     if (c.defensive) b.field(unitCard(9, 5), "A", 0);  // a threat and no pressure
     b.startBotTurn();
     ASSERT_EQ(b.st().roundNum, 2);
-    ASSERT_EQ(b.bot().plan(), c.defensive ? AIManager::Plan::Defensive : AIManager::Plan::Offensive) << c.what;
+    ASSERT_EQ(b.bot().plan(), c.defensive ? AIManager::Plan::Defensive : AIManager::Plan::Offensive)
+        << c.what;
     EXPECT_NEAR(secondsUntilRoundChanges(b, 29), c.seconds, 0.06) << c.what;
     EXPECT_EQ(b.st().roundNum, 3) << c.what;
     EXPECT_EQ(b.bot().runningSequences(), 0u) << c.what;
@@ -79,7 +80,8 @@ TEST(BotTurn, AChainStopsWhenTheClockEndsItsTurn) {
     const char* what;
     bool playerEndsTurnAtOnce;  // the next bot turn begins while the old chain still waits
   };
-  for (Case c : {Case{"the player takes the turn", false}, Case{"the player ends the turn at once", true}}) {
+  for (Case c :
+       {Case{"the player takes the turn", false}, Case{"the player ends the turn at once", true}}) {
     BotBoard b;
     std::vector<ek::Ref<ek::GameObject>> hand;
     for (int i = 0; i < 6; ++i) hand.push_back(b.botCard(unitCard(3, 1), i).ref());
@@ -110,7 +112,8 @@ TEST(BotTurn, AChainStopsWhenTheClockEndsItsTurn) {
     } else {
       b.clock().timer = 10000;
       b.advance(30);
-      EXPECT_EQ(b.st().roundNum, 3) << c.what << ": the stopped chain did not end the player's turn";
+      EXPECT_EQ(b.st().roundNum, 3)
+          << c.what << ": the stopped chain did not end the player's turn";
       EXPECT_EQ(inHand(), 4) << c.what << ": no moves in the player's turn";
       EXPECT_EQ(b.bot().runningSequences(), 0u) << c.what;
     }
@@ -127,8 +130,7 @@ TEST(BotTurn, CardsThatLeaveTheBoardMidTurnAreSkippedQuietly) {
     std::function<void(BotBoard&)> check;
   };
   const Case cases[] = {
-      {"the first of two taunts, before the sheep walk",
-       0.5,
+      {"the first of two taunts, before the sheep walk", 0.5,
        [](BotBoard& b) {
          b.field(unitCard(6, 1, "Taunt"), "A", 0, true, "T1");
          b.field(unitCard(6, 1, "Taunt"), "A", 1, true, "T2");
@@ -136,23 +138,25 @@ TEST(BotTurn, CardsThatLeaveTheBoardMidTurnAreSkippedQuietly) {
          b.botCard(spellCard("Sheep", 0, 4), 0);
        },
        [](BotBoard& b) { return &b.humanField(0).child(0); },
-       [](BotBoard& b) { EXPECT_EQ(BotBoard::health(b.humanField(1).child(0)), 1) << "the sheep went to T2"; }},
-      {"a unit of the bot, before the god attacks",
-       3.0,
+       [](BotBoard& b) {
+         EXPECT_EQ(BotBoard::health(b.humanField(1).child(0)), 1) << "the sheep went to T2";
+       }},
+      {"a unit of the bot, before the god attacks", 3.0,
        [](BotBoard& b) {
          b.field(unitCard(5, 20), "B", 0, true, "U1");
          b.field(unitCard(5, 20), "B", 1, true, "U2");
        },
        [](BotBoard& b) { return &b.botField(0).child(0); },
        [](BotBoard& b) { EXPECT_EQ(b.godHealthOf(b.humanGod()), 10) << "U2 attacked alone"; }},
-      {"a spell of the bot's hand, between two casts",
-       1.5,
+      {"a spell of the bot's hand, between two casts", 1.5,
        [](BotBoard& b) {
          b.botCard(spellCard("SpellDmg", 2), 0, "First");
          b.botCard(spellCard("SpellDmg", 3), 1, "Second");
        },
        [](BotBoard& b) { return &b.obj("Second"); },
-       [](BotBoard& b) { EXPECT_EQ(b.godHealthOf(b.humanGod()), 28) << "only the first spell was cast"; }},
+       [](BotBoard& b) {
+         EXPECT_EQ(b.godHealthOf(b.humanGod()), 28) << "only the first spell was cast";
+       }},
   };
   for (const Case& c : cases) {
     BotBoard b;
@@ -221,11 +225,13 @@ namespace {
 // What a checkpoint of a match shows: the round, both gods' health and every card on both
 // battlefields and in both hands, by name.
 std::string snapshot(matchtest::Match& m) {
-  std::string s = "round " + std::to_string(m.st().roundNum) + " gods " + m.godHealth("godA") + "/" +
-                  m.godHealth("god_RemoteA");
-  for (std::string_view holder : {names::battlefieldA, names::battlefieldRemoteA, names::handA, names::handRemoteA}) {
+  std::string s = "round " + std::to_string(m.st().roundNum) + " gods " + m.godHealth("godA") +
+                  "/" + m.godHealth("god_RemoteA");
+  for (std::string_view holder :
+       {names::battlefieldA, names::battlefieldRemoteA, names::handA, names::handRemoteA}) {
     s += " |";
-    for (auto& slot : m.obj(holder).children()) s += " " + (slot->childCount() == 1 ? slot->child(0).name : "-");
+    for (auto& slot : m.obj(holder).children())
+      s += " " + (slot->childCount() == 1 ? slot->child(0).name : "-");
   }
   return s;
 }

@@ -31,8 +31,12 @@ struct Dragger : ek::BehaviourT<Dragger> {
   static constexpr const char* kTypeName = "Dragger";
 };
 
-const char* kUnit = "Moss_Warden Unit warden 2 4 1 Sleep None None Taunt 0 InspireAttk Dazed None Guardian Holds_the_line 3 Story_text 4";
-const char* kSpell = "Fire_Bolt Spell bolt 3 0 0 Sleep None None SpellDmg 4 Normal Normal None Burn Deals_4 1 Old_story 16";
+const char* kUnit =
+    "Moss_Warden Unit warden 2 4 1 Sleep None None Taunt 0 InspireAttk Dazed None Guardian "
+    "Holds_the_line 3 Story_text 4";
+const char* kSpell =
+    "Fire_Bolt Spell bolt 3 0 0 Sleep None None SpellDmg 4 Normal Normal None Burn Deals_4 1 "
+    "Old_story 16";
 
 }  // namespace
 
@@ -92,8 +96,10 @@ TEST(CardFill, AbsentStatsHideTheirBadgesAndKeepThePlaceholder) {
       {"Dud Spell dud 1 0 0 Sleep None None SpellDmg 0 Normal Normal None W D 1 S 2", false, true},
       // A heal keeps its value but shows no badge; cleave shows no class icon.
       {"Mend Spell mend 1 0 0 Sleep None None Healer 3 Normal Normal None W D 1 S 3", false, false},
-      {"Cleaver SpellDeploy cleave 3 0 0 Sleep None None CleaveDmg 2 Normal Normal None W D 1 S 5", false, false},
-      {"Joker_Card Unit joker 3 2 2 Sleep None None Joker 0 LoseHp Normal None W D 1 S 6", false, true},
+      {"Cleaver SpellDeploy cleave 3 0 0 Sleep None None CleaveDmg 2 Normal Normal None W D 1 S 5",
+       false, false},
+      {"Joker_Card Unit joker 3 2 2 Sleep None None Joker 0 LoseHp Normal None W D 1 S 6", false,
+       true},
   };
   for (const Case& k : cases) {
     ek::GameObject& card2 = c.make();
@@ -117,8 +123,8 @@ TEST(CardFill, OnAttackMarksFollowTheAbility) {
   Cards c;
   for (const Case& k : cases) {
     ek::GameObject& card = c.make();
-    fillCardFromLine(card, line(std::string("U Unit u 1 1 1 Sleep None None BasicDmg 0 ") + k.ability +
-                                " Normal None W D 1 S 1"));
+    fillCardFromLine(card, line(std::string("U Unit u 1 1 1 Sleep None None BasicDmg 0 ") +
+                                k.ability + " Normal None W D 1 S 1"));
     cardStats& cs = statsOf(card);
     EXPECT_EQ(partShown(cs.refGrowDamageIcon), k.growDmg) << k.ability;
     EXPECT_EQ(partShown(cs.refReduceDamageIcon), k.reduceDmg) << k.ability;
@@ -135,7 +141,9 @@ TEST(CardFill, LockRulePrefixesCoversAndRemovesTheDrag) {
     const char* name;
     bool locked;
   };
-  const Case cases[] = {{1, "zzzzMoss Warden", true}, {2, "zzMoss Warden", true}, {3, "Moss Warden", false},
+  const Case cases[] = {{1, "zzzzMoss Warden", true},
+                        {2, "zzMoss Warden", true},
+                        {3, "Moss Warden", false},
                         {5, "Moss Warden", false}};
   Cards c;
   for (const Case& k : cases) {
@@ -180,15 +188,49 @@ TEST(CardFill, EveryRecordReferenceLeadsIntoTheCopy) {
   Cards c;
   ek::GameObject& card = c.make();
   cardStats& cs = statsOf(card);
-  const ek::Ref<ek::GameObject>* refs[] = {
-      &cs.desc, &cs.manaSprite, &cs.manaLabel, &cs.healthSprite, &cs.healthLabel, &cs.damageSprite, &cs.damageLabel,
-      &cs.shieldSprite, &cs.shieldLabel, &cs.spellSprite, &cs.spellLabel, &cs.oneWordDescription, &cs.cardBase,
-      &cs.cardAvatar, &cs.cardSpellAvatar, &cs.state, &cs.stateSprite, &cs.deathIcon, &cs.tauntIcon, &cs.name,
-      &cs.cardTypeLabel, &cs.playerSide, &cs.eventSprite, &cs.eventLabel, &cs.hpeventSprite, &cs.hpeventLabel,
-      &cs.dmgeventSprite, &cs.dmgeventLabel, &cs.shieldeventSprite, &cs.shieldeventLabel, &cs.addStatLabel,
-      &cs.refToCardTypeIcon, &cs.refGrowDamageIcon, &cs.refSwordArt, &cs.refReduceDamageIcon, &cs.refGrowHealthIcon,
-      &cs.refHealthArt, &cs.refReduceHealthIcon, &cs.refMyStats, &cs.refSpellIcon, &cs.cardFront, &cs.lockScreen,
-      &cs.lockLevel};
+  const ek::Ref<ek::GameObject>* refs[] = {&cs.desc,
+                                           &cs.manaSprite,
+                                           &cs.manaLabel,
+                                           &cs.healthSprite,
+                                           &cs.healthLabel,
+                                           &cs.damageSprite,
+                                           &cs.damageLabel,
+                                           &cs.shieldSprite,
+                                           &cs.shieldLabel,
+                                           &cs.spellSprite,
+                                           &cs.spellLabel,
+                                           &cs.oneWordDescription,
+                                           &cs.cardBase,
+                                           &cs.cardAvatar,
+                                           &cs.cardSpellAvatar,
+                                           &cs.state,
+                                           &cs.stateSprite,
+                                           &cs.deathIcon,
+                                           &cs.tauntIcon,
+                                           &cs.name,
+                                           &cs.cardTypeLabel,
+                                           &cs.playerSide,
+                                           &cs.eventSprite,
+                                           &cs.eventLabel,
+                                           &cs.hpeventSprite,
+                                           &cs.hpeventLabel,
+                                           &cs.dmgeventSprite,
+                                           &cs.dmgeventLabel,
+                                           &cs.shieldeventSprite,
+                                           &cs.shieldeventLabel,
+                                           &cs.addStatLabel,
+                                           &cs.refToCardTypeIcon,
+                                           &cs.refGrowDamageIcon,
+                                           &cs.refSwordArt,
+                                           &cs.refReduceDamageIcon,
+                                           &cs.refGrowHealthIcon,
+                                           &cs.refHealthArt,
+                                           &cs.refReduceHealthIcon,
+                                           &cs.refMyStats,
+                                           &cs.refSpellIcon,
+                                           &cs.cardFront,
+                                           &cs.lockScreen,
+                                           &cs.lockLevel};
   for (auto* r : refs) {
     ASSERT_TRUE(r->get()) << "a record reference is unset";
     const ek::GameObject* p = r->get();
@@ -198,6 +240,7 @@ TEST(CardFill, EveryRecordReferenceLeadsIntoTheCopy) {
   EXPECT_EQ(&card.child(0), cs.cardFront.get()) << "the face is child 0";
   EXPECT_EQ(card.child(1).name, "Back");
   EXPECT_FALSE(card.child(1).activeSelf());
-  for (auto* l : {&cs.manaLabel, &cs.healthLabel, &cs.damageLabel, &cs.shieldLabel, &cs.spellLabel, &cs.name})
+  for (auto* l :
+       {&cs.manaLabel, &cs.healthLabel, &cs.damageLabel, &cs.shieldLabel, &cs.spellLabel, &cs.name})
     EXPECT_TRUE((*l)->label.has_value()) << (*l)->name;
 }

@@ -22,8 +22,10 @@ struct BuilderFixture {
     accept.touch = ek::TouchArea{};
     auto& b = accept.add<DeckBuilder>();
     b.myDeck = deck.ref();
-    for (auto [counter, text, name] : {std::tuple{&b.heroCard, &b.heroCardTxt, "hero"}, {&b.tauntCard, &b.tauntCardTxt, "taunt"},
-                                       {&b.specialCard, &b.specialCardTxt, "special"}, {&b.spellCard, &b.spellCardTxt, "spell"}}) {
+    for (auto [counter, text, name] : {std::tuple{&b.heroCard, &b.heroCardTxt, "hero"},
+                                       {&b.tauntCard, &b.tauntCardTxt, "taunt"},
+                                       {&b.specialCard, &b.specialCardTxt, "special"},
+                                       {&b.spellCard, &b.spellCardTxt, "spell"}}) {
       ek::GameObject& c = scene.create(std::string(name) + "Counter");
       ek::GameObject& t = c.addChild("Text");
       t.label = ek::Label{"0"};
@@ -33,12 +35,15 @@ struct BuilderFixture {
     builder = &b;
   }
   ek::GameObject& card(const std::string& cardClass, int slot = -1) {
-    ek::GameObject& parent = slot >= 0 ? deck.child(static_cast<size_t>(slot)) : scene.create("loose");
+    ek::GameObject& parent =
+        slot >= 0 ? deck.child(static_cast<size_t>(slot)) : scene.create("loose");
     ek::GameObject& c = parent.addChild(cardClass + " card");
     c.add<cardStats>().cardSpellAbility = cardClass;
     return c;
   }
-  std::string counterText(const char* name) { return scene.find(std::string(name) + "Counter")->child(0).label->text; }
+  std::string counterText(const char* name) {
+    return scene.find(std::string(name) + "Counter")->child(0).label->text;
+  }
 };
 
 }  // namespace
@@ -48,11 +53,14 @@ TEST(DeckBuilderRules, EachLimitedClassTakesThreeAndRefusesTheFourth) {
     std::vector<std::string> classes;  // taken in turn, all of one deck class
     const char* counter;
   };
-  for (const Case& c : {Case{{"Taunt", "Taunt", "Taunt", "Taunt"}, "taunt"}, Case{{"SpellDmg", "AddShield", "SpellDmg", "AddShield"}, "spell"},
+  for (const Case& c : {Case{{"Taunt", "Taunt", "Taunt", "Taunt"}, "taunt"},
+                        Case{{"SpellDmg", "AddShield", "SpellDmg", "AddShield"}, "spell"},
                         Case{{"HeroDmg", "HeroDmg", "HeroDmg", "HeroDmg"}, "hero"},
                         Case{{"Joker", "BlockDraw", "Sheep", "CleaveDmg"}, "special"}}) {
     BuilderFixture f;
-    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(f.builder->ValidateDeckLimitations(f.card(c.classes[i]))) << c.counter << " " << i;
+    for (size_t i = 0; i < 3; ++i)
+      EXPECT_TRUE(f.builder->ValidateDeckLimitations(f.card(c.classes[i])))
+          << c.counter << " " << i;
     EXPECT_FALSE(f.builder->ValidateDeckLimitations(f.card(c.classes[3]))) << c.counter;
     EXPECT_EQ(f.counterText(c.counter), "3") << c.counter;
   }
@@ -60,7 +68,8 @@ TEST(DeckBuilderRules, EachLimitedClassTakesThreeAndRefusesTheFourth) {
 
 TEST(DeckBuilderRules, AFourthSpellIsRefusedAndTheCounterStaysAtZero) {
   BuilderFixture f;
-  for (const char* cls : {"SpellDmg", "AddShield", "SpellDmg"}) ASSERT_TRUE(f.builder->ValidateDeckLimitations(f.card(cls)));
+  for (const char* cls : {"SpellDmg", "AddShield", "SpellDmg"})
+    ASSERT_TRUE(f.builder->ValidateDeckLimitations(f.card(cls)));
   EXPECT_FALSE(f.builder->ValidateDeckLimitations(f.card("AddShield")));
   EXPECT_EQ(f.builder->limitofSpellDmg, 0);
 }
@@ -68,9 +77,12 @@ TEST(DeckBuilderRules, AFourthSpellIsRefusedAndTheCounterStaysAtZero) {
 TEST(DeckBuilderRules, UnlimitedClassesNeverTouchACounter) {
   BuilderFixture f;
   for (int i = 0; i < 20; ++i)
-    for (const char* cls : {"BasicDmg", "Healer", "AddHp", "AddDmg", "KillOneCard", "RemoveOneHandCard", "StealMana", "Nonsense"})
+    for (const char* cls : {"BasicDmg", "Healer", "AddHp", "AddDmg", "KillOneCard",
+                            "RemoveOneHandCard", "StealMana", "Nonsense"})
       EXPECT_TRUE(f.builder->ValidateDeckLimitations(f.card(cls)));
-  EXPECT_EQ(f.builder->limitofTaunts + f.builder->limitofSpellDmg + f.builder->limitofHeroCards + f.builder->limitofSpecialCards, 12);
+  EXPECT_EQ(f.builder->limitofTaunts + f.builder->limitofSpellDmg + f.builder->limitofHeroCards +
+                f.builder->limitofSpecialCards,
+            12);
 }
 
 TEST(DeckBuilderRules, ACleaveCardUsesASpecialAllowanceAndGivesItBack) {
@@ -130,11 +142,15 @@ TEST(DeckBuilderRules, EveryCatalogueCardFilledAndWrittenBackGivesItsLine) {
 TEST(DeckBuilderRules, ANameWithSpacesKeepsNineteenFieldsAndAThirtyComesBackAsZero) {
   BuilderFixture f;
   ek::GameObject& tmpl = buildCardTemplate(f.scene);
-  auto line = parseCardLine("Old_Ash_Titan Unit ashtitan 5 30 30 Sleep None None BasicDmg 0 Normal Normal None Big A_very_big_one 1 Once_upon_a_time 40", 1);
+  auto line = parseCardLine(
+      "Old_Ash_Titan Unit ashtitan 5 30 30 Sleep None None BasicDmg 0 Normal Normal None Big "
+      "A_very_big_one 1 Once_upon_a_time 40",
+      1);
   ASSERT_TRUE(line.ok());
   ek::GameObject& card = f.scene.instantiate(tmpl, f.scene.root());
   fillCardFromLine(card, line.value());
   EXPECT_EQ(card.name, "Old Ash Titan");
   EXPECT_EQ(RetrieveSyntaxForCard(card),
-            "Old_Ash_Titan Unit ashtitan 5 0 0 Sleep None None BasicDmg 0 Normal Normal None Big A_very_big_one 1 Once_upon_a_time 40");
+            "Old_Ash_Titan Unit ashtitan 5 0 0 Sleep None None BasicDmg 0 Normal Normal None Big "
+            "A_very_big_one 1 Once_upon_a_time 40");
 }

@@ -8,7 +8,8 @@
 
 namespace enginetest {
 
-inline std::unique_ptr<ek::Client> bareClient(std::function<void(ek::Scene&)> build = {}, uint64_t seed = 1) {
+inline std::unique_ptr<ek::Client> bareClient(std::function<void(ek::Scene&)> build = {},
+                                              uint64_t seed = 1) {
   auto ctx = std::make_unique<ek::ClientContext>();
   ctx->random.reseed(seed);
   auto c = std::make_unique<ek::Client>(std::move(ctx), [build](ek::Scene& s) {

@@ -45,7 +45,7 @@ struct SelfKill : BehaviourT<SelfKill> {
     gameObject().setActive(false);  // stops this very sequence
     ++*after;                       // the step still finishes
     co_await wait(0.2);
-    ++*after;                       // never reached
+    ++*after;  // never reached
   }
 };
 
@@ -137,7 +137,8 @@ TEST(EngineSequence, AMissingObjectEndsTheSequenceWithALoggedErrorNotACrash) {
   r.startSequence(r.throws(), "hit");
   client->advance(0.5);
   EXPECT_EQ(client->ctx().log.errorCount(), 1u);
-  EXPECT_NE(client->ctx().log.all().back().text.find("the card has left the board"), std::string::npos);
+  EXPECT_NE(client->ctx().log.all().back().text.find("the card has left the board"),
+            std::string::npos);
   EXPECT_EQ(r.runningSequences(), 0u);
 }
 
@@ -168,7 +169,8 @@ struct Dice : BehaviourT<Dice> {
   Task roll() {
     for (int i = 0; i < 20; ++i) {
       co_await wait(ctx().random.rangeFloat(0.05f, 0.5f));
-      log().info("rolled " + std::to_string(ctx().random.range(0, 100)) + " at frame " + std::to_string(ctx().clock.frame()));
+      log().info("rolled " + std::to_string(ctx().random.range(0, 100)) + " at frame " +
+                 std::to_string(ctx().clock.frame()));
     }
   }
   void start() override {
@@ -207,7 +209,8 @@ struct TurnTimer : BehaviourT<TurnTimer> {
     timer -= deltaTime();
     if (timer < 0) {
       ++turns;
-      log().info("turn " + std::to_string(turns) + " at " + std::to_string(std::lround(time() * 60)));
+      log().info("turn " + std::to_string(turns) + " at " +
+                 std::to_string(std::lround(time() * 60)));
       timer = 3.f;
     }
   }

@@ -88,7 +88,8 @@ struct Touchy : BehaviourT<Touchy> {
   void onDragEnd() override { out->push_back(me() + " dragend"); }
   void onDrop(GameObject* d) override { out->push_back(me() + " drop " + (d ? d->name : "?")); }
 };
-GameObject& touchable(Scene& s, const std::string& name, Vec2 at, int depth, std::vector<std::string>& out) {
+GameObject& touchable(Scene& s, const std::string& name, Vec2 at, int depth,
+                      std::vector<std::string>& out) {
   GameObject& o = s.create(name);
   o.position = at;
   o.touch = TouchArea{{100, 140}, true, depth};
@@ -109,7 +110,8 @@ TEST(EngineInput, ADragDeliversTheFingersEventsAndTheDropGoesToTheSurfaceBelow) 
   card.touch->enabled = false;
   for (int i = 1; i <= 4; ++i) in.move({100.f + 100 * i, 600.f - 75 * i});
   in.up({500, 300});
-  EXPECT_EQ(out, (std::vector<std::string>{"Card press", "Card dragstart", "Card drag", "Slot drop Card", "Card dragend", "Card release"}));
+  EXPECT_EQ(out, (std::vector<std::string>{"Card press", "Card dragstart", "Card drag",
+                                           "Slot drop Card", "Card dragend", "Card release"}));
 }
 
 TEST(EngineInput, ATapIsAClickAndTheTopAreaWins) {

@@ -18,7 +18,8 @@ namespace gametest {
 class GameProcess {
  public:
   /// Starts `binary` with `args`; throws std::runtime_error when it cannot be started.
-  explicit GameProcess(const std::vector<std::string>& args, const std::string& binary = EMBERKIN_BINARY) {
+  explicit GameProcess(const std::vector<std::string>& args,
+                       const std::string& binary = EMBERKIN_BINARY) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
@@ -54,11 +55,14 @@ class GameProcess {
   /// Sends one line and returns the reply line; throws when the game does not answer in time.
   std::string sendLine(const std::string& line, int timeoutMs = 60000) {
     std::string l = line + "\n";
-    if (write(toGame_, l.data(), l.size()) != static_cast<ssize_t>(l.size())) throw std::runtime_error("write to game failed");
+    if (write(toGame_, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
+      throw std::runtime_error("write to game failed");
     return readLine(timeoutMs);
   }
   /// Sends a command and parses the reply.
-  nlohmann::json send(const nlohmann::json& cmd, int timeoutMs = 60000) { return nlohmann::json::parse(sendLine(cmd.dump(), timeoutMs)); }
+  nlohmann::json send(const nlohmann::json& cmd, int timeoutMs = 60000) {
+    return nlohmann::json::parse(sendLine(cmd.dump(), timeoutMs));
+  }
 
   /// Waits for the process to end and returns its exit status (or -1 on a signal).
   int wait() {

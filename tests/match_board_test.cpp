@@ -74,13 +74,15 @@ TEST(MatchBoard, HoldersHaveTheirSlotsTagsAndOrder) {
   EXPECT_GT(m.obj(names::handA).position.y, m.obj(names::battlefieldA).position.y);
   EXPECT_GT(m.obj(names::battlefieldA).position.y, m.obj(names::battlefieldRemoteA).position.y);
   EXPECT_GT(m.obj(names::battlefieldRemoteA).position.y, m.obj(names::handRemoteA).position.y);
-  for (auto [god, tag] : {std::pair{"godA", names::tagGodA}, std::pair{"god_RemoteA", names::tagGodB},
-                          std::pair{"godB", names::tagGodB}, std::pair{"god_RemoteB", names::tagGodA}}) {
+  for (auto [god, tag] :
+       {std::pair{"godA", names::tagGodA}, std::pair{"god_RemoteA", names::tagGodB},
+        std::pair{"godB", names::tagGodB}, std::pair{"god_RemoteB", names::tagGodA}}) {
     EXPECT_EQ(m.obj(god).tag, tag);
     EXPECT_EQ(m.obj(god).child(0).label->text, "30") << "health label is child 0";
     EXPECT_EQ(m.obj(god).child(1).name, "HitBadge");
   }
-  for (auto n : {names::manaA, names::manaRemoteA, names::manaB, names::manaRemoteB, names::roundHolder})
+  for (auto n :
+       {names::manaA, names::manaRemoteA, names::manaB, names::manaRemoteB, names::roundHolder})
     EXPECT_TRUE(m.obj(n).label.has_value()) << n;
   EXPECT_TRUE(m.obj(names::clock).get<countDown>());
   EXPECT_EQ(m.obj("TurnBanner").childCount(), 5u);
@@ -118,7 +120,8 @@ TEST(MatchBoard, HandArrangerClosesGapsTowardTheLastChild) {
   ASSERT_EQ(arranger->ref_To_Deck.size(), 6u);
   EXPECT_EQ(arranger->ref_To_Deck[0].get(), &hand.child(5));
   // Cards at positions 0, 2 and 3 close up to 0, 1 and 2 in one pass.
-  for (int pos : {0, 2, 3}) hand.child(static_cast<size_t>(5 - pos)).addChild("card" + std::to_string(pos));
+  for (int pos : {0, 2, 3})
+    hand.child(static_cast<size_t>(5 - pos)).addChild("card" + std::to_string(pos));
   arranger->adjustHandDeck();
   std::vector<int> filled;
   for (int pos = 0; pos < 6; ++pos)
@@ -157,7 +160,8 @@ TEST(MatchBoard, WakeUpsLetUnitsActUnlessPutToSleep) {
   // The fakes stand in for the cards' own unit handler and highlighter, which go first.
   for (ek::GameObject* c : {&mine, &bots})
     for (auto& b : std::vector(c->behaviours()))
-      if (dynamic_cast<UnitHandlerSeam*>(b.get()) || dynamic_cast<HighlightSeam*>(b.get())) c->removeBehaviour(*b);
+      if (dynamic_cast<UnitHandlerSeam*>(b.get()) || dynamic_cast<HighlightSeam*>(b.get()))
+        c->removeBehaviour(*b);
   FakeUnit& mu = mine.add<FakeUnit>();
   FakeUnit& bu = bots.add<FakeUnit>();
   statsOf(bots).hasBeenPutToSleep = true;  // stunned during the player's turn
@@ -179,6 +183,7 @@ TEST(MatchBoard, WakeUpsLetUnitsActUnlessPutToSleep) {
   // The state summary reads the may-act flag of battlefield units.
   nlohmann::json st = matchState(m.scene());
   EXPECT_EQ(st["sides"]["A"]["battlefield"][2]["mayAct"], true) << st.dump();
-  EXPECT_EQ(st["sides"]["B"]["battlefield"][5]["faceDown"], true) << "placed bot cards still show their back here";
+  EXPECT_EQ(st["sides"]["B"]["battlefield"][5]["faceDown"], true)
+      << "placed bot cards still show their back here";
   EXPECT_TRUE(st["sides"]["A"]["battlefield"][0].is_null());
 }

@@ -66,11 +66,13 @@ TEST(MatchClock, ManaScheduleAcrossRoundsOneToNine) {
     int round;
     const char *a, *b, *ra, *rb;
   };
-  const Row table[] = {{2, "5", "5", "5", "5"},     {3, "3", "3", "3", "3"}, {4, "5", "5", "5", "5"},
-                       {5, "7", "7", "7", "7"},     {6, "5", "5", "5", "5"}, {7, "10", "10", "10", "10"},
-                       {8, "5", "5", "5", "5"},     {9, "10", "10", "10", "10"}};
+  const Row table[] = {{2, "5", "5", "5", "5"}, {3, "3", "3", "3", "3"},
+                       {4, "5", "5", "5", "5"}, {5, "7", "7", "7", "7"},
+                       {6, "5", "5", "5", "5"}, {7, "10", "10", "10", "10"},
+                       {8, "5", "5", "5", "5"}, {9, "10", "10", "10", "10"}};
   for (const Row& r : table) {
-    for (auto n : {names::manaA, names::manaB, names::manaRemoteA, names::manaRemoteB}) m.obj(n).label->text = "5";
+    for (auto n : {names::manaA, names::manaB, names::manaRemoteA, names::manaRemoteB})
+      m.obj(n).label->text = "5";
     m.clock().changeTurnRPC();
     ASSERT_EQ(m.st().roundNum, r.round);
     EXPECT_EQ(m.text(names::manaA), r.a) << "round " << r.round;
@@ -161,13 +163,15 @@ TEST(MatchClock, NewRoundDrawCountsEmptySlotsAndBlockDraw) {
     m.advance(4.0);
     EXPECT_EQ(m.handCount(names::handA), c.cardsInHand + c.expectDrawn)
         << c.cardsInHand << " cards, block " << c.blockA;
-    EXPECT_EQ(m.handCount(names::handRemoteA), std::min(6, remoteBefore + 3)) << "the bot's hand is not blocked";
+    EXPECT_EQ(m.handCount(names::handRemoteA), std::min(6, remoteBefore + 3))
+        << "the bot's hand is not blocked";
     // The next draw has no block left.
     if (c.blockA > 0) {
       const int before = m.handCount(names::handA);
       m.clock().spawnCardsForNextRound();
       m.advance(4.0);
-      EXPECT_EQ(m.handCount(names::handA), std::min(6, before + 3)) << "block " << c.blockA << " left over";
+      EXPECT_EQ(m.handCount(names::handA), std::min(6, before + 3))
+          << "block " << c.blockA << " left over";
     }
   }
 }

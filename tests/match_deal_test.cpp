@@ -48,7 +48,8 @@ TEST(MatchDeal, BotDeckKeepsClassLimitsAndUnlockLevelsOverManySeeds) {
   auto cat = loadCatalogue();
   ASSERT_TRUE(cat.ok()) << cat.error().message;
   std::map<std::string, const CardLine*> byLine;
-  for (size_t i = 0; i < cat.value().lines.size(); ++i) byLine[cat.value().lines[i]] = &cat.value().cards[i];
+  for (size_t i = 0; i < cat.value().lines.size(); ++i)
+    byLine[cat.value().lines[i]] = &cat.value().cards[i];
   for (int level = 1; level <= 6; ++level)
     for (uint64_t seed = 1; seed <= 150; ++seed) {
       ek::Random r(seed * 31 + static_cast<uint64_t>(level));
@@ -74,7 +75,8 @@ TEST(MatchDeal, BotDeckIsRefusedWhenTooFewCardsFit) {
   // Four taunts and nine spells at level 1: only six fit the allowances.
   std::string text;
   auto add = [&](const std::string& name, const std::string& cls, const std::string& type) {
-    text += name + " " + type + " p 1 1 1 Sleep None None " + cls + " 1 Normal Normal None W D 1 S 1\n";
+    text +=
+        name + " " + type + " p 1 1 1 Sleep None None " + cls + " 1 Normal Normal None W D 1 S 1\n";
   };
   for (int i = 0; i < 4; ++i) add("T" + std::to_string(i), "Taunt", "Unit");
   for (int i = 0; i < 9; ++i) add("S" + std::to_string(i), "SpellDmg", "Spell");
@@ -122,8 +124,9 @@ TEST(MatchDeal, DealtCardsCarryTheirSideFaceAndRecord) {
   Match m;
   m.start();
   m.advance(10.0);
-  for (auto [hand, tag, side, faceUp] : {std::tuple{names::handA, names::tagCardA, "A", true},
-                                         std::tuple{names::handRemoteA, names::tagCardB, "B", false}}) {
+  for (auto [hand, tag, side, faceUp] :
+       {std::tuple{names::handA, names::tagCardA, "A", true},
+        std::tuple{names::handRemoteA, names::tagCardB, "B", false}}) {
     int cards = 0;
     for (auto& slot : m.obj(hand).children()) {
       if (slot->childCount() != 1) continue;
@@ -145,7 +148,8 @@ TEST(MatchDeal, DealtCardsCarryTheirSideFaceAndRecord) {
     }
     EXPECT_EQ(cards, 3);
     // Hands fill from their last child: the three free slots are children 0 to 2.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(m.obj(hand).child(static_cast<size_t>(i)).childCount(), 0u);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(m.obj(hand).child(static_cast<size_t>(i)).childCount(), 0u);
   }
   EXPECT_EQ(m.godHealth("godA"), "30");
 }
@@ -189,8 +193,9 @@ TEST(MatchDeal, StoredDeckThatCannotBeDealtIsRefusedAndLeftAlone) {
     for (int f = 0; f < 3; ++f) at = l.find(' ', at) + 1;
     l.replace(at, l.find(' ', at) - at, "x");
   }
-  const std::string cases[] = {joinLines(eleven), joinLines(thirteen), good + "\n", joinLines(shortField),
-                               joinLines(badNumber), "not a deck at all", std::string(5000, '\n')};
+  const std::string cases[] = {joinLines(eleven),      joinLines(thirteen),  good + "\n",
+                               joinLines(shortField),  joinLines(badNumber), "not a deck at all",
+                               std::string(5000, '\n')};
   for (const std::string& deck : cases) {
     Match m(7, deck);
     const auto before = m.ctx().prefs().entries();

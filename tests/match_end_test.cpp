@@ -30,8 +30,8 @@ struct Stored {
 };
 
 std::ostream& operator<<(std::ostream& os, const Stored& s) {
-  return os << "{Wins " << s.wins << ", WinStreak " << s.streak << ", LongestWinStreak " << s.longest
-            << ", PlayerExp '" << s.exp << "'}";
+  return os << "{Wins " << s.wins << ", WinStreak " << s.streak << ", LongestWinStreak "
+            << s.longest << ", PlayerExp '" << s.exp << "'}";
 }
 
 void store(ek::Prefs& p, const Stored& s) {
@@ -42,7 +42,8 @@ void store(ek::Prefs& p, const Stored& s) {
 }
 
 Stored read(ek::Prefs& p) {
-  return {pk::get(p, pk::Wins), pk::get(p, pk::WinStreak), pk::get(p, pk::LongestWinStreak), pk::get(p, pk::PlayerExp)};
+  return {pk::get(p, pk::Wins), pk::get(p, pk::WinStreak), pk::get(p, pk::LongestWinStreak),
+          pk::get(p, pk::PlayerExp)};
 }
 
 const Stored kBefore{4, 2, 5, "900"};
@@ -86,13 +87,17 @@ class TwoSeatRoom : public ek::RoomService {
     pending_.push_back({ek::RoomEventKind::LeftRoom, {}});
     pending_.push_back({ek::RoomEventKind::Disconnected, {}});
   }
-  void rpc(const std::string& method, std::vector<ek::RpcArg> args, bool) override { deliver(ek::RemoteCall{method, std::move(args), true}); }
+  void rpc(const std::string& method, std::vector<ek::RpcArg> args, bool) override {
+    deliver(ek::RemoteCall{method, std::move(args), true});
+  }
   void poll() override {
     auto events = std::move(pending_);
     pending_.clear();
     for (auto& e : events) deliver(e);
   }
-  void fromOther(const std::string& method, std::vector<ek::RpcArg> args) { deliver(ek::RemoteCall{method, std::move(args), false}); }
+  void fromOther(const std::string& method, std::vector<ek::RpcArg> args) {
+    deliver(ek::RemoteCall{method, std::move(args), false});
+  }
   void notify(ek::RoomEventKind kind) { pending_.push_back({kind, {}}); }
   int disconnects = 0;
 
@@ -123,8 +128,9 @@ struct HumanMatch {
     obj("MainMenu").setActive(false);
     nm().SpawnPlayers();
     nm().SpawnGameObjects();
-    room->fromOther(std::string(sideA ? names::rpcWriteDeckB : names::rpcWriteDeckA),
-                    {deck, std::string("god2"), int32_t{1}, std::string("Rival"), std::string("0"), !sideA});
+    room->fromOther(
+        std::string(sideA ? names::rpcWriteDeckB : names::rpcWriteDeckA),
+        {deck, std::string("god2"), int32_t{1}, std::string("Rival"), std::string("0"), !sideA});
     client->advance(10.0);
   }
   ek::Scene& scene() { return client->scene(); }
@@ -163,7 +169,8 @@ TEST(MatchEnd, APlainBotMatchShowsItsPanelAndStoresNothing) {
     EXPECT_TRUE(shown(m, "SinglePlayerEndScreen"));
     EXPECT_TRUE(shown(m, c.panel));
     EXPECT_FALSE(shown(m, c.otherPanel));
-    EXPECT_EQ(shown(m, "GodDisplay"), std::string(c.dead) != "godA") << "a loss hides the god display";
+    EXPECT_EQ(shown(m, "GodDisplay"), std::string(c.dead) != "godA")
+        << "a loss hides the god display";
     m.advance(10.0);
     EXPECT_FALSE(shown(m, "WinLoseScreen"));
     EXPECT_EQ(m.ctx().prefs().entries(), before) << "no result, record or experience";
@@ -181,14 +188,16 @@ TEST(MatchEnd, ABotMatchPresentedAsHumanStoresTheResult) {
     Stored after;
     const char* title;
   };
-  for (const Case c : {Case{"god_RemoteA", {5, 3, 5, "1400"}, "WinTitle"}, Case{"godA", {4, 0, 5, "1100"}, "LoseTitle"}}) {
+  for (const Case c : {Case{"god_RemoteA", {5, 3, 5, "1400"}, "WinTitle"},
+                       Case{"godA", {4, 0, 5, "1100"}, "LoseTitle"}}) {
     SCOPED_TRACE(c.dead);
     Match m;
     startDealt(m, true);
     store(m.ctx().prefs(), kBefore);
     m.clock().killGod(m.obj(c.dead));
     m.advance(4.0);
-    EXPECT_EQ(pk::get(m.ctx().prefs(), pk::PlayerExp), "900") << "the points arrive at the sequence's end";
+    EXPECT_EQ(pk::get(m.ctx().prefs(), pk::PlayerExp), "900")
+        << "the points arrive at the sequence's end";
     EXPECT_TRUE(shown(m, "WinLoseScreen"));
     EXPECT_TRUE(shown(m, c.title));
     EXPECT_EQ(m.text("ResultExpGained"), std::string(c.after.exp == "1400" ? "500" : "200"));
@@ -264,7 +273,8 @@ TEST(MatchEnd, MatchLengthRecordsKeepWholeSecondsAndOnlyBetterValues) {
     float seconds;
     int32_t longest, shortest;
   };
-  for (const Step s : {Step{95.7f, 95, 95}, Step{95.2f, 95, 95}, Step{120.9f, 120, 95}, Step{60.1f, 120, 60}}) {
+  for (const Step s :
+       {Step{95.7f, 95, 95}, Step{95.2f, 95, 95}, Step{120.9f, 120, 95}, Step{60.1f, 120, 60}}) {
     matchend::registerMatchTime(p, s.seconds);
     EXPECT_EQ(pk::get(p, pk::LongestMatchTime), s.longest) << s.seconds;
     EXPECT_EQ(pk::get(p, pk::ShortestMatchTime), s.shortest) << s.seconds;
@@ -292,8 +302,9 @@ TEST(MatchEnd, ShowLevelAndShowFillFollowTheLevelRule) {
     int32_t points, level;
     float fill;
   };
-  for (const Case c : {Case{299, 1, 299.f / 300}, Case{300, 2, 0}, Case{900, 2, 600.f / 700}, Case{1400, 3, 0.4f},
-                       Case{10399, 6, 3999.f / 4000}, Case{10400 + 2000, 7, 0.5f}, Case{10400 + 6000, 8, 0.5f}}) {
+  for (const Case c :
+       {Case{299, 1, 299.f / 300}, Case{300, 2, 0}, Case{900, 2, 600.f / 700}, Case{1400, 3, 0.4f},
+        Case{10399, 6, 3999.f / 4000}, Case{10400 + 2000, 7, 0.5f}, Case{10400 + 6000, 8, 0.5f}}) {
     EXPECT_EQ(countDown::showLevel(c.points), c.level) << c.points;
     EXPECT_FLOAT_EQ(countDown::showFill(c.points), c.fill) << c.points;
   }
@@ -328,14 +339,15 @@ TEST(MatchEnd, TheBarRunsRoundExactlyWhenTheLevelRises) {
     bool runsRound;
     float finalFill;
   };
-  for (const Case c : {Case{900, 500, "2", "3", true, 0.3f},
-                       // A level-up whose new progress is ahead of the old one still shows the new level.
-                       Case{0, 500, "1", "2", true, 200.f / 700 - 0.1f},
-                       // Within one level the bar moves forward to the new progress less 0.1...
-                       Case{1000, 500, "3", "3", false, 0.4f},
-                       // ...and stays put when a small gain on a large level lies inside that 0.1.
-                       Case{7000, 200, "6", "6", false, 600.f / 4000},
-                       Case{10400 + 2000 - 500, 500, "7", "7", false, 0.4f}}) {
+  for (const Case c :
+       {Case{900, 500, "2", "3", true, 0.3f},
+        // A level-up whose new progress is ahead of the old one still shows the new level.
+        Case{0, 500, "1", "2", true, 200.f / 700 - 0.1f},
+        // Within one level the bar moves forward to the new progress less 0.1...
+        Case{1000, 500, "3", "3", false, 0.4f},
+        // ...and stays put when a small gain on a large level lies inside that 0.1.
+        Case{7000, 200, "6", "6", false, 600.f / 4000},
+        Case{10400 + 2000 - 500, 500, "7", "7", false, 0.4f}}) {
     SCOPED_TRACE(c.stored);
     Match m;
     startDealt(m, false);
@@ -363,7 +375,8 @@ TEST(MatchEnd, TheSideBClientShowsItsOwnResultAndLeavesTheStreakAlone) {
     const char* title;
   };
   // Side A's god on the side-B client is god_RemoteB; its death is side B's win.
-  for (const Case c : {Case{"god_RemoteB", {5, 2, 5, "1400"}, "WinTitle"}, Case{"godB", {4, 2, 5, "1100"}, "LoseTitle"}}) {
+  for (const Case c : {Case{"god_RemoteB", {5, 2, 5, "1400"}, "WinTitle"},
+                       Case{"godB", {4, 2, 5, "1100"}, "LoseTitle"}}) {
     SCOPED_TRACE(c.dead);
     HumanMatch h(false);
     ASSERT_TRUE(h.obj(names::battlefieldB).activeSelf());
@@ -374,8 +387,10 @@ TEST(MatchEnd, TheSideBClientShowsItsOwnResultAndLeavesTheStreakAlone) {
     EXPECT_TRUE(h.obj("WinLoseScreen").activeSelf());
     EXPECT_TRUE(h.obj(c.title).activeSelf());
     EXPECT_EQ(read(h.prefs()), c.after);
-    EXPECT_EQ(pk::get(h.prefs(), pk::LongestMatchTime), 95) << "the screen's set-up stores the records on side B too";
-    for (auto holder : {names::battlefieldB, names::battlefieldRemoteB, names::handB, names::handRemoteB})
+    EXPECT_EQ(pk::get(h.prefs(), pk::LongestMatchTime), 95)
+        << "the screen's set-up stores the records on side B too";
+    for (auto holder :
+         {names::battlefieldB, names::battlefieldRemoteB, names::handB, names::handRemoteB})
       EXPECT_FALSE(h.obj(holder).activeSelf()) << holder;
   }
 }
@@ -424,9 +439,11 @@ TEST(MatchEnd, TheOtherPlayerLeavingDuringTheMatchStopsItAndItsDialogCreditsTheF
   h.room->notify(ek::RoomEventKind::PlayerLeft);
   h.advance(0.5);
   EXPECT_EQ(h.room->disconnects, 1);
-  for (auto* hidden : {"Board", "Clock", "EndTurnButton"}) EXPECT_FALSE(h.obj(hidden).activeSelf()) << hidden;
+  for (auto* hidden : {"Board", "Clock", "EndTurnButton"})
+    EXPECT_FALSE(h.obj(hidden).activeSelf()) << hidden;
   EXPECT_TRUE(h.obj("DisconnectDialog").activeSelf());
-  EXPECT_EQ(read(h.prefs()), kBefore) << "nothing stored yet, and leaving on purpose is no lost room";
+  EXPECT_EQ(read(h.prefs()), kBefore)
+      << "nothing stored yet, and leaving on purpose is no lost room";
   // A god check that falls due now finds the match over.
   seams::killGod(h.scene(), h.obj("godB"));
   h.advance(5.0);

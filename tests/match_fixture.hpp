@@ -12,8 +12,8 @@
 #include "match/NetworkManager1.hpp"
 #include "match/cardSpawnManager1.hpp"
 #include "match/countDown.hpp"
-#include "match/matchSeams.hpp"
 #include "match/matchNames.hpp"
+#include "match/matchSeams.hpp"
 #include "match/matchStatics.hpp"
 
 namespace matchtest {
@@ -64,7 +64,9 @@ struct Match {
     for (auto& slot : obj(hand).children()) n += slot->childCount() == 1 ? 1 : 0;
     return n;
   }
-  cardSpawnManager1& spawner(const ek::Ref<ek::GameObject>& r) { return *r->get<cardSpawnManager1>(); }
+  cardSpawnManager1& spawner(const ek::Ref<ek::GameObject>& r) {
+    return *r->get<cardSpawnManager1>();
+  }
   /// Takes the bot off the board, so the clock alone decides how the bot's turns end.
   void withoutBot() {
     ek::GameObject& god = obj("god_RemoteA");

@@ -19,8 +19,8 @@ namespace {
 
 std::string card(const std::string& name, const std::string& cls, int level = 1) {
   const std::string type = cls == "Sheep" || cls == "SpellDmg" ? "Spell" : "Unit";
-  return name + " " + type + " p 1 1 1 Sleep None None " + cls + " 1 Normal Normal None W D " + std::to_string(level) +
-         " S 1";
+  return name + " " + type + " p 1 1 1 Sleep None None " + cls + " 1 Normal Normal None W D " +
+         std::to_string(level) + " S 1";
 }
 
 GenerateRandomDeck& builder(Match& m) { return *m.obj("RandomDeck").get<GenerateRandomDeck>(); }
@@ -28,7 +28,9 @@ GenerateRandomDeck& builder(Match& m) { return *m.obj("RandomDeck").get<Generate
 int randomDeckNotices(ek::ClientContext& ctx) {
   int n = 0;
   for (auto& r : dynamic_cast<ek::FakeWebService&>(ctx.web()).requests())
-    if (r.method == ek::WebMethod::PostForm && r.form == std::vector<ek::FormField>{{"command", "updateRandomDeck"}}) ++n;
+    if (r.method == ek::WebMethod::PostForm &&
+        r.form == std::vector<ek::FormField>{{"command", "updateRandomDeck"}})
+      ++n;
   return n;
 }
 
@@ -37,18 +39,20 @@ int randomDeckNotices(ek::ClientContext& ctx) {
 TEST(RandomDeck, WalkTakesThreeTauntsAndBothSheepAndSkipsTheFourthTaunt) {
   Match m(7, "");
   GenerateRandomDeck& g = builder(m);
-  g.myDeckDraft = {card("T1", "Taunt"), card("S1", "Sheep"), card("T2", "Taunt"), card("T3", "Taunt"),
-                   card("T4", "Taunt"), card("S2", "Sheep")};
+  g.myDeckDraft = {card("T1", "Taunt"), card("S1", "Sheep"), card("T2", "Taunt"),
+                   card("T3", "Taunt"), card("T4", "Taunt"), card("S2", "Sheep")};
   for (int i = 0; i < 9; ++i) g.myDeckDraft.push_back(card("B" + std::to_string(i), "BasicDmg"));
   g.unUsedCards = {card("Locked", "BasicDmg", 5)};
   ASSERT_TRUE(g.finalizeDeck());
-  std::vector<std::string> expected = {card("T1", "Taunt"), card("S1", "Sheep"), card("T2", "Taunt"),
-                                       card("T3", "Taunt"), card("S2", "Sheep")};
+  std::vector<std::string> expected = {card("T1", "Taunt"), card("S1", "Sheep"),
+                                       card("T2", "Taunt"), card("T3", "Taunt"),
+                                       card("S2", "Sheep")};
   for (int i = 0; i < 7; ++i) expected.push_back(card("B" + std::to_string(i), "BasicDmg"));
   EXPECT_EQ(m.ctx().prefs().getString("MyDeck"), joinLines(expected));
   // Locked cards first, then the unchosen ones in walk order.
   EXPECT_EQ(m.ctx().prefs().getString("AvailableCard"),
-            joinLines({card("Locked", "BasicDmg", 5), card("T4", "Taunt"), card("B7", "BasicDmg"), card("B8", "BasicDmg")}));
+            joinLines({card("Locked", "BasicDmg", 5), card("T4", "Taunt"), card("B7", "BasicDmg"),
+                       card("B8", "BasicDmg")}));
   EXPECT_EQ(g.maxTaunts, 0);
   EXPECT_EQ(g.maxSpecial, 1);
 }

@@ -24,7 +24,8 @@ int cardsIn(const json& hand) {
 
 TEST(MatchSession, QuickBotMatchIsDealtAtNineAndAHalfSeconds) {
   gametest::GameProcess game({"--headless", "--seed", "7", "--quick-match", "bot", "--prefs",
-                              gametest::tempPath("prefs.sqlite"), "--profile-host", "http://127.0.0.1:9"});
+                              gametest::tempPath("prefs.sqlite"), "--profile-host",
+                              "http://127.0.0.1:9"});
   json adv = game.send({{"cmd", "advance"}, {"seconds", 9.5}});
   ASSERT_TRUE(adv["ok"].get<bool>()) << adv.dump();
 

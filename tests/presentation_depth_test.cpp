@@ -23,7 +23,8 @@ struct Span {
   int low = INT_MAX, high = INT_MIN;
 };
 void spanOf(const ek::GameObject& o, Span& s) {
-  static const char* overlays[] = {"EventBadge", "HpEventBadge", "DmgEventBadge", "ShieldEventBadge", "AddStatLabel", "LockCover"};
+  static const char* overlays[] = {"EventBadge",       "HpEventBadge", "DmgEventBadge",
+                                   "ShieldEventBadge", "AddStatLabel", "LockCover"};
   for (const char* n : overlays)
     if (o.name == n) return;
   if (!o.activeSelf()) return;
@@ -57,13 +58,15 @@ TEST(Depth, ALiftedCardIsDrawnWhollyAboveARestingOne) {
     auto& cs = *c->get<cardStats>();
     for (auto* r : {&cs.state, &cs.shieldSprite, &cs.deathIcon, &cs.tauntIcon}) showPart(*r, true);
     auto& marks = *c->get<ShaderManager>();
-    for (auto* r : {&marks.refToSleep, &marks.refGreen1Arrow, &marks.refRed1Arrow}) showPart(*r, true);
+    for (auto* r : {&marks.refToSleep, &marks.refGreen1Arrow, &marks.refRed1Arrow})
+      showPart(*r, true);
   }
   carried.get<DepthManager>()->liftCard();
   resting.get<DepthManager>()->depthOnBB();
   const Span up = spanOf(carried), down = spanOf(resting);
   EXPECT_GT(up.low, down.high) << "the lowest part of a lifted card (" << up.low
-                               << ") must lie over the highest of a resting one (" << down.high << ")";
+                               << ") must lie over the highest of a resting one (" << down.high
+                               << ")";
 }
 
 TEST(Depth, ThePortraitStaysUnderItsFrameInEveryProfileAndTheNameOverIt) {
@@ -75,7 +78,8 @@ TEST(Depth, ThePortraitStaysUnderItsFrameInEveryProfileAndTheNameOverIt) {
     const std::string name(DepthManager::profileName(static_cast<Profile>(p)));
     EXPECT_LT(depth(card, "Avatar"), depth(card, "CardBase")) << name;
     EXPECT_LT(depth(card, "CardBase"), depth(card, "NameLabel")) << name;
-    EXPECT_LT(depth(card, "ManaBadge"), depth(card, "ManaLabel")) << name << ": a badge's number lies on it";
+    EXPECT_LT(depth(card, "ManaBadge"), depth(card, "ManaLabel"))
+        << name << ": a badge's number lies on it";
     EXPECT_LT(depth(card, "HealthBadge"), depth(card, "HealthLabel")) << name;
   }
 }
@@ -85,14 +89,16 @@ TEST(Depth, AnEmptyCellLeavesThePartAsItWas) {
   ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(0), "Card");
   auto& d = *card.get<DepthManager>();
   d.depthOnBB();
-  const int state = depth(card, "StateSprite"), grow = depth(card, "GrowHealthIcon"), icon = depth(card, "TypeIcon");
+  const int state = depth(card, "StateSprite"), grow = depth(card, "GrowHealthIcon"),
+            icon = depth(card, "TypeIcon");
   d.zoomCardDepth();  // no value for the state mark, the grow and reduce marks or the type icon
   EXPECT_EQ(depth(card, "StateSprite"), state);
   EXPECT_EQ(depth(card, "GrowHealthIcon"), grow);
   EXPECT_EQ(depth(card, "TypeIcon"), icon);
   EXPECT_EQ(depth(card, "CardBase"), 200);
   d.afterDropDepth();
-  EXPECT_EQ(depth(card, "StateSprite"), state) << "the deck builder's profiles leave the state mark too";
+  EXPECT_EQ(depth(card, "StateSprite"), state)
+      << "the deck builder's profiles leave the state mark too";
   EXPECT_EQ(depth(card, "TypeIcon"), 31);
 }
 

@@ -17,7 +17,8 @@ TEST(HandArranger, PlacingTheFirstCardOfAFullHandMovesTheOtherFiveDownOne) {
   ASSERT_EQ(arranger.ref_To_Deck.size(), 6u);
   std::vector<ek::GameObject*> cards;
   for (int pos = 0; pos < 6; ++pos)
-    cards.push_back(&b.put(CardSpec{}, "A", *arranger.ref_To_Deck[static_cast<size_t>(pos)], "Card" + std::to_string(pos)));
+    cards.push_back(&b.put(CardSpec{}, "A", *arranger.ref_To_Deck[static_cast<size_t>(pos)],
+                           "Card" + std::to_string(pos)));
   b.frame();
   b.drag(*cards[0], b.ownField(2));
   ASSERT_EQ(b.ownField(2).childCount(), 1u) << "the first card was not placed";

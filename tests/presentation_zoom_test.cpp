@@ -65,9 +65,27 @@ TEST_P(ZoomOfAHandCard, ShowsTheCardsNumbersAndTextsWhilePressed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, ZoomOfAHandCard,
-    ::testing::Values(ZoomCase{"a unit", CardSpec{.health = 4, .damage = 3, .mana = 2, .portrait = "wolf"}, true, true, false},
-                      ZoomCase{"a spell without damage or health", CardSpec{.health = 0, .damage = 0, .cls = "SpellDmg", .type = "Spell", .mana = 1, .value = 3, .portrait = "spark"}, false, false, true},
-                      ZoomCase{"a deploy card that deals damage but has no health", CardSpec{.health = 0, .damage = 2, .cls = "CleaveDmg", .type = "SpellDeploy", .mana = 4, .value = 3, .portrait = "sweep"}, true, false, false}));
+    ::testing::Values(ZoomCase{"a unit",
+                               CardSpec{.health = 4, .damage = 3, .mana = 2, .portrait = "wolf"},
+                               true, true, false},
+                      ZoomCase{"a spell without damage or health",
+                               CardSpec{.health = 0,
+                                        .damage = 0,
+                                        .cls = "SpellDmg",
+                                        .type = "Spell",
+                                        .mana = 1,
+                                        .value = 3,
+                                        .portrait = "spark"},
+                               false, false, true},
+                      ZoomCase{"a deploy card that deals damage but has no health",
+                               CardSpec{.health = 0,
+                                        .damage = 2,
+                                        .cls = "CleaveDmg",
+                                        .type = "SpellDeploy",
+                                        .mana = 4,
+                                        .value = 3,
+                                        .portrait = "sweep"},
+                               true, false, false}));
 
 TEST(Zoom, NothingShowsInTheOpponentsTurnAndABattlefieldCardNeverZooms) {
   Zoom b;

@@ -35,10 +35,12 @@ std::vector<Exchange> readmeSession() {
 TEST(ReadmeSession, TheDocumentedSessionGivesTheDocumentedReplies) {
   auto session = readmeSession();
   ASSERT_GE(session.size(), 5u) << "the README's session block is missing";
-  gametest::GameProcess game({"--headless", "--prefs", gametest::tempPath("prefs.sqlite"), "--seed", "7"});
+  gametest::GameProcess game(
+      {"--headless", "--prefs", gametest::tempPath("prefs.sqlite"), "--seed", "7"});
   for (auto& step : session) {
     const std::string got = game.sendLine(step.command);
-    EXPECT_EQ(nlohmann::json::parse(got), nlohmann::json::parse(step.reply)) << "command: " << step.command << "\ngot: " << got;
+    EXPECT_EQ(nlohmann::json::parse(got), nlohmann::json::parse(step.reply))
+        << "command: " << step.command << "\ngot: " << got;
   }
   EXPECT_EQ(game.wait(), 0);
 }

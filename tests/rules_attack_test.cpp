@@ -46,16 +46,21 @@ TEST_P(TauntRule, OneEnemyTauntGuardsEveryOtherTargetButNotFromAClone) {
   // A refused attack leaves the unit its permission to try again this turn.
   EXPECT_EQ(Board::unitOf(attacker).canPlayThisRound, !c.attacks);
   b.advance(3.0);
-  EXPECT_EQ(attacker.childNamed("AttackIndicator"), nullptr) << "the indicator is gone after the release";
+  EXPECT_EQ(attacker.childNamed("AttackIndicator"), nullptr)
+      << "the indicator is gone after the release";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drops, TauntRule,
-    ::testing::Values(TauntCase{"BasicDmg", Drop::NonTaunt, false}, TauntCase{"BasicDmg", Drop::God, false},
-                      TauntCase{"BasicDmg", Drop::Taunt, true}, TauntCase{"HeroDmg", Drop::NonTaunt, false},
-                      TauntCase{"HeroDmg", Drop::Taunt, true}, TauntCase{"Taunt", Drop::God, false},
-                      TauntCase{"Taunt", Drop::Taunt, true}, TauntCase{"BasicDmg", Drop::Friend, false},
-                      TauntCase{"Joker", Drop::NonTaunt, true}, TauntCase{"Joker", Drop::God, false}));
+INSTANTIATE_TEST_SUITE_P(Drops, TauntRule,
+                         ::testing::Values(TauntCase{"BasicDmg", Drop::NonTaunt, false},
+                                           TauntCase{"BasicDmg", Drop::God, false},
+                                           TauntCase{"BasicDmg", Drop::Taunt, true},
+                                           TauntCase{"HeroDmg", Drop::NonTaunt, false},
+                                           TauntCase{"HeroDmg", Drop::Taunt, true},
+                                           TauntCase{"Taunt", Drop::God, false},
+                                           TauntCase{"Taunt", Drop::Taunt, true},
+                                           TauntCase{"BasicDmg", Drop::Friend, false},
+                                           TauntCase{"Joker", Drop::NonTaunt, true},
+                                           TauntCase{"Joker", Drop::God, false}));
 
 TEST(Attack, WhenTheLastTauntDiesTheGodIsATargetAgain) {
   Board b;
@@ -104,7 +109,8 @@ TEST_P(ArrivalPermission, OnlyAwakeUnitsAttackInTheTurnTheyArrive) {
 
 INSTANTIATE_TEST_SUITE_P(Births, ArrivalPermission,
                          ::testing::Values(BirthCase{"Sleep", false}, BirthCase{"Awake", true},
-                                           BirthCase{"InspireAtt", false}, BirthCase{"None", false}));
+                                           BirthCase{"InspireAtt", false},
+                                           BirthCase{"None", false}));
 
 TEST(Attack, NoAttackDragStartsInTheOpponentsTurn) {
   Board b;
@@ -131,7 +137,8 @@ TEST(Attack, AGodHitBelowZeroReadsNegativeShowsZeroAndTheMatchEndIsAskedTwoSecon
   Board::unitOf(attacker).DoBasicGodDmg(b.enemyGod());
   EXPECT_EQ(b.enemyGod().child(0).label->text, "-2");
   b.frame();
-  EXPECT_EQ(b.enemyGod().child(0).label->text, "0") << "the god's own watcher shows a negative health as 0";
+  EXPECT_EQ(b.enemyGod().child(0).label->text, "0")
+      << "the god's own watcher shows a negative health as 0";
   b.advance(1.9);
   EXPECT_FALSE(b.clock().gameEnded);
   b.advance(0.2);
@@ -165,7 +172,7 @@ TEST(Attack, AGodAboveZeroAfterTwoSecondsEndsNothing) {
 
 struct GodAbilityCase {
   std::string onAttack;
-  int health, damage;        // the attacker's before
+  int health, damage;  // the attacker's before
   int healthAfter, damageAfter;
 };
 
@@ -178,7 +185,8 @@ TEST_P(GodAttackAbility, TheAttackersOwnAbilityAppliesAfterAGodAttack) {
   recipe.onAttack = c.onAttack;
   ek::GameObject& attacker = b.unit(recipe, "A", b.ownField(0), true);
   Board::unitOf(attacker).DoBasicGodDmg(b.enemyGod());
-  EXPECT_EQ(b.godHealthOf(b.enemyGod()), 30 - c.damage) << "the hit uses the damage before the ability";
+  EXPECT_EQ(b.godHealthOf(b.enemyGod()), 30 - c.damage)
+      << "the hit uses the damage before the ability";
   EXPECT_EQ(Board::health(attacker), c.healthAfter);
   EXPECT_EQ(Board::damage(attacker), c.damageAfter);
 }
@@ -186,7 +194,8 @@ TEST_P(GodAttackAbility, TheAttackersOwnAbilityAppliesAfterAGodAttack) {
 INSTANTIATE_TEST_SUITE_P(Abilities, GodAttackAbility,
                          ::testing::Values(GodAbilityCase{"InspireAttk", 3, 2, 3, 3},
                                            GodAbilityCase{"InspireHp", 3, 2, 4, 2},
-                                           GodAbilityCase{"LoseHp", 3, 2, 2, 2}, GodAbilityCase{"LoseDmg", 3, 3, 3, 2},
+                                           GodAbilityCase{"LoseHp", 3, 2, 2, 2},
+                                           GodAbilityCase{"LoseDmg", 3, 3, 3, 2},
                                            GodAbilityCase{"LoseDmg", 3, 1, 3, 1},
                                            GodAbilityCase{"StunTarget", 3, 2, 3, 2}));
 

@@ -51,8 +51,9 @@ struct Game {
       p.setString("1.6vReset", "false");
       p.setString("MyDeck", deck);
     }
-    game = std::make_unique<gametest::GameProcess>(std::vector<std::string>{
-        "--headless", "--seed", "5", "--quick-match", "bot", "--prefs", prefs, "--profile-host", "http://127.0.0.1:9"});
+    game = std::make_unique<gametest::GameProcess>(
+        std::vector<std::string>{"--headless", "--seed", "5", "--quick-match", "bot", "--prefs",
+                                 prefs, "--profile-host", "http://127.0.0.1:9"});
     json r = send({{"cmd", "advance"}, {"seconds", 12.0}});  // set-up and the opening deal
     if (!r["ok"].get<bool>()) throw std::runtime_error(r.dump());
   }
@@ -96,8 +97,10 @@ TEST(RulesAutomation, AnAffordableCardDraggedOntoAFreeOwnSlotIsPlacedAndPaidFor)
   EXPECT_EQ(after["sides"]["A"]["battlefield"][3]["name"], g.cardName) << after.dump();
   EXPECT_EQ(after["sides"]["A"]["mana"], 0);
   EXPECT_EQ(g.label("ManaA"), "0");
-  EXPECT_EQ(after["sides"]["A"]["handCount"].get<int>(), before["sides"]["A"]["handCount"].get<int>() - 1);
-  EXPECT_EQ(after["sides"]["A"]["battlefield"][3]["mayAct"], true) << "an Awake unit may attack at once";
+  EXPECT_EQ(after["sides"]["A"]["handCount"].get<int>(),
+            before["sides"]["A"]["handCount"].get<int>() - 1);
+  EXPECT_EQ(after["sides"]["A"]["battlefield"][3]["mayAct"], true)
+      << "an Awake unit may attack at once";
 }
 
 TEST(RulesAutomation, ADragOntoAnOpponentsSlotReturnsTheCardWithNothingChanged) {

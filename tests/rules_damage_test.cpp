@@ -40,10 +40,11 @@ TEST_P(ShieldArithmetic, TheShieldTakesTheHitFirstAndTheRestGoesToHealth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hits, ShieldArithmetic,
-    ::testing::Values(ShieldCase{2, true, 1, 4, false, {"hit Target 2"}},
-                      ShieldCase{3, false, 0, 4, false, {"hit Target 3"}},
-                      ShieldCase{5, false, 0, 2, false, {"hit Target 5"}},
-                      ShieldCase{7, false, 0, 4, true, {"hit Target 7", "death Target 4", "hit Target 4"}}));
+    ::testing::Values(
+        ShieldCase{2, true, 1, 4, false, {"hit Target 2"}},
+        ShieldCase{3, false, 0, 4, false, {"hit Target 3"}},
+        ShieldCase{5, false, 0, 2, false, {"hit Target 5"}},
+        ShieldCase{7, false, 0, 4, true, {"hit Target 7", "death Target 4", "hit Target 4"}}));
 
 struct HealthCase {
   int health, hit;
@@ -79,7 +80,8 @@ struct AbilityCase {
 
 class AttackAbilities : public ::testing::TestWithParam<AbilityCase> {};
 
-CardSpec recipe(int health, int damage, std::string onAttack = "Normal", std::string onHit = "Normal") {
+CardSpec recipe(int health, int damage, std::string onAttack = "Normal",
+                std::string onHit = "Normal") {
   CardSpec s{health, damage};
   s.onAttack = std::move(onAttack);
   s.onHit = std::move(onHit);
@@ -106,23 +108,31 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AttackAbilities,
     ::testing::Values(
         // +1 for the attack, +1 more inside the returned attack; the damage comes back once.
-        AbilityCase{"InspireAttkIntoReturnDamage", recipe(5, 2, "InspireAttk"), recipe(6, 1, "Normal", "ReturnDamage"), 3,
-                    4, 4, 1, false, false},
+        AbilityCase{"InspireAttkIntoReturnDamage", recipe(5, 2, "InspireAttk"),
+                    recipe(6, 1, "Normal", "ReturnDamage"), 3, 4, 4, 1, false, false},
         // The stun of the returned attack lands on the attacker itself.
-        AbilityCase{"StunTargetIntoReturnDamage", recipe(5, 2, "StunTarget"), recipe(6, 1, "Normal", "ReturnDamage"), 3, 2,
-                    4, 1, true, true},
+        AbilityCase{"StunTargetIntoReturnDamage", recipe(5, 2, "StunTarget"),
+                    recipe(6, 1, "Normal", "ReturnDamage"), 3, 2, 4, 1, true, true},
         // Two returners: each takes the damage once and the exchange stops.
         AbilityCase{"ReturnDamageIntoReturnDamage", recipe(5, 2, "Normal", "ReturnDamage"),
                     recipe(6, 1, "Normal", "ReturnDamage"), 3, 2, 4, 1, false, false},
-        AbilityCase{"LoseDmgNeverBelowOne", recipe(5, 1, "LoseDmg"), recipe(6, 1), 5, 1, 5, 1, false, false},
-        AbilityCase{"LoseDmgFromThree", recipe(5, 3, "LoseDmg"), recipe(6, 1), 5, 2, 3, 1, false, false},
+        AbilityCase{"LoseDmgNeverBelowOne", recipe(5, 1, "LoseDmg"), recipe(6, 1), 5, 1, 5, 1,
+                    false, false},
+        AbilityCase{"LoseDmgFromThree", recipe(5, 3, "LoseDmg"), recipe(6, 1), 5, 2, 3, 1, false,
+                    false},
         AbilityCase{"InspireHp", recipe(5, 2, "InspireHp"), recipe(6, 1), 6, 2, 4, 1, false, false},
-        AbilityCase{"StunTarget", recipe(5, 2, "StunTarget"), recipe(6, 1), 5, 2, 4, 1, false, true},
-        AbilityCase{"Dazed", recipe(5, 2), recipe(6, 1, "Normal", "Dazed"), 5, 2, 4, 1, true, false},
-        AbilityCase{"Enrage", recipe(5, 2), recipe(6, 1, "Normal", "Enrage"), 5, 2, 4, 2, false, false},
-        AbilityCase{"Dismantle", recipe(5, 3), recipe(6, 1, "Normal", "Dismantle"), 5, 2, 3, 1, false, false},
-        AbilityCase{"DismantleNeverBelowOne", recipe(5, 2), recipe(6, 1, "Normal", "Dismantle"), 5, 1, 4, 1, false, false},
-        AbilityCase{"LoseDmgOnTheTarget", recipe(5, 2), recipe(6, 3, "Normal", "LoseDmg"), 5, 2, 4, 2, false, false},
+        AbilityCase{"StunTarget", recipe(5, 2, "StunTarget"), recipe(6, 1), 5, 2, 4, 1, false,
+                    true},
+        AbilityCase{"Dazed", recipe(5, 2), recipe(6, 1, "Normal", "Dazed"), 5, 2, 4, 1, true,
+                    false},
+        AbilityCase{"Enrage", recipe(5, 2), recipe(6, 1, "Normal", "Enrage"), 5, 2, 4, 2, false,
+                    false},
+        AbilityCase{"Dismantle", recipe(5, 3), recipe(6, 1, "Normal", "Dismantle"), 5, 2, 3, 1,
+                    false, false},
+        AbilityCase{"DismantleNeverBelowOne", recipe(5, 2), recipe(6, 1, "Normal", "Dismantle"), 5,
+                    1, 4, 1, false, false},
+        AbilityCase{"LoseDmgOnTheTarget", recipe(5, 2), recipe(6, 3, "Normal", "LoseDmg"), 5, 2, 4,
+                    2, false, false},
         AbilityCase{"NoCounterAttack", recipe(5, 2), recipe(6, 4), 5, 2, 4, 4, false, false}),
     [](const auto& info) { return info.param.name; });
 
@@ -148,7 +158,8 @@ TEST(Damage, ATauntKilledSeveralTimesOverIsUncountedOnce) {
   CardSpec other{9, 1};
   other.cls = "Taunt";
   b.unit(other, "A", b.ownField(1), false);
-  ek::GameObject& target = b.unit(recipe(6, 1, "Normal", "ReturnDamage"), "B", b.enemyField(0), false);
+  ek::GameObject& target =
+      b.unit(recipe(6, 1, "Normal", "ReturnDamage"), "B", b.enemyField(0), false);
   ASSERT_EQ(b.st().noofTaunts_A, 2);
   Board::unitOf(attacker).DoBasicDmg(target);
   b.advance(1.5);
@@ -179,8 +190,10 @@ class DamageRecords : public ::testing::TestWithParam<RecordCase> {};
 TEST_P(DamageRecords, OnlyHitsOfThreeOrMoreAndOnlyUpward) {
   const RecordCase c = GetParam();
   Board b;
-  const char* key = c.localAttacker ? prefkeys::HighestDamageDone.name : prefkeys::HighestDamageRecieved.name;
-  const char* other = c.localAttacker ? prefkeys::HighestDamageRecieved.name : prefkeys::HighestDamageDone.name;
+  const char* key =
+      c.localAttacker ? prefkeys::HighestDamageDone.name : prefkeys::HighestDamageRecieved.name;
+  const char* other =
+      c.localAttacker ? prefkeys::HighestDamageRecieved.name : prefkeys::HighestDamageDone.name;
   b.ctx().prefs().setInt(key, c.stored);
   ek::GameObject& attacker = b.unit(recipe(9, c.hit), c.localAttacker ? "A" : "B",
                                     c.localAttacker ? b.ownField(0) : b.enemyField(0), true);
@@ -233,7 +246,8 @@ TEST_P(InspireSearch, TheNearestFriendlyCardGrowsTheLeftOneOnATie) {
   const InspireCase c = GetParam();
   Board b;
   std::vector<ek::GameObject*> mates(8, nullptr);
-  for (int i : c.others) mates[static_cast<size_t>(i)] = &b.unit(recipe(3, 2), "A", b.ownField(i), false);
+  for (int i : c.others)
+    mates[static_cast<size_t>(i)] = &b.unit(recipe(3, 2), "A", b.ownField(i), false);
   b.unit(recipe(3, 2), "B", b.enemyField(c.slot == 0 ? 1 : 0), false);  // enemies never count
   CardSpec s = recipe(3, 2);
   s.birth = c.birth;
@@ -242,17 +256,22 @@ TEST_P(InspireSearch, TheNearestFriendlyCardGrowsTheLeftOneOnATie) {
   for (int i : c.others) {
     const bool raised = i == c.raised;
     const bool health = c.birth == "InspireHp";
-    EXPECT_EQ(Board::health(*mates[static_cast<size_t>(i)]), health && raised ? 4 : 3) << "slot " << i;
-    EXPECT_EQ(Board::damage(*mates[static_cast<size_t>(i)]), !health && raised ? 3 : 2) << "slot " << i;
+    EXPECT_EQ(Board::health(*mates[static_cast<size_t>(i)]), health && raised ? 4 : 3)
+        << "slot " << i;
+    EXPECT_EQ(Board::damage(*mates[static_cast<size_t>(i)]), !health && raised ? 3 : 2)
+        << "slot " << i;
   }
-  EXPECT_EQ(Board::unitOf(card).getNearestCard(c.slot), c.raised < 0 ? SpawnAttackIndicator::kNoCard : c.raised);
+  EXPECT_EQ(Board::unitOf(card).getNearestCard(c.slot),
+            c.raised < 0 ? SpawnAttackIndicator::kNoCard : c.raised);
   EXPECT_FALSE(Board::unitOf(card).canPlayThisRound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Neighbours, InspireSearch,
-                         ::testing::Values(InspireCase{"InspireHp", 0, {3, 1}, 1}, InspireCase{"InspireHp", 4, {2, 6}, 2},
+                         ::testing::Values(InspireCase{"InspireHp", 0, {3, 1}, 1},
+                                           InspireCase{"InspireHp", 4, {2, 6}, 2},
                                            InspireCase{"InspireAtt", 4, {5, 3}, 3},
-                                           InspireCase{"InspireAtt", 7, {0}, 0}, InspireCase{"InspireHp", 3, {}, -1}));
+                                           InspireCase{"InspireAtt", 7, {0}, 0},
+                                           InspireCase{"InspireHp", 3, {}, -1}));
 
 TEST(Damage, ATargetGoneBeforeTheHitSequenceEndsStopsOnlyThatSequence) {
   Board b;

@@ -51,8 +51,9 @@ TEST_P(PressButtons, TheRightAndMiddleMouseButtonsStartNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, PressButtons,
-                         ::testing::Values(PressCase{-1, true}, PressCase{0, true}, PressCase{3, true},
-                                           PressCase{-2, false}, PressCase{-3, false}));
+                         ::testing::Values(PressCase{-1, true}, PressCase{0, true},
+                                           PressCase{3, true}, PressCase{-2, false},
+                                           PressCase{-3, false}));
 
 struct MoveCase {
   Restriction restriction;
@@ -72,13 +73,15 @@ TEST_P(Restrictions, TheFirstMovementDecidesWhetherADragBegins) {
   EXPECT_EQ(b.item->mDragging, c.drags);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, Restrictions,
-    ::testing::Values(MoveCase{Restriction::None, 0, 30, true}, MoveCase{Restriction::Horizontal, 30, 5, true},
-                      MoveCase{Restriction::Horizontal, 20, 20, true}, MoveCase{Restriction::Horizontal, 5, 30, false},
-                      MoveCase{Restriction::Vertical, 5, 30, true}, MoveCase{Restriction::Vertical, 20, 20, true},
-                      MoveCase{Restriction::Vertical, 30, 5, false},
-                      MoveCase{Restriction::PressAndHold, 30, 0, false}));
+INSTANTIATE_TEST_SUITE_P(Moves, Restrictions,
+                         ::testing::Values(MoveCase{Restriction::None, 0, 30, true},
+                                           MoveCase{Restriction::Horizontal, 30, 5, true},
+                                           MoveCase{Restriction::Horizontal, 20, 20, true},
+                                           MoveCase{Restriction::Horizontal, 5, 30, false},
+                                           MoveCase{Restriction::Vertical, 5, 30, true},
+                                           MoveCase{Restriction::Vertical, 20, 20, true},
+                                           MoveCase{Restriction::Vertical, 30, 5, false},
+                                           MoveCase{Restriction::PressAndHold, 30, 0, false}));
 
 TEST(DragItem, PressAndHoldBeginsOneSecondAfterThePressWhileTheFingerStaysDown) {
   Bare b(Restriction::PressAndHold);
@@ -177,15 +180,19 @@ TEST_P(IndicatorRelease, OnlyCardsOnSlotsAndGodsAreJudged) {
   b.frame();
   in.up(to);
   b.frame();
-  EXPECT_EQ(b.judge->judged, c.judged.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.judged});
-  EXPECT_EQ(b.recorder->childNamed(kAttackIndicatorName), nullptr) << "the clone goes after every release";
+  EXPECT_EQ(b.judge->judged,
+            c.judged.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.judged});
+  EXPECT_EQ(b.recorder->childNamed(kAttackIndicatorName), nullptr)
+      << "the clone goes after every release";
   EXPECT_TRUE(UIDragDropItem1::draggedItems(b.ctx()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, IndicatorRelease,
-                         ::testing::Values(ReleaseCase{Over::EnemyGod, "god_RemoteA"}, ReleaseCase{Over::OwnGod, "godA"},
+                         ::testing::Values(ReleaseCase{Over::EnemyGod, "god_RemoteA"},
+                                           ReleaseCase{Over::OwnGod, "godA"},
                                            ReleaseCase{Over::EnemyUnit, "Enemy"},
-                                           ReleaseCase{Over::FriendlyUnit, "Friend"}, ReleaseCase{Over::HandCard, ""},
+                                           ReleaseCase{Over::FriendlyUnit, "Friend"},
+                                           ReleaseCase{Over::HandCard, ""},
                                            ReleaseCase{Over::Nothing, ""}));
 
 TEST(DragItem, AFailingJudgementStillRemovesTheClone) {
@@ -214,7 +221,8 @@ TEST(DragSurface, ASlotsTouchAreaFollowsItsOccupancy) {
   EXPECT_TRUE(surface->isPositionFilled) << "the drop over the slot was noticed";
   b.frame();
   EXPECT_FALSE(slot.touch->enabled);
-  EXPECT_EQ(b.scene().input().hitTest(slot.worldPosition()), &card) << "the finger finds the card, not the slot";
+  EXPECT_EQ(b.scene().input().hitTest(slot.worldPosition()), &card)
+      << "the finger finds the card, not the slot";
   card.destroy();
   b.frame();
   b.frame();
@@ -237,13 +245,16 @@ TEST_P(SlotHints, TheHintComesFromTheCardsKeyAndOnTheOwnSideItsAttack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, SlotHints,
-    ::testing::Values(HintCase{"Taunt", "Normal", true, "Taunt"}, HintCase{"Clone", "Normal", false, "Cloner"},
+    ::testing::Values(HintCase{"Taunt", "Normal", true, "Taunt"},
+                      HintCase{"Clone", "Normal", false, "Cloner"},
                       HintCase{"BlockDraw", "Normal", true, "Hand Block"},
                       HintCase{"KillOneCard", "Normal", false, "Destroy 1 Card"},
                       HintCase{"RemoveOneCard", "Normal", true, "Removes 1 Card"},
                       HintCase{"BasicDmg", "StunTarget", true, "Stunner"},
                       HintCase{"BasicDmg", "InspireAttk", true, "Enrage"},
-                      HintCase{"BasicDmg", "InspireHp", true, "Courage"}, HintCase{"BasicDmg", "LoseHp", true, ""},
-                      HintCase{"BasicDmg", "StunTarget", false, ""}, HintCase{"Joker", "Normal", true, ""}));
+                      HintCase{"BasicDmg", "InspireHp", true, "Courage"},
+                      HintCase{"BasicDmg", "LoseHp", true, ""},
+                      HintCase{"BasicDmg", "StunTarget", false, ""},
+                      HintCase{"Joker", "Normal", true, ""}));
 
 }  // namespace

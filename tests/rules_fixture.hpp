@@ -17,13 +17,13 @@
 #include "match/matchSeams.hpp"
 #include "presentation/UIDragDropItem1.hpp"
 #include "rules/DroponBB.hpp"
-#include "tests/board_cards.hpp"
 #include "rules/ShaderManager.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
 #include "rules/SpellCardMechanics.hpp"
 #include "rules/ruleNames.hpp"
 #include "rules/ruleTerms.hpp"
 #include "scene/cardTemplate.hpp"
+#include "tests/board_cards.hpp"
 #include "tests/match_fixture.hpp"
 
 namespace rulestest {
@@ -45,9 +45,10 @@ struct CardSpec {
 };
 
 inline std::string lineOf(const CardSpec& s) {
-  return "Test_Card " + s.type + " " + s.portrait + " " + std::to_string(s.mana) + " " + std::to_string(s.health) + " " +
-         std::to_string(s.damage) + " " + s.birth + " None None " + s.cls + " " + std::to_string(s.value) + " " +
-         s.onAttack + " " + s.onHit + " None Word Desc 1 Story 1";
+  return "Test_Card " + s.type + " " + s.portrait + " " + std::to_string(s.mana) + " " +
+         std::to_string(s.health) + " " + std::to_string(s.damage) + " " + s.birth + " None None " +
+         s.cls + " " + std::to_string(s.value) + " " + s.onAttack + " " + s.onHit +
+         " None Word Desc 1 Story 1";
 }
 
 /// Records the hit and death sequences an attacker starts, then runs them as usual.
@@ -69,7 +70,9 @@ class JudgeRecorder : public ek::BehaviourT<JudgeRecorder>, public AttackJudgeSe
  public:
   static constexpr const char* kTypeName = "JudgeRecorder";
   std::vector<std::string> judged;
-  void getSurface(ek::GameObject* target) override { judged.push_back(target ? target->name : "<none>"); }
+  void getSurface(ek::GameObject* target) override {
+    judged.push_back(target ? target->name : "<none>");
+  }
 };
 
 struct Board : matchtest::Match {
@@ -77,8 +80,8 @@ struct Board : matchtest::Match {
     start();
     advance(12.0);  // set-up (7 s) and the opening deal
     ensureHandlers();
-    for (const char* holder : {names::handA.data(), names::handRemoteA.data(), names::battlefieldA.data(),
-                               names::battlefieldRemoteA.data()})
+    for (const char* holder : {names::handA.data(), names::handRemoteA.data(),
+                               names::battlefieldA.data(), names::battlefieldRemoteA.data()})
       for (auto& slot : obj(holder).children())
         for (auto& c : slot->children()) c->destroy();
     scene().flush();
@@ -116,8 +119,8 @@ struct Board : matchtest::Match {
   }
 
   /// A unit standing on a battlefield slot, with its may-attack flag.
-  ek::GameObject& unit(const CardSpec& recipe, const std::string& side, ek::GameObject& slot, bool mayAct = true,
-                       const std::string& name = "") {
+  ek::GameObject& unit(const CardSpec& recipe, const std::string& side, ek::GameObject& slot,
+                       bool mayAct = true, const std::string& name = "") {
     ek::GameObject& c = put(recipe, side, slot, name);
     c.get<SpawnAttackIndicator>()->canPlayThisRound = mayAct;
     if (recipe.cls == "Taunt") terms::tauntCount(ctx(), side) += 1;
@@ -134,7 +137,9 @@ struct Board : matchtest::Match {
     return s;
   }
 
-  ek::GameObject& slotOf(std::string_view holder, int i) { return obj(holder).child(static_cast<size_t>(i)); }
+  ek::GameObject& slotOf(std::string_view holder, int i) {
+    return obj(holder).child(static_cast<size_t>(i));
+  }
   ek::GameObject& ownHand(int i) { return slotOf(names::handA, i); }
   ek::GameObject& botHand(int i) { return slotOf(names::handRemoteA, i); }
   ek::GameObject& ownField(int i) { return slotOf(names::battlefieldA, i); }
@@ -143,7 +148,9 @@ struct Board : matchtest::Match {
   ek::GameObject& ownGod() { return obj("godA"); }
 
   /// A finger's drag from `from` to `to`, a frame after each step, as a player makes it.
-  void drag(ek::GameObject& from, ek::GameObject& to, int touchId = 0) { dragTo(from, to.worldPosition(), touchId); }
+  void drag(ek::GameObject& from, ek::GameObject& to, int touchId = 0) {
+    dragTo(from, to.worldPosition(), touchId);
+  }
   void dragTo(ek::GameObject& from, ek::Vec2 b, int touchId = 0) {
     auto& in = scene().input();
     const ek::Vec2 a = from.worldPosition();
@@ -163,12 +170,16 @@ struct Board : matchtest::Match {
   static int health(ek::GameObject& card) { return num(cs(card).healthLabel); }
   static int damage(ek::GameObject& card) { return num(cs(card).damageLabel); }
   static bool shieldShown(ek::GameObject& card) { return partShown(cs(card).shieldSprite); }
-  static int shield(ek::GameObject& card) { return shieldShown(card) ? num(cs(card).shieldLabel) : 0; }
+  static int shield(ek::GameObject& card) {
+    return shieldShown(card) ? num(cs(card).shieldLabel) : 0;
+  }
   static void giveShield(ek::GameObject& card, int s) {
     showPart(cs(card).shieldSprite, true);
     labelText(cs(card).shieldLabel) = std::to_string(s);
   }
-  static SpawnAttackIndicator& unitOf(ek::GameObject& card) { return *card.get<SpawnAttackIndicator>(); }
+  static SpawnAttackIndicator& unitOf(ek::GameObject& card) {
+    return *card.get<SpawnAttackIndicator>();
+  }
   int godHealthOf(ek::GameObject& god) { return labelNumber(god.child(0)); }
 
   int sentCount(std::string_view method) {

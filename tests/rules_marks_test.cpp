@@ -19,11 +19,13 @@ struct Marks {
 
 Marks marksOf(ek::GameObject& card) {
   cardStats& cs = statsOf(card);
-  return {partShown(cs.state), std::string(marks::colorName(cs.stateSprite->sprite->color)), partShown(cs.deathIcon),
-          partShown(cs.tauntIcon)};
+  return {partShown(cs.state), std::string(marks::colorName(cs.stateSprite->sprite->color)),
+          partShown(cs.deathIcon), partShown(cs.tauntIcon)};
 }
 
-std::string slotColour(ek::GameObject& slot) { return std::string(marks::colorName(slot.sprite->color)); }
+std::string slotColour(ek::GameObject& slot) {
+  return std::string(marks::colorName(slot.sprite->color));
+}
 
 std::string lineNamed(const std::string& name) {
   auto cat = loadCatalogue();
@@ -38,7 +40,8 @@ std::string lineNamed(const std::string& name) {
 // that cost 1 wear the blue mark and the dearer ones none; in the opponent's turn none do.
 TEST(RulesMarks, AffordableHandCardsAreBlueAfterTheDeal) {
   std::string deck;
-  for (int i = 0; i < 12; ++i) deck += (deck.empty() ? "" : "\n") + lineNamed(i % 2 ? "Ember_Whelp" : "Ember_Lance");
+  for (int i = 0; i < 12; ++i)
+    deck += (deck.empty() ? "" : "\n") + lineNamed(i % 2 ? "Ember_Whelp" : "Ember_Lance");
   matchtest::Match m(5, deck);
   Board::ensureCardHandlers(m.scene());
   m.start();
@@ -72,10 +75,12 @@ TEST(RulesMarks, HandMarkFollowsTheMana) {
     int mana, cost;
     bool mine, shown;
   };
-  for (const Case c : {Case{2, 2, true, true}, Case{2, 3, true, false}, Case{5, 1, true, true}, Case{5, 1, false, false}}) {
+  for (const Case c : {Case{2, 2, true, true}, Case{2, 3, true, false}, Case{5, 1, true, true},
+                       Case{5, 1, false, false}}) {
     SCOPED_TRACE(std::to_string(c.mana) + " mana, cost " + std::to_string(c.cost));
     Board b;
-    ek::GameObject& card = b.put(unitLine(2, 2, "BasicDmg", "Normal", "Unit", c.cost), "A", b.ownHand(5));
+    ek::GameObject& card =
+        b.put(unitLine(2, 2, "BasicDmg", "Normal", "Unit", c.cost), "A", b.ownHand(5));
     b.setMana("A", c.mana);
     b.st().roundNum = c.mine ? 3 : 4;
     card.get<ShaderManager>()->checkIfIHaveManaToDeploy();
@@ -120,15 +125,21 @@ TEST(RulesMarks, AttackTargetsAreRedWithDeathAndTauntMarks) {
     std::vector<Target> targets;
   };
   const Case cases[] = {
-      {"no taunt", 3,
-       {{2, 1, false, {true, "red", true, false}}, {4, 0, false, {true, "red", false, false}},
+      {"no taunt",
+       3,
+       {{2, 1, false, {true, "red", true, false}},
+        {4, 0, false, {true, "red", false, false}},
         {3, 0, false, {true, "red", true, false}}}},
-      {"a taunt that survives", 3,
+      {"a taunt that survives",
+       3,
        {{4, 0, true, {true, "red", false, true}}, {1, 0, false, {false, "", false, false}}}},
-      {"a taunt that dies", 3,
+      {"a taunt that dies",
+       3,
        {{2, 1, true, {true, "red", true, false}}, {1, 0, false, {false, "", false, false}}}},
-      {"two taunts", 2,
-       {{2, 0, true, {true, "red", true, false}}, {5, 0, true, {true, "red", false, true}},
+      {"two taunts",
+       2,
+       {{2, 0, true, {true, "red", true, false}},
+        {5, 0, true, {true, "red", false, true}},
         {9, 0, false, {false, "", false, false}}}},
   };
   for (const Case& c : cases) {
@@ -137,8 +148,9 @@ TEST(RulesMarks, AttackTargetsAreRedWithDeathAndTauntMarks) {
     std::vector<ek::GameObject*> enemies;
     for (size_t i = 0; i < c.targets.size(); ++i) {
       const Target& t = c.targets[i];
-      ek::GameObject& e = t.taunt ? b.enemyTaunt(static_cast<int>(i) * 2, t.health, 1)
-                                  : b.put(unitLine(t.health, 1), "B", b.enemyField(static_cast<int>(i) * 2));
+      ek::GameObject& e =
+          t.taunt ? b.enemyTaunt(static_cast<int>(i) * 2, t.health, 1)
+                  : b.put(unitLine(t.health, 1), "B", b.enemyField(static_cast<int>(i) * 2));
       if (t.shield) {
         showPart(statsOf(e).shieldSprite, true);
         labelText(statsOf(e).shieldLabel) = std::to_string(t.shield);

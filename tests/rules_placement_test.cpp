@@ -41,8 +41,8 @@ TEST_P(PlacementMana, CostEqualToTheRemainingManaIsEnough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mana, PlacementMana,
-                         ::testing::Values(ManaCase{3, 3, true, 0}, ManaCase{3, 4, false, 3}, ManaCase{10, 1, true, 9},
-                                           ManaCase{0, 1, false, 0}));
+                         ::testing::Values(ManaCase{3, 3, true, 0}, ManaCase{3, 4, false, 3},
+                                           ManaCase{10, 1, true, 9}, ManaCase{0, 1, false, 0}));
 
 // Where the card is released, and whether it lands.
 enum class Target { OpponentSlot, OccupiedOwnSlot, Nothing, OwnGod };
@@ -54,21 +54,15 @@ TEST_P(PlacementSurface, AnythingButAFreeOwnSlotSendsTheCardBack) {
   ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(5));
   ek::Ref<ek::GameObject> ref = card.ref();
   switch (GetParam()) {
-    case Target::OpponentSlot:
-      b.drag(card, b.enemyField(2));
-      break;
+    case Target::OpponentSlot: b.drag(card, b.enemyField(2)); break;
     case Target::OccupiedOwnSlot: {
       b.unit(CardSpec{}, "A", b.ownField(2));
       b.frame();  // the slot notices it is taken and lets the finger find the card on it
       b.drag(card, b.ownField(2));
       break;
     }
-    case Target::Nothing:
-      b.dragTo(card, {640, 360});
-      break;
-    case Target::OwnGod:
-      b.drag(card, b.ownGod());
-      break;
+    case Target::Nothing: b.dragTo(card, {640, 360}); break;
+    case Target::OwnGod: b.drag(card, b.ownGod()); break;
   }
   b.advance(1.5);
   EXPECT_EQ(ref->parent(), &b.ownHand(5));
@@ -79,8 +73,8 @@ TEST_P(PlacementSurface, AnythingButAFreeOwnSlotSendsTheCardBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, PlacementSurface,
-                         ::testing::Values(Target::OpponentSlot, Target::OccupiedOwnSlot, Target::Nothing,
-                                           Target::OwnGod));
+                         ::testing::Values(Target::OpponentSlot, Target::OccupiedOwnSlot,
+                                           Target::Nothing, Target::OwnGod));
 
 TEST(Placement, NoDragStartsInTheOpponentsTurn) {
   Board b;

@@ -60,10 +60,11 @@ TEST_P(Cleave, HitsEnemiesInSlotOrderAndSpillsOverToTheGodIgnoringTaunts) {
   EXPECT_FALSE(Board::alive(ref)) << "the deploy card leaves 2 s after it lands";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Cleave,
-                         ::testing::Values(CleaveCase{3, {1, 6}, -1, {1, 6}, 1}, CleaveCase{2, {0, 2, 4}, -1, {0, 2}, 0},
-                                           CleaveCase{2, {5}, 0, {5}, 1}, CleaveCase{3, {2, 5}, 2, {2, 5}, 1},
-                                           CleaveCase{2, {}, -1, {}, 2}, CleaveCase{0, {3}, -1, {}, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Cleave,
+    ::testing::Values(CleaveCase{3, {1, 6}, -1, {1, 6}, 1}, CleaveCase{2, {0, 2, 4}, -1, {0, 2}, 0},
+                      CleaveCase{2, {5}, 0, {5}, 1}, CleaveCase{3, {2, 5}, 2, {2, 5}, 1},
+                      CleaveCase{2, {}, -1, {}, 2}, CleaveCase{0, {3}, -1, {}, 0}));
 
 TEST(Skills, BlockDrawSetsTheEnemysCountAndTheLaterValueWins) {
   Board b;
@@ -101,8 +102,8 @@ TEST_P(StealMana, DrainsTheEnemyNeverBelowZeroAndTheOwnerGainsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StealMana,
-                         ::testing::Values(StealCase{2, 1, 0}, StealCase{2, 2, 0}, StealCase{2, 5, 3},
-                                           StealCase{0, 4, 4}));
+                         ::testing::Values(StealCase{2, 1, 0}, StealCase{2, 2, 0},
+                                           StealCase{2, 5, 3}, StealCase{0, 4, 4}));
 
 TEST(Skills, ABotsStealDrainsTheLocalPlayersMana) {
   Board b;

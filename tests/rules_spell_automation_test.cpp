@@ -2,11 +2,11 @@
 // deck of spells, cast by the same drags a finger makes, read back with "state".
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 
 #include "cards/catalogue.hpp"
 #include "tests/game_process.hpp"
@@ -49,8 +49,8 @@ struct SpellMatch {
       setup.send({{"cmd", "quit"}});
       setup.wait();
     }
-    game = std::make_unique<gametest::GameProcess>(
-        std::vector<std::string>{"--headless", "--seed", "3", "--prefs", prefs.path, "--quick-match", "bot"});
+    game = std::make_unique<gametest::GameProcess>(std::vector<std::string>{
+        "--headless", "--seed", "3", "--prefs", prefs.path, "--quick-match", "bot"});
     game->send({{"cmd", "advance"}, {"seconds", 12}});
   }
   json state() { return game->send({{"cmd", "state"}})["state"]; }

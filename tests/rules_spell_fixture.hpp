@@ -27,9 +27,11 @@ using namespace emberkin;
 
 /// A card line with the numbers and keywords a case needs; text fields are fixed.
 inline std::string unitLine(int health, int damage, const std::string& cls = "BasicDmg",
-                            const std::string& onHit = "Normal", const std::string& type = "Unit", int mana = 1) {
-  return "Test_Unit " + type + " whelp " + std::to_string(mana) + " " + std::to_string(health) + " " +
-         std::to_string(damage) + " Sleep None None " + cls + " 0 Normal " + onHit + " None Word Desc 1 Story 1";
+                            const std::string& onHit = "Normal", const std::string& type = "Unit",
+                            int mana = 1) {
+  return "Test_Unit " + type + " whelp " + std::to_string(mana) + " " + std::to_string(health) +
+         " " + std::to_string(damage) + " Sleep None None " + cls + " 0 Normal " + onHit +
+         " None Word Desc 1 Story 1";
 }
 
 inline std::string spellLine(const std::string& cls, int value, int mana, int id = 18) {
@@ -42,8 +44,8 @@ struct Board : matchtest::Match {
     start();
     advance(12.0);  // set-up (7 s) and the opening deal of three cards a side
     ensureHandlers();
-    for (const char* holder : {names::handA.data(), names::handRemoteA.data(), names::battlefieldA.data(),
-                               names::battlefieldRemoteA.data()})
+    for (const char* holder : {names::handA.data(), names::handRemoteA.data(),
+                               names::battlefieldA.data(), names::battlefieldRemoteA.data()})
       for (auto& slot : obj(holder).children())
         for (auto& c : slot->children()) c->destroy();
     scene().flush();
@@ -91,9 +93,24 @@ struct Board : matchtest::Match {
       auto* h = dynamic_cast<CardHandlerSeam*>(b.get());
       if (!h) continue;
       switch (h->cardHandlerRole()) {
-        case CardHandlerRole::Unit: if (spell) card.removeBehaviour(*b); else b->enabled = true; break;
-        case CardHandlerRole::Placement: if (spell || !hand) card.removeBehaviour(*b); else b->enabled = true; break;
-        case CardHandlerRole::Spell: if (spell) b->enabled = true; else card.removeBehaviour(*b); break;
+        case CardHandlerRole::Unit:
+          if (spell)
+            card.removeBehaviour(*b);
+          else
+            b->enabled = true;
+          break;
+        case CardHandlerRole::Placement:
+          if (spell || !hand)
+            card.removeBehaviour(*b);
+          else
+            b->enabled = true;
+          break;
+        case CardHandlerRole::Spell:
+          if (spell)
+            b->enabled = true;
+          else
+            card.removeBehaviour(*b);
+          break;
         case CardHandlerRole::Highlight: b->enabled = own; break;
         default: break;
       }
@@ -106,7 +123,9 @@ struct Board : matchtest::Match {
     return card;
   }
 
-  ek::GameObject& slotOf(std::string_view holder, int i) { return obj(holder).child(static_cast<size_t>(i)); }
+  ek::GameObject& slotOf(std::string_view holder, int i) {
+    return obj(holder).child(static_cast<size_t>(i));
+  }
   ek::GameObject& ownHand(int i) { return slotOf(names::handA, i); }
   ek::GameObject& botHand(int i) { return slotOf(names::handRemoteA, i); }
   ek::GameObject& ownField(int i) { return slotOf(names::battlefieldA, i); }
@@ -139,7 +158,9 @@ struct Board : matchtest::Match {
   static int num(const ek::Ref<ek::GameObject>& label) { return labelNumber(label.deref()); }
   static int health(ek::GameObject& card) { return num(cs(card).healthLabel); }
   static int damage(ek::GameObject& card) { return num(cs(card).damageLabel); }
-  static int shield(ek::GameObject& card) { return partShown(cs(card).shieldSprite) ? num(cs(card).shieldLabel) : 0; }
+  static int shield(ek::GameObject& card) {
+    return partShown(cs(card).shieldSprite) ? num(cs(card).shieldLabel) : 0;
+  }
   int godHealthOf(ek::GameObject& god) { return labelNumber(god.child(0)); }
 
   int sentCount(std::string_view method) {

@@ -62,8 +62,8 @@ TEST(RulesSpell, DamageSpellResolvesShieldHealthAndDeath) {
       {3, 4, 7, 0, 4, true},  {0, 2, 2, 0, 2, true},  {0, 5, 3, 0, 2, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("shield " + std::to_string(c.shield) + " health " + std::to_string(c.health) + " hit " +
-                 std::to_string(c.value));
+    SCOPED_TRACE("shield " + std::to_string(c.shield) + " health " + std::to_string(c.health) +
+                 " hit " + std::to_string(c.value));
     Board b;
     ek::GameObject& target = b.put(unitLine(c.health, 2), "B", b.enemyField(2));
     if (c.shield) {
@@ -89,11 +89,12 @@ TEST(RulesSpell, SpellWakesOnlyEnrageAndLoseDmg) {
     const char* onHit;
     int damageBefore, damageAfter;
   };
-  for (const Case c : {Case{"Enrage", 2, 3}, Case{"LoseDmg", 3, 2}, Case{"LoseDmg", 1, 1}, Case{"ReturnDamage", 2, 2},
-                       Case{"Dazed", 2, 2}}) {
+  for (const Case c : {Case{"Enrage", 2, 3}, Case{"LoseDmg", 3, 2}, Case{"LoseDmg", 1, 1},
+                       Case{"ReturnDamage", 2, 2}, Case{"Dazed", 2, 2}}) {
     SCOPED_TRACE(c.onHit);
     Board b;
-    ek::GameObject& target = b.put(unitLine(6, c.damageBefore, "BasicDmg", c.onHit), "B", b.enemyField(1));
+    ek::GameObject& target =
+        b.put(unitLine(6, c.damageBefore, "BasicDmg", c.onHit), "B", b.enemyField(1));
     ek::GameObject& spell = b.put(spellLine("SpellDmg", 2, 1), "A", b.ownHand(5));
     b.advance(0.5);
     b.drag(spell, target);
@@ -131,7 +132,9 @@ TEST(RulesSpell, SheepTransformsAndFreesTheGod) {
   for (const Case c : {Case{"taunt", true, 0, 0}, Case{"shielded unit", false, 5, 1}}) {
     SCOPED_TRACE(c.name);
     Board b;
-    ek::GameObject& target = c.taunt ? b.enemyTaunt(4, 6, 4) : b.put(unitLine(6, 4, "BasicDmg", "Enrage"), "B", b.enemyField(4));
+    ek::GameObject& target =
+        c.taunt ? b.enemyTaunt(4, 6, 4)
+                : b.put(unitLine(6, 4, "BasicDmg", "Enrage"), "B", b.enemyField(4));
     Board::cs(target).cardOnAttackAbility = "InspireAttk";
     showPart(Board::cs(target).refGrowDamageIcon, true);
     if (c.shieldBefore) {
@@ -179,7 +182,8 @@ TEST(RulesSpell, FriendlySpellsChangeTheirNumber) {
       {"AddShield", 2, 3, 3, 1, 3, 3, 2, 3, sn::rpcDoAddShieldMove},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.value) + " on health " + std::to_string(c.health));
+    SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.value) + " on health " +
+                 std::to_string(c.health));
     Board b;
     ek::GameObject& ally = b.put(unitLine(c.health, 2), "A", b.ownField(6));
     Board::cs(ally).baseHP = c.baseHP;
@@ -201,7 +205,8 @@ TEST(RulesSpell, FriendlySpellsChangeTheirNumber) {
     EXPECT_EQ(std::get<int32_t>(call.args.at(1)), 6);  // the ally's battlefield slot
     EXPECT_EQ(std::get<bool>(call.args.at(2)), true);
     b.advance(2.0);
-    EXPECT_EQ(b.ownHand(5).childCount(), 0u) << "the friendly spell is gone after its stat sequence";
+    EXPECT_EQ(b.ownHand(5).childCount(), 0u)
+        << "the friendly spell is gone after its stat sequence";
   }
 }
 
@@ -422,10 +427,12 @@ TEST(RulesSpell, CastGlowAndSoundByCardId) {
     EXPECT_EQ(icon->sprite->picture, "Avatar/bolt");
     EXPECT_EQ(marks::colorName(icon->childNamed("Glow")->sprite->color), c.glow);
     EXPECT_EQ(icon->childNamed(std::string(sn::spellAnimEffect))->activeSelf(), c.effect);
-    const bool heard = std::find(sounds.played.begin(), sounds.played.end(), std::string(c.sound)) != sounds.played.end();
+    const bool heard = std::find(sounds.played.begin(), sounds.played.end(),
+                                 std::string(c.sound)) != sounds.played.end();
     if (!c.sound.empty()) EXPECT_TRUE(heard);
-    EXPECT_NE(std::find(sounds.played.begin(), sounds.played.end(), std::string(sn::sndCardSpellAttack)),
-              sounds.played.end());
+    EXPECT_NE(
+        std::find(sounds.played.begin(), sounds.played.end(), std::string(sn::sndCardSpellAttack)),
+        sounds.played.end());
     b.advance(2.0);
     EXPECT_FALSE(icon->activeSelf()) << "the icon is back at rest and hidden";
   }

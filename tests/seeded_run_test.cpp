@@ -7,8 +7,8 @@
 namespace {
 
 nlohmann::json seededRun(const std::string& seed) {
-  gametest::GameProcess game(
-      {"--headless", "--prefs", gametest::tempPath("prefs.sqlite"), "--seed", seed, "--quick-match", "bot", "--autopilot", "A"});
+  gametest::GameProcess game({"--headless", "--prefs", gametest::tempPath("prefs.sqlite"), "--seed",
+                              seed, "--quick-match", "bot", "--autopilot", "A"});
   game.send({{"cmd", "advance"}, {"seconds", 120}});
   // The web service's notices tell the real network's timing (no profile server runs here).
   nlohmann::json lines = nlohmann::json::array();

@@ -10,7 +10,8 @@ TEST(Simulation, SkippingIdleFramesPlaysTheSameMatchAsEveryFrame) {
   // The match clock is a single-precision sum of frame times, so its total differs in the last
   // digits; every move, round and result must be the same.
   for (uint64_t seed : {5u, 7u, 11u}) {
-    const MatchOutcome slow = runSimMatch(seed, false, 7200, true), fast = runSimMatch(seed, true, 7200, true);
+    const MatchOutcome slow = runSimMatch(seed, false, 7200, true),
+                       fast = runSimMatch(seed, true, 7200, true);
     ASSERT_TRUE(slow.ended) << slow.firstError;
     EXPECT_EQ(slow.errors, 0u) << slow.firstError;
     EXPECT_EQ(fast.winner, slow.winner) << "seed " << seed;

@@ -88,13 +88,16 @@ const std::vector<Op>& operations() {
       {sn::opBackgroundMusic, &SoundManager::play_BackgroundMusic, ""},
       {sn::opRunningOutOfTime, &SoundManager::play_RunningOutOfTimeSound, clips::kRunningOutOfTime},
       {sn::opSpawnCard, &SoundManager::play_SpawnCardSound, clips::kSpawnCard},
-      {sn::opCardPlacementFailed, &SoundManager::play_CardPlacementFailedSound, clips::kCardPlacementFailed},
+      {sn::opCardPlacementFailed, &SoundManager::play_CardPlacementFailedSound,
+       clips::kCardPlacementFailed},
       {sn::opStatChange, &SoundManager::play_StatChangeSound, clips::kStatChange},
       {sn::opGameEnd, &SoundManager::play_gameendSound, clips::kGameEnd},
       {sn::opCardDeath, &SoundManager::play_CardDeathSound, clips::kCardDeath},
       {sn::opTurnEnd, &SoundManager::play_TurnEndSound, clips::kTurnEnd},
-      {sn::opCardTargetSpawner, &SoundManager::play_CardTargetSpawnerSound, clips::kCardTargetSpawner},
-      {sn::opCardTargetSpawnerFailed, &SoundManager::play_CardTargetSpawnerFailedSound, clips::kCardTargetSpawnerFailed},
+      {sn::opCardTargetSpawner, &SoundManager::play_CardTargetSpawnerSound,
+       clips::kCardTargetSpawner},
+      {sn::opCardTargetSpawnerFailed, &SoundManager::play_CardTargetSpawnerFailedSound,
+       clips::kCardTargetSpawnerFailed},
   };
   return ops;
 }
@@ -137,11 +140,12 @@ TEST(Sound, WithEffectsOffNoOperationPlaysByAnyWay) {
 }
 
 TEST(Sound, TheRulesAndTheMatchNamesAreTheSoundManagersOperations) {
-  for (std::string_view op : {rulenames::sndCardSelect, rulenames::sndCardPlacement, rulenames::sndCardPlacementFailed,
-                              rulenames::sndCardAttack, rulenames::sndStatChange, rulenames::sndTaunt,
-                              rulenames::sndCardJoker, spellnames::sndCardSpellAttack, spellnames::sndAddShield,
-                              spellnames::sndSpellCard1, spellnames::sndSpellCard2, spellnames::sndSpellCard3,
-                              spellnames::sndSpellCard4, spellnames::sndCardSheep})
+  for (std::string_view op :
+       {rulenames::sndCardSelect, rulenames::sndCardPlacement, rulenames::sndCardPlacementFailed,
+        rulenames::sndCardAttack, rulenames::sndStatChange, rulenames::sndTaunt,
+        rulenames::sndCardJoker, spellnames::sndCardSpellAttack, spellnames::sndAddShield,
+        spellnames::sndSpellCard1, spellnames::sndSpellCard2, spellnames::sndSpellCard3,
+        spellnames::sndSpellCard4, spellnames::sndCardSheep})
     EXPECT_TRUE(SoundManager::knowsOperation(op)) << op;
 }
 
@@ -153,7 +157,8 @@ TEST(Sound, AnUnknownOperationPlaysNothingAndIsLoggedOnce) {
   seams::ruleSound(g.scene(), "play_Fanfare");
   EXPECT_TRUE(g.audio().clips.empty());
   int lines = 0;
-  for (auto& l : g.ctx().log.all()) lines += l.text.find("play_Fanfare") != std::string::npos ? 1 : 0;
+  for (auto& l : g.ctx().log.all())
+    lines += l.text.find("play_Fanfare") != std::string::npos ? 1 : 0;
   EXPECT_EQ(lines, 1);
 }
 
@@ -221,8 +226,8 @@ TEST(Settings, WithMusicOnABotMatchPlaysTheBoardMusic) {
 // What the effects toggle does from each stored value, at creation and when pressed.
 struct EffectsCase {
   const char* stored;
-  bool flagBefore;        // the switch before the creation step
-  bool afterCreation;     // the switch after it
+  bool flagBefore;     // the switch before the creation step
+  bool afterCreation;  // the switch after it
   const char* storedAfterCreation;
   bool afterPress;
   const char* storedAfterPress;
@@ -243,16 +248,18 @@ TEST_P(EffectsToggle, CreationAndPressFollowTheStoredValue) {
   g.tap(g.obj(sn::effectsToggle));
   EXPECT_EQ(g.effectsOn(), c.afterPress);
   EXPECT_EQ(g.pref("Sfxsound"), c.storedAfterPress);
-  EXPECT_EQ(g.obj(sn::effectsToggle).childNamed("Selected")->activeSelf(), std::string(c.storedAfterPress) == "On");
+  EXPECT_EQ(g.obj(sn::effectsToggle).childNamed("Selected")->activeSelf(),
+            std::string(c.storedAfterPress) == "On");
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredValues, EffectsToggle,
-                         ::testing::Values(EffectsCase{"", false, true, "On", false, "Off"},
-                                           EffectsCase{"On", false, true, "On", false, "Off"},
-                                           EffectsCase{"Off", true, false, "Off", true, "On"},
-                                           // Any other text leaves the switch, and a press switches on.
-                                           EffectsCase{"loud", true, true, "loud", true, "On"},
-                                           EffectsCase{"loud", false, false, "loud", true, "On"}));
+INSTANTIATE_TEST_SUITE_P(
+    StoredValues, EffectsToggle,
+    ::testing::Values(EffectsCase{"", false, true, "On", false, "Off"},
+                      EffectsCase{"On", false, true, "On", false, "Off"},
+                      EffectsCase{"Off", true, false, "Off", true, "On"},
+                      // Any other text leaves the switch, and a press switches on.
+                      EffectsCase{"loud", true, true, "loud", true, "On"},
+                      EffectsCase{"loud", false, false, "loud", true, "On"}));
 
 TEST(Settings, AnUnknownMusicValueChangesNothingButTheLook) {
   Game g(Stored{{"Bgsound", "loud"}});

@@ -55,7 +55,9 @@ TEST(WindowAudio, NoTwoClipsSoundAlike) {
     for (size_t j = i + 1; j < envs.size(); ++j) {
       const size_t n = std::max(envs[i].size(), envs[j].size());
       float diff = 0;
-      for (size_t k = 0; k < n; ++k) diff += std::abs((k < envs[i].size() ? envs[i][k] : 0) - (k < envs[j].size() ? envs[j][k] : 0));
+      for (size_t k = 0; k < n; ++k)
+        diff +=
+            std::abs((k < envs[i].size() ? envs[i][k] : 0) - (k < envs[j].size() ? envs[j][k] : 0));
       EXPECT_GT(diff, 0.05f) << ek::clips::kAll[i] << " and " << ek::clips::kAll[j];
     }
 }
@@ -68,7 +70,8 @@ TEST(WindowAudio, MusicLoopsAreLongGentleAndSeamless) {
     EXPECT_LE(peakOf(s), 0.51f) << track;
     // The jump from the last frame to the first is no bigger than between neighbours inside.
     float biggestStep = 0;
-    for (size_t i = 2; i < s.size(); i += 2) biggestStep = std::max(biggestStep, std::abs(s[i] - s[i - 2]));
+    for (size_t i = 2; i < s.size(); i += 2)
+      biggestStep = std::max(biggestStep, std::abs(s[i] - s[i - 2]));
     EXPECT_LE(std::abs(s[0] - s[s.size() - 2]), biggestStep + 1e-4f) << track;
   }
   EXPECT_NE(synth::music(ek::clips::kMenuMusic), synth::music(ek::clips::kBoardMusic));
@@ -105,7 +108,8 @@ TEST(WindowAudio, OnARealDeviceClipsAndMusicReachIt) {
   std::vector<std::string> lines;
   {
     ek::sdl::SdlAudio audio([&](const std::string& l) { lines.push_back(l); });
-    if (!audio.audible()) GTEST_SKIP() << "no disk audio driver here: " << (lines.empty() ? "" : lines[0]);
+    if (!audio.audible())
+      GTEST_SKIP() << "no disk audio driver here: " << (lines.empty() ? "" : lines[0]);
     audio.playMusic("menu_music");
     audio.waitForMusic();
     EXPECT_EQ(audio.clipCount(), ek::clips::kAll.size());
@@ -122,7 +126,8 @@ TEST(WindowAudio, OnARealDeviceClipsAndMusicReachIt) {
   ASSERT_GT(bytes.size(), 4096u);
   size_t loud = 0;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+    const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                           (static_cast<uint8_t>(bytes[i + 1]) << 8));
     loud += std::abs(v) > 1000;
   }
   EXPECT_GT(loud, 1000u);

@@ -12,7 +12,8 @@ namespace {
 
 TEST(WindowAutomation, ScreenshotsOfTheRunningGameAreSavedAndBadOnesRefused) {
   windowtest::useDummyDrivers();
-  gametest::GameProcess game({"--automation", "--prefs", gametest::tempPath("prefs.sqlite"), "--seed", "3"});
+  gametest::GameProcess game(
+      {"--automation", "--prefs", gametest::tempPath("prefs.sqlite"), "--seed", "3"});
   auto r = game.send({{"cmd", "advance"}, {"seconds", 1.0}});
   ASSERT_TRUE(r["ok"].get<bool>()) << r.dump();
   const std::string file = windowtest::tempFile("automation.png");

@@ -66,7 +66,8 @@ struct Png {
   int width() const { return surface ? surface->w : 0; }
   int height() const { return surface ? surface->h : 0; }
   uint32_t at(int x, int y) const {
-    return static_cast<const uint32_t*>(surface->pixels)[static_cast<size_t>(y) * (surface->pitch / 4) + x];
+    return static_cast<const uint32_t*>(
+        surface->pixels)[static_cast<size_t>(y) * (surface->pitch / 4) + x];
   }
   int red(int x, int y) const { return (at(x, y) >> 16) & 0xff; }
   int green(int x, int y) const { return (at(x, y) >> 8) & 0xff; }

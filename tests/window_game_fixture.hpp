@@ -46,7 +46,8 @@ inline std::string awakeDeck() {
   std::vector<std::string> picks;
   for (const auto& line : catalogueLines()) {
     const auto f = fieldsOf(line);
-    if (f.size() == 19 && f[1] == "Unit" && f[3] == "1" && f[6] == "Awake" && f[9] == "BasicDmg") picks.push_back(line);
+    if (f.size() == 19 && f[1] == "Unit" && f[3] == "1" && f[6] == "Awake" && f[9] == "BasicDmg")
+      picks.push_back(line);
   }
   if (picks.empty()) return {};
   std::string deck;
@@ -130,7 +131,9 @@ struct Game {
   }
 
   /// An object by name (hidden ones count); nullptr when there is none.
-  ek::GameObject* find(std::string_view name) { return scene().findIncludingInactive(std::string(name)); }
+  ek::GameObject* find(std::string_view name) {
+    return scene().findIncludingInactive(std::string(name));
+  }
   ek::GameObject& obj(std::string_view name) {
     ek::GameObject* o = find(name);
     if (!o) throw std::runtime_error("no object " + std::string(name));

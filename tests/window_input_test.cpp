@@ -18,7 +18,8 @@ struct Recorder : ek::BehaviourT<Recorder> {
   std::vector<std::string>* out = nullptr;
   std::string me() const { return gameObject().name; }
   void onPress(bool down) override {
-    out->push_back(me() + (down ? " press " : " release ") + std::to_string(scene().input().touchId()));
+    out->push_back(me() + (down ? " press " : " release ") +
+                   std::to_string(scene().input().touchId()));
   }
   void onClick() override { out->push_back(me() + " click"); }
   void onDragStart() override {
@@ -88,7 +89,8 @@ void mouseDrag(Screen& s, ek::Vec2 from, ek::Vec2 to) {
   ek::Vec2 last = from;
   for (int i = 1; i <= 8; ++i) {
     const ek::Vec2 p = from + (to - from) * (i / 8.f);
-    pushMotion(s, static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.x - last.x), static_cast<int>(p.y - last.y));
+    pushMotion(s, static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.x - last.x),
+               static_cast<int>(p.y - last.y));
     last = p;
     s.frame();
   }
@@ -100,7 +102,8 @@ TEST(WindowInput, AMouseDragPressesDragsAndDropsOnTheSlotBelow) {
   Board b;
   Screen screen([&](ek::Scene& s) { b.build(s); });
   mouseDrag(screen, {300, 600}, {800, 300});
-  const std::vector<std::string> want = {"Card press -1", "Card dragstart", "Card drag", "Slot drop Card", "Card dragend", "Card release -1"};
+  const std::vector<std::string> want = {"Card press -1",  "Card dragstart", "Card drag",
+                                         "Slot drop Card", "Card dragend",   "Card release -1"};
   EXPECT_EQ(b.events, want);
   EXPECT_NEAR(b.card->position.x, 800, 1);
   EXPECT_NEAR(b.card->position.y, 300, 1);
@@ -135,8 +138,9 @@ TEST(WindowInput, AClickWithoutMovingIsAClickAndOtherButtonsCarryTheirTouch) {
   pushButton(screen, SDL_MOUSEBUTTONDOWN, 300, 600, SDL_BUTTON_MIDDLE);
   pushButton(screen, SDL_MOUSEBUTTONUP, 300, 600, SDL_BUTTON_MIDDLE);
   screen.frame();
-  const std::vector<std::string> want = {"Card press -1", "Card release -1", "Card click", "Card press -2", "Card release -2",
-                                         "Card click", "Card press -3", "Card release -3", "Card click"};
+  const std::vector<std::string> want = {"Card press -1", "Card release -1", "Card click",
+                                         "Card press -2", "Card release -2", "Card click",
+                                         "Card press -3", "Card release -3", "Card click"};
   EXPECT_EQ(b.events, want);
 }
 
@@ -170,7 +174,8 @@ TEST(WindowInput, FingerEventsDragLikeTheMouseAndSynthesizedMouseEventsAreIgnore
   }
   finger(SDL_FINGERUP, 800, 300);
   screen.frame();
-  const std::vector<std::string> want = {"Card press 0", "Card dragstart", "Card drag", "Slot drop Card", "Card dragend", "Card release 0"};
+  const std::vector<std::string> want = {"Card press 0",   "Card dragstart", "Card drag",
+                                         "Slot drop Card", "Card dragend",   "Card release 0"};
   EXPECT_EQ(b.events, want);
 }
 

@@ -28,7 +28,8 @@ size_t coveredPixels(const ek::sdl::PixelImage& img) {
 double meanDifference(const ek::sdl::PixelImage& a, const ek::sdl::PixelImage& b) {
   double sum = 0;
   for (size_t i = 0; i < a.pixels.size(); ++i)
-    sum += std::abs(red(a.pixels[i]) - red(b.pixels[i])) + std::abs(green(a.pixels[i]) - green(b.pixels[i])) +
+    sum += std::abs(red(a.pixels[i]) - red(b.pixels[i])) +
+           std::abs(green(a.pixels[i]) - green(b.pixels[i])) +
            std::abs(blue(a.pixels[i]) - blue(b.pixels[i]));
   return sum / (a.pixels.size() * 3.0);
 }
@@ -56,7 +57,8 @@ TEST(WindowLook, EveryPictureDrawsAtSmallAndLargeSizes) {
       if (name == pics::kIconNone) {
         EXPECT_EQ(coveredPixels(img), 0u);
       } else {
-        EXPECT_GT(coveredPixels(img), static_cast<size_t>(w * h) / 50) << name << " at " << w << "x" << h;
+        EXPECT_GT(coveredPixels(img), static_cast<size_t>(w * h) / 50)
+            << name << " at " << w << "x" << h;
       }
     }
   }
@@ -64,12 +66,37 @@ TEST(WindowLook, EveryPictureDrawsAtSmallAndLargeSizes) {
 
 TEST(WindowLook, TheGamesPictureWordsAllHaveDrawingsOfTheirOwn) {
   LookPainter painter;
-  for (std::string_view n : {pics::kBoardBackground, pics::kSlot, pics::kFrameUnit, pics::kFrameSpell, pics::kFrameSpellDeploy,
-                             pics::kFramePeriodic, pics::kCardBack, pics::kCardState, pics::kBadgeMana, pics::kBadgeHealth,
-                             pics::kBadgeDamage, pics::kBadgeShield, pics::kBadgeSpell, pics::kIconTaunt, pics::kIconSpell,
-                             pics::kIconHero, pics::kIconSpecial, pics::kMarkDeath, pics::kMarkTaunt, pics::kMarkSleep,
-                             pics::kGod1, pics::kGod2, pics::kRope, pics::kEndTurn, pics::kTurnBanner, pics::kAttackLine,
-                             pics::kBadgeHit, pics::kZoomPanel, pics::kMarkGrowDamage, pics::kArtSword, pics::kArtHealth})
+  for (std::string_view n : {pics::kBoardBackground,
+                             pics::kSlot,
+                             pics::kFrameUnit,
+                             pics::kFrameSpell,
+                             pics::kFrameSpellDeploy,
+                             pics::kFramePeriodic,
+                             pics::kCardBack,
+                             pics::kCardState,
+                             pics::kBadgeMana,
+                             pics::kBadgeHealth,
+                             pics::kBadgeDamage,
+                             pics::kBadgeShield,
+                             pics::kBadgeSpell,
+                             pics::kIconTaunt,
+                             pics::kIconSpell,
+                             pics::kIconHero,
+                             pics::kIconSpecial,
+                             pics::kMarkDeath,
+                             pics::kMarkTaunt,
+                             pics::kMarkSleep,
+                             pics::kGod1,
+                             pics::kGod2,
+                             pics::kRope,
+                             pics::kEndTurn,
+                             pics::kTurnBanner,
+                             pics::kAttackLine,
+                             pics::kBadgeHit,
+                             pics::kZoomPanel,
+                             pics::kMarkGrowDamage,
+                             pics::kArtSword,
+                             pics::kArtHealth})
     EXPECT_TRUE(painter.knows(std::string(n))) << n;
   EXPECT_TRUE(painter.knows("Avatar/wolf"));
   EXPECT_FALSE(painter.knows("no_such_picture"));
@@ -79,12 +106,14 @@ TEST(WindowLook, PicturesTintedByTheirSpriteAreNeutralGrey) {
   // The move marks and slots take their colour (blue, green, red, white) from the sprite, so
   // they must be drawn without a hue of their own.
   LookPainter painter;
-  for (std::string_view n : {pics::kCardState, pics::kSlot, pics::kSlotBattlefield, pics::kMarkArrow, pics::kGodGlow, pics::kWhite,
-                             pics::kDarkScreen, pics::kSpellGlow, pics::kSpellBoardGlow}) {
+  for (std::string_view n :
+       {pics::kCardState, pics::kSlot, pics::kSlotBattlefield, pics::kMarkArrow, pics::kGodGlow,
+        pics::kWhite, pics::kDarkScreen, pics::kSpellGlow, pics::kSpellBoardGlow}) {
     const auto img = painter.paint(std::string(n), 108, 148);
     for (uint32_t p : img.pixels) {
       if (alpha(p) < 8) continue;
-      ASSERT_LE(std::max({red(p), green(p), blue(p)}) - std::min({red(p), green(p), blue(p)}), 2) << n;
+      ASSERT_LE(std::max({red(p), green(p), blue(p)}) - std::min({red(p), green(p), blue(p)}), 2)
+          << n;
     }
   }
 }
@@ -108,7 +137,8 @@ TEST(WindowLook, EveryCatalogueCardHasAPortraitOfItsOwnAndTheSameWordDrawsTheSam
     EXPECT_EQ(portraits[i].pixels, painter.paint("Avatar/" + words[i], 84, 64).pixels) << words[i];
     EXPECT_GT(coveredPixels(portraits[i]), 84u * 64 * 9 / 10) << words[i];
     for (size_t j = i + 1; j < words.size(); ++j)
-      EXPECT_GT(meanDifference(portraits[i], portraits[j]), 12.0) << words[i] << " looks like " << words[j];
+      EXPECT_GT(meanDifference(portraits[i], portraits[j]), 12.0)
+          << words[i] << " looks like " << words[j];
   }
 }
 

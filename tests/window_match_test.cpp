@@ -43,12 +43,15 @@ bool has(const std::vector<std::string>& clips, std::string_view clip) {
   return std::find(clips.begin(), clips.end(), clip) != clips.end();
 }
 
-int damageOf(ek::GameObject& card) { return std::stoi(card.get<emberkin::cardStats>()->damageLabel->label->text); }
+int damageOf(ek::GameObject& card) {
+  return std::stoi(card.get<emberkin::cardStats>()->damageLabel->label->text);
+}
 
 TEST(WindowMatch, AQuickBotMatchIsPlayedWithTheMouse) {
   Game g(5);
   g.startBotMatch();
-  ASSERT_TRUE(g.framesUntil(20, [&] { return g.clockStatics().roundNum == 1 && handCount(g) >= 3; }));
+  ASSERT_TRUE(
+      g.framesUntil(20, [&] { return g.clockStatics().roundNum == 1 && handCount(g) >= 3; }));
   g.frames(1);  // the dealt cards slide into their slots
   ASSERT_EQ(g.text(names::manaA), "1");
   const int handBefore = handCount(g);
@@ -98,7 +101,8 @@ TEST(WindowMatch, AQuickBotMatchIsPlayedWithTheMouse) {
   EXPECT_TRUE(has(takeClips(g), ek::clips::kCardAttack));
   g.frames(3);
   EXPECT_EQ(g.godHealth("god_RemoteA"), std::to_string(30 - damage));
-  EXPECT_EQ(placed->childNamed(emberkin::kAttackIndicatorName), nullptr) << "the indicator is gone after its release";
+  EXPECT_EQ(placed->childNamed(emberkin::kAttackIndicatorName), nullptr)
+      << "the indicator is gone after its release";
   EXPECT_FALSE(mayAct(*placed)) << "one attack a turn";
   EXPECT_TRUE(emberkin::UIDragDropItem1::draggedItems(g.ctx()).empty());
 
@@ -106,7 +110,8 @@ TEST(WindowMatch, AQuickBotMatchIsPlayedWithTheMouse) {
   g.click(g.obj("EndTurnButton").worldPosition());
   EXPECT_EQ(g.clockStatics().roundNum, 2);
   EXPECT_EQ(g.text("roundHolder"), "2");
-  ASSERT_TRUE(g.framesUntil(40, [&] { return g.clockStatics().roundNum == 3; })) << "the bot did not end its turn";
+  ASSERT_TRUE(g.framesUntil(40, [&] { return g.clockStatics().roundNum == 3; }))
+      << "the bot did not end its turn";
   g.frames(2);
   EXPECT_NE(g.text(names::manaA), "0") << "round 3 refills side A's mana";
   EXPECT_GT(handCount(g), handBefore - 1) << "round 3 deals new cards";

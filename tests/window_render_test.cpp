@@ -13,8 +13,8 @@ namespace {
 using windowtest::Png;
 using windowtest::Screen;
 
-ek::GameObject& box(ek::Scene& s, const std::string& name, ek::Vec2 pos, ek::Vec2 size, ek::Color c, int depth,
-                    ek::GameObject* parent = nullptr) {
+ek::GameObject& box(ek::Scene& s, const std::string& name, ek::Vec2 pos, ek::Vec2 size, ek::Color c,
+                    int depth, ek::GameObject* parent = nullptr) {
   ek::GameObject& o = s.create(name, parent);
   o.position = pos;
   o.sprite.emplace();
@@ -99,11 +99,14 @@ TEST_P(WindowDrawOrder, HigherDepthIsDrawnOverAndTiesGoToTreeOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowDrawOrder,
-                         ::testing::Values(OrderCase{"second-higher", 1, 2, false}, OrderCase{"first-higher", 5, 2, true},
-                                           OrderCase{"tie", 3, 3, false}, OrderCase{"negative", -1, -2, true}));
+                         ::testing::Values(OrderCase{"second-higher", 1, 2, false},
+                                           OrderCase{"first-higher", 5, 2, true},
+                                           OrderCase{"tie", 3, 3, false},
+                                           OrderCase{"negative", -1, -2, true}));
 
 TEST(WindowRender, HiddenInactiveTransparentAndPartlyFilledSpritesAsTheyShould) {
-  ek::GameObject *hidden = nullptr, *inactive = nullptr, *half = nullptr, *faint = nullptr, *child = nullptr;
+  ek::GameObject *hidden = nullptr, *inactive = nullptr, *half = nullptr, *faint = nullptr,
+                 *child = nullptr;
   Screen screen([&](ek::Scene& s) {
     hidden = &box(s, "Hidden", {100, 100}, {80, 80}, ek::Color::rgb(0xff0000), 1);
     hidden->sprite->enabled = false;
@@ -154,19 +157,23 @@ TEST(WindowRender, ScaleAndRotationComeFromTheParents) {
 }
 
 TEST(WindowRender, LetterboxedWindowKeepsTheLogicalLayout) {
-  Screen screen([](ek::Scene& s) { box(s, "Corner", {40, 40}, {40, 40}, ek::Color::rgb(0xff0000), 1); });
+  Screen screen([](ek::Scene& s) {
+    box(s, "Corner", {40, 40}, {40, 40}, ek::Color::rgb(0xff0000), 1);
+  });
   // A wider window: the 1280x720 area is centred with bars left and right.
   SDL_SetWindowSize(screen.window->sdlWindow(), 1600, 720);
   screen.frame();
   Png png(shot(screen, "letterbox.png"));
   ASSERT_TRUE(png.ok());
   ASSERT_EQ(png.width(), 1600);
-  EXPECT_LT(png.red(40, 40), 10);             // inside the left bar
-  EXPECT_GT(png.red(160 + 40, 40), 240);      // the sprite, shifted by the bar
+  EXPECT_LT(png.red(40, 40), 10);         // inside the left bar
+  EXPECT_GT(png.red(160 + 40, 40), 240);  // the sprite, shifted by the bar
 }
 
 TEST(WindowRender, ScreenshotToAnUnwritablePlaceIsAnErrorNotACrash) {
-  Screen screen([](ek::Scene& s) { box(s, "Red", {200, 150}, {100, 60}, ek::Color::rgb(0xff0000), 1); });
+  Screen screen([](ek::Scene& s) {
+    box(s, "Red", {200, 150}, {100, 60}, ek::Color::rgb(0xff0000), 1);
+  });
   screen.frame();
   std::string error;
   EXPECT_FALSE(screen.window->screenshot(screen.scene(), "/nonexistent-dir/shot.png", error));

@@ -76,7 +76,8 @@ TEST(WindowScreens, TheCloseUpShowsPortraitsThroughTheirFrames) {
   // Two cards' portrait windows (the frame lies over the portrait) show different creatures.
   int differing = 0;
   for (int y = 120; y < 180; y += 4)
-    for (int x = -60; x < 60; x += 4) differing += std::abs(png.red(140 + x, y) - png.red(380 + x, y)) > 30;
+    for (int x = -60; x < 60; x += 4)
+      differing += std::abs(png.red(140 + x, y) - png.red(380 + x, y)) > 30;
   EXPECT_GT(differing, 60);
 }
 

@@ -20,9 +20,9 @@ namespace names = emberkin::names;
 // A deck of every card type, cheap enough that round 1 shows playable cards: four 1-mana Awake
 // units, a spell, a deploy card, a periodic card and some of the taunt and damage units.
 std::string mixedDeck() {
-  const char* wanted[] = {"Ashfoot_Scout", "Ashfoot_Scout", "Ashfoot_Scout", "Ashfoot_Scout", "Spark_Bolt",
-                          "Choking_Smoke", "Ember_Leech",   "Kindled_Wolf",  "Blaze_Imp",     "Moss_Warden",
-                          "Hearth_Keeper", "Bark_Ward"};
+  const char* wanted[] = {"Ashfoot_Scout", "Ashfoot_Scout", "Ashfoot_Scout", "Ashfoot_Scout",
+                          "Spark_Bolt",    "Choking_Smoke", "Ember_Leech",   "Kindled_Wolf",
+                          "Blaze_Imp",     "Moss_Warden",   "Hearth_Keeper", "Bark_Ward"};
   const auto lines = windowgame::catalogueLines();
   std::string deck;
   for (const char* w : wanted)
@@ -53,7 +53,9 @@ ek::GameObject* handCardOfType(Game& g, std::string_view type, int manaAtMost = 
   for (int i = 0; i < 6; ++i)
     if (ek::GameObject* c = g.cardOn(names::handA, i)) {
       const auto* cs = c->get<emberkin::cardStats>();
-      if ((type.empty() || cs->cardType == type) && std::stoi(cs->manaLabel->label->text) <= manaAtMost) return c;
+      if ((type.empty() || cs->cardType == type) &&
+          std::stoi(cs->manaLabel->label->text) <= manaAtMost)
+        return c;
     }
   return nullptr;
 }
@@ -63,7 +65,8 @@ ek::GameObject* handCardOfType(Game& g, std::string_view type, int manaAtMost = 
 ek::GameObject* placeAUnit(Game& g, int slot) {
   ek::GameObject* card = handCardOfType(g, "Unit", 1);
   if (!card) return nullptr;
-  g.drag(card->worldPosition(), g.obj(names::battlefieldA).child(static_cast<size_t>(slot)).worldPosition());
+  g.drag(card->worldPosition(),
+         g.obj(names::battlefieldA).child(static_cast<size_t>(slot)).worldPosition());
   g.frames(0.5);
   return g.cardOn(names::battlefieldA, slot);
 }
@@ -89,7 +92,9 @@ int strongest(const windowtest::Png& png, ek::Vec2 at, int radius, char hue) {
     for (int x = static_cast<int>(at.x) - radius; x <= at.x + radius; ++x) {
       if (x < 0 || y < 0 || x >= png.width() || y >= png.height()) continue;
       const int r = png.red(x, y), gr = png.green(x, y), b = png.blue(x, y);
-      const int v = hue == 'r' ? r - std::max(gr, b) : hue == 'g' ? gr - std::max(r, b) : b - std::max(r, gr);
+      const int v = hue == 'r'   ? r - std::max(gr, b)
+                    : hue == 'g' ? gr - std::max(r, b)
+                                 : b - std::max(r, gr);
       best = std::max(best, v);
     }
   return best;
@@ -138,7 +143,8 @@ TEST(WindowShots, ACardCarriedWithTheFreeSlotsMarked) {
   // Every free own slot shows its green mark at its corner brackets; the enemy's do not.
   for (int i = 0; i < 8; ++i) {
     const ek::Vec2 own = g.obj(names::battlefieldA).child(static_cast<size_t>(i)).worldPosition();
-    const ek::Vec2 enemy = g.obj(names::battlefieldRemoteA).child(static_cast<size_t>(i)).worldPosition();
+    const ek::Vec2 enemy =
+        g.obj(names::battlefieldRemoteA).child(static_cast<size_t>(i)).worldPosition();
     const ek::Vec2 corner{-46, -66};
     EXPECT_GT(strongest(png, own + corner, 4, 'g'), 60) << "own slot " << i;
     EXPECT_LT(strongest(png, enemy + corner, 4, 'g'), 30) << "enemy slot " << i;
@@ -173,7 +179,8 @@ TEST(WindowShots, AnAttackLineOverATauntMarkedEnemy) {
     ek::GameObject* taunt = enemyTaunt(g);
     unit = g.cardOn(names::battlefieldA, 3);
     if (!taunt || !unit || !mayAct(*unit)) continue;
-    std::printf("seed %llu: taunt unit '%s'\n", static_cast<unsigned long long>(seed), taunt->name.c_str());
+    std::printf("seed %llu: taunt unit '%s'\n", static_cast<unsigned long long>(seed),
+                taunt->name.c_str());
     g.press(unit->worldPosition());
     // Over the target's lower half, so the reticle leaves its taunt mark in view.
     g.moveTo(taunt->worldPosition() + ek::Vec2{0, 36});
@@ -181,16 +188,19 @@ TEST(WindowShots, AnAttackLineOverATauntMarkedEnemy) {
     const std::string path = g.screenshot("match-attack-taunt");
     auto* tauntIcon = taunt->get<emberkin::cardStats>()->tauntIcon.get();
     ASSERT_NE(tauntIcon, nullptr);
-    EXPECT_TRUE(tauntIcon->activeInHierarchy()) << "the taunt unit carries its taunt mark while it is the target";
+    EXPECT_TRUE(tauntIcon->activeInHierarchy())
+        << "the taunt unit carries its taunt mark while it is the target";
     const auto* state = taunt->get<emberkin::cardStats>()->stateSprite.get();
     ASSERT_NE(state, nullptr);
     EXPECT_TRUE(emberkin::marks::sameHue(state->sprite->color, emberkin::marks::enemyTarget));
     // The line's fiery pixels lie along the way from the own god to the target.
     windowtest::Png png(path);
     ASSERT_TRUE(png.ok());
-    const ek::Vec2 from = g.obj("OwnGodPosition").worldPosition(), to = taunt->worldPosition() + ek::Vec2{0, 36};
+    const ek::Vec2 from = g.obj("OwnGodPosition").worldPosition(),
+                   to = taunt->worldPosition() + ek::Vec2{0, 36};
     for (float t : {0.35f, 0.5f, 0.65f})
-      EXPECT_GT(strongest(png, from + (to - from) * t, 6, 'r'), 80) << "no line at " << t << " of the way";
+      EXPECT_GT(strongest(png, from + (to - from) * t, 6, 'r'), 80)
+          << "no line at " << t << " of the way";
     g.release();
     return;
   }
@@ -220,7 +230,8 @@ TEST(WindowShots, TheResultOfAWonMatch) {
   EXPECT_GT(png.red(static_cast<int>(emblem.x), static_cast<int>(emblem.y)), 200);
   EXPECT_GT(png.green(static_cast<int>(emblem.x), static_cast<int>(emblem.y)), 140);
   const ek::Vec2 god = g.obj("godA").worldPosition();
-  EXPECT_GT(png.red(static_cast<int>(god.x), static_cast<int>(god.y)), 20) << "the board is veiled, not blacked out";
+  EXPECT_GT(png.red(static_cast<int>(god.x), static_cast<int>(god.y)), 20)
+      << "the board is veiled, not blacked out";
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ std::vector<CardView> cardsIn(const SlotList& slots) {
 }
 
 bool isFriendlySpell(const std::string& cls) {
-  return cls == kw::classHealer || cls == kw::classAddHp || cls == kw::classAddDmg || cls == kw::classAddShield;
+  return cls == kw::classHealer || cls == kw::classAddHp || cls == kw::classAddDmg ||
+         cls == kw::classAddShield;
 }
 
 }  // namespace
@@ -59,8 +60,9 @@ void Autopilot::start() {
   // A new turn is noticed in the frame after it begins, also when bulk simulation skips frames.
   scene().addDueHint(*this, [this] {
     auto* clock = turnClock(scene());
-    const bool newTurn = clock && !clock->gameEnded && !busy_ && clock->gameObject().activeInHierarchy() &&
-                         isLocalPlayersTurn(ctx()) && clockStatics(ctx()).roundNum != turnRound_;
+    const bool newTurn = clock && !clock->gameEnded && !busy_ &&
+                         clock->gameObject().activeInHierarchy() && isLocalPlayersTurn(ctx()) &&
+                         clockStatics(ctx()).roundNum != turnRound_;
     return newTurn ? time() : std::numeric_limits<double>::infinity();
   });
 }
@@ -88,11 +90,13 @@ ek::Task Autopilot::playTurn(int round) {
     for (int f = 0; f < 180 && !boardAtRest(); ++f) co_await ek::nextFrame();
     Move m;
     if (!chooseMove(m)) {
-      log().info("autopilot: nothing more to do with " + std::to_string(readMana(scene(), kSide)) + " mana");
+      log().info("autopilot: nothing more to do with " + std::to_string(readMana(scene(), kSide)) +
+                 " mana");
       break;
     }
     tried_.insert(m.key);
-    log().info("autopilot: " + m.key + " with " + std::to_string(readMana(scene(), kSide)) + " mana");
+    log().info("autopilot: " + m.key + " with " + std::to_string(readMana(scene(), kSide)) +
+               " mana");
     co_await drag(m.from, m.to);
     ++movesMade;
     // Let the move's own sequences (an attack's run and return, a death) play out.
@@ -110,13 +114,17 @@ ek::Task Autopilot::playTurn(int round) {
 
 bool Autopilot::boardAtRest() {
   ek::ClientContext& c = ctx();
-  for (const SlotList* list : {&friendlyHand(c, kSide), &friendlyBattlefield(c, kSide), &enemyBattlefield(c, kSide)})
+  for (const SlotList* list :
+       {&friendlyHand(c, kSide), &friendlyBattlefield(c, kSide), &enemyBattlefield(c, kSide)})
     for (int i = 0; i < static_cast<int>(list->size()); ++i) {
       ek::GameObject* slot = slotAt(*list, i);
       if (!slot) continue;
       if (slot->childCount() > 1) return false;  // a card arriving over another
-      if (ek::GameObject* card = cardOfSlot(slot); card && scene().tweens().isTweening(*card)) return false;
-      if (auto* arranger = slot->parent() ? slot->parent()->get<Deck_Arranger>() : nullptr; arranger && arranger->hasGap()) return false;
+      if (ek::GameObject* card = cardOfSlot(slot); card && scene().tweens().isTweening(*card))
+        return false;
+      if (auto* arranger = slot->parent() ? slot->parent()->get<Deck_Arranger>() : nullptr;
+          arranger && arranger->hasGap())
+        return false;
     }
   return true;
 }
@@ -133,8 +141,11 @@ bool Autopilot::chooseMove(Move& out) {
   for (int i = 0; i < static_cast<int>(field.size()); ++i)
     if (auto* s = slotAt(field, i); s && s->childCount() == 0) freeSlots.push_back(i);
   // Dearer cards first; equal costs in a seeded random order.
-  for (size_t i = hand.size(); i > 1; --i) std::swap(hand[i - 1], hand[static_cast<size_t>(c.random.range(0, static_cast<int>(i)))]);
-  std::stable_sort(hand.begin(), hand.end(), [](const CardView& a, const CardView& b) { return number(a.cs->manaLabel) > number(b.cs->manaLabel); });
+  for (size_t i = hand.size(); i > 1; --i)
+    std::swap(hand[i - 1], hand[static_cast<size_t>(c.random.range(0, static_cast<int>(i)))]);
+  std::stable_sort(hand.begin(), hand.end(), [](const CardView& a, const CardView& b) {
+    return number(a.cs->manaLabel) > number(b.cs->manaLabel);
+  });
 
   auto fresh = [&](const std::string& key) { return !tried_.count(key); };
   auto propose = [&](ek::GameObject* card, ek::GameObject* target, const std::string& key) {
@@ -153,9 +164,13 @@ bool Autopilot::chooseMove(Move& out) {
 
   // 1. Place what can be paid for.
   for (auto& h : hand) {
-    if (h.cs->cardType == kw::typeSpell || number(h.cs->manaLabel) > mana || freeSlots.empty()) continue;
-    const int slot = freeSlots[static_cast<size_t>(c.random.range(0, static_cast<int>(freeSlots.size())))];
-    if (propose(h.card, slotAt(field, slot), "place " + h.card->name + " " + std::to_string(h.slot))) return true;
+    if (h.cs->cardType == kw::typeSpell || number(h.cs->manaLabel) > mana || freeSlots.empty())
+      continue;
+    const int slot =
+        freeSlots[static_cast<size_t>(c.random.range(0, static_cast<int>(freeSlots.size())))];
+    if (propose(h.card, slotAt(field, slot),
+                "place " + h.card->name + " " + std::to_string(h.slot)))
+      return true;
   }
   // 2. Cast what can be paid for, at a target that suits the spell.
   const std::vector<CardView> taunts = tauntTargets();
@@ -164,23 +179,31 @@ bool Autopilot::chooseMove(Move& out) {
     const std::string& cls = h.cs->cardSpellAbility;
     const std::string key = "cast " + h.card->name + " " + std::to_string(h.slot);
     if (isFriendlySpell(cls)) {
-      if (!own.empty() && propose(h.card, own[static_cast<size_t>(c.random.range(0, static_cast<int>(own.size())))].card, key)) return true;
+      if (!own.empty() &&
+          propose(h.card,
+                  own[static_cast<size_t>(c.random.range(0, static_cast<int>(own.size())))].card,
+                  key))
+        return true;
     } else if (cls == kw::classSheep) {
       const auto& pool = !taunts.empty() ? taunts : enemies;
       if (!pool.empty() && propose(h.card, pool.front().card, key)) return true;
     } else if (cls == kw::classSpellDmg) {
       // A unit the spell kills, taunts first; otherwise the god.
       ek::GameObject* target = god;
-      for (const std::vector<CardView>* pool : std::array<const std::vector<CardView>*, 2>{&taunts, &enemies})
+      for (const std::vector<CardView>* pool :
+           std::array<const std::vector<CardView>*, 2>{&taunts, &enemies})
         for (auto& e : *pool)
-          if (target == god && number(e.cs->healthLabel) <= h.cs->cardSpellAbilityStat) target = e.card;
+          if (target == god && number(e.cs->healthLabel) <= h.cs->cardSpellAbilityStat)
+            target = e.card;
       if (target && propose(h.card, target, key)) return true;
     }
   }
   // 3. Attack with every unit that may act: taunts first, then the god.
   for (auto& u : own) {
     auto* handler = u.card->get<UnitHandlerSeam>();
-    if (!handler || !handler->getCanPlayThisRound() || u.cs->cardType == kw::typePeriodic || u.cs->cardType == kw::typeSpellDeploy) continue;
+    if (!handler || !handler->getCanPlayThisRound() || u.cs->cardType == kw::typePeriodic ||
+        u.cs->cardType == kw::typeSpellDeploy)
+      continue;
     const std::string key = "attack " + std::to_string(u.slot);
     if (u.cs->cardSpellAbility == kw::classJoker) {
       if (!enemies.empty() && propose(u.card, enemies.front().card, key)) return true;

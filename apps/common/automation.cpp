@@ -31,7 +31,8 @@ std::string needText(const Json& args, const char* key) {
 Automation::Automation(ek::Client& client) : client_(client) {
   add("advance", [this](const Json& a) {
     const Json& s = need(a, "seconds");
-    if (!s.is_number() || !std::isfinite(s.get<double>()) || s.get<double>() < 0 || s.get<double>() > 36000)
+    if (!s.is_number() || !std::isfinite(s.get<double>()) || s.get<double>() < 0 ||
+        s.get<double>() > 36000)
       throw std::runtime_error("\"seconds\" must be a number from 0 to 36000");
     const double seconds = s.get<double>();
     const long n = static_cast<long>(std::floor(seconds / frameStep + 1e-9));
@@ -44,7 +45,9 @@ Automation::Automation(ek::Client& client) : client_(client) {
     // Microseconds are plenty; summed frame steps would otherwise show rounding noise.
     return Json{{"time", std::round(client_.ctx().clock.now() * 1e6) / 1e6}};
   });
-  add("dump", [this](const Json& a) { return Json{{"object", dump(resolve(client_.scene(), needText(a, "path")))}}; });
+  add("dump", [this](const Json& a) {
+    return Json{{"object", dump(resolve(client_.scene(), needText(a, "path")))}};
+  });
   add("tap", [this](const Json& a) {
     ek::GameObject& obj = resolve(client_.scene(), needText(a, "path"));
     const ek::Vec2 p = obj.worldPosition();
@@ -100,7 +103,8 @@ Automation::Automation(ek::Client& client) : client_(client) {
     const Json& v = need(a, "value");
     if (v.is_number_integer()) {
       const auto n = v.get<int64_t>();
-      if (n < INT32_MIN || n > INT32_MAX) throw std::runtime_error("\"value\" is outside the 32-bit range");
+      if (n < INT32_MIN || n > INT32_MAX)
+        throw std::runtime_error("\"value\" is outside the 32-bit range");
       client_.ctx().prefs().setInt(key, static_cast<int32_t>(n));
     } else if (v.is_string()) {
       client_.ctx().prefs().setString(key, v.get<std::string>());
@@ -112,7 +116,9 @@ Automation::Automation(ek::Client& client) : client_(client) {
   add("log", [this](const Json&) {
     Json lines = Json::array();
     for (auto& l : client_.ctx().log.drain()) {
-      const char* level = l.level == ek::LogLevel::Error ? "error" : l.level == ek::LogLevel::Warning ? "warning" : "info";
+      const char* level = l.level == ek::LogLevel::Error     ? "error"
+                          : l.level == ek::LogLevel::Warning ? "warning"
+                                                             : "info";
       lines.push_back(Json{{"level", level}, {"text", l.text}});
     }
     return Json{{"lines", lines}};
@@ -141,7 +147,8 @@ std::string Automation::handle(const std::string& line) {
     Json cmd = Json::parse(line, nullptr, false);
     if (cmd.is_discarded()) throw std::runtime_error("not a JSON line");
     if (!cmd.is_object()) throw std::runtime_error("a command is a JSON object");
-    if (!cmd.contains("cmd") || !cmd["cmd"].is_string()) throw std::runtime_error("missing \"cmd\"");
+    if (!cmd.contains("cmd") || !cmd["cmd"].is_string())
+      throw std::runtime_error("missing \"cmd\"");
     const std::string name = cmd["cmd"].get<std::string>();
     auto it = commands_.find(name);
     if (it == commands_.end()) throw std::runtime_error("unknown command \"" + name + "\"");
@@ -175,11 +182,15 @@ ek::GameObject& Automation::resolve(ek::Scene& scene, const std::string& path) {
   while (slash != std::string::npos) {
     start = slash + 1;
     slash = path.find('/', start);
-    const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const std::string part =
+        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     ek::GameObject* next = obj->childNamed(part);
-    if (!next && !part.empty() && part.find_first_not_of("0123456789") == std::string::npos && part.size() < 6)
+    if (!next && !part.empty() && part.find_first_not_of("0123456789") == std::string::npos &&
+        part.size() < 6)
       next = obj->childOrNull(static_cast<size_t>(std::stoul(part)));
-    if (!next) throw std::runtime_error("\"" + obj->name + "\" has no child \"" + part + "\" (in \"" + path + "\")");
+    if (!next)
+      throw std::runtime_error("\"" + obj->name + "\" has no child \"" + part + "\" (in \"" + path +
+                               "\")");
     obj = next;
   }
   return *obj;
@@ -194,10 +205,12 @@ Json Automation::dump(const ek::GameObject& obj) {
   if (obj.sprite) j["sprite"] = obj.sprite->enabled ? "shown" : "hidden";
   if (obj.sprite && obj.sprite->fill != 1.f) j["fill"] = obj.sprite->fill;
   // A tinted picture (the marks of legal moves are tints) tells its colour as "#rrggbb".
-  if (obj.sprite && !(obj.sprite->color.r == 1 && obj.sprite->color.g == 1 && obj.sprite->color.b == 1)) {
+  if (obj.sprite &&
+      !(obj.sprite->color.r == 1 && obj.sprite->color.g == 1 && obj.sprite->color.b == 1)) {
     char hex[8];
     auto c8 = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
-    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", c8(obj.sprite->color.r), c8(obj.sprite->color.g), c8(obj.sprite->color.b));
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", c8(obj.sprite->color.r),
+                  c8(obj.sprite->color.g), c8(obj.sprite->color.b));
     j["color"] = hex;
   }
   if (obj.touch) j["touch"] = obj.touch->enabled;

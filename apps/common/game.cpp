@@ -23,7 +23,8 @@ ek::ClientSettings settingsFrom(const Options& o) {
 
 std::unique_ptr<ek::Client> makeClient(const Options& o) {
   ek::ClientServices services;
-  services.prefs = std::make_unique<ek::SqlitePrefs>(o.prefsPath.empty() ? ek::defaultPrefsPath() : o.prefsPath);
+  services.prefs =
+      std::make_unique<ek::SqlitePrefs>(o.prefsPath.empty() ? ek::defaultPrefsPath() : o.prefsPath);
   services.web = std::make_unique<ek::CurlWebService>();
   auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settingsFrom(o));
   if (o.seed) ctx->random.reseed(*o.seed);

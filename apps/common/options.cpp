@@ -7,13 +7,18 @@ namespace emberkin {
 std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   Options o;
   CLI::App app{"Emberkin, a two-player card battle game"};
-  app.add_flag("--headless", o.headless, "run without a window, driven by JSON commands on standard input");
-  app.add_flag("--automation", o.automation, "open the window and take JSON commands on standard input");
-  app.add_option("--prefs", o.prefsPath, "the stored-preferences file (default: XDG data directory)");
+  app.add_flag("--headless", o.headless,
+               "run without a window, driven by JSON commands on standard input");
+  app.add_flag("--automation", o.automation,
+               "open the window and take JSON commands on standard input");
+  app.add_option("--prefs", o.prefsPath,
+                 "the stored-preferences file (default: XDG data directory)");
   uint64_t seed = 0;
   auto* seedOpt = app.add_option("--seed", seed, "seed of the random source (default: the time)");
-  app.add_option("--quick-match", o.quickMatch, "start a match at once: bot")->check(CLI::IsMember({"bot"}));
-  app.add_option("--autopilot", o.autopilot, "let a side play itself: A")->check(CLI::IsMember({"A"}));
+  app.add_option("--quick-match", o.quickMatch, "start a match at once: bot")
+      ->check(CLI::IsMember({"bot"}));
+  app.add_option("--autopilot", o.autopilot, "let a side play itself: A")
+      ->check(CLI::IsMember({"A"}));
   app.add_option("--assets", o.assetsDir, "the folder with the game's text resources");
   app.add_option("--profile-host", o.profileHost, "the profile server, e.g. http://127.0.0.1:8095");
   app.add_flag("--verbose", o.verbose, "echo the game's log to standard error");

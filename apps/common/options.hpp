@@ -11,14 +11,15 @@ struct Options {
   bool automation = false;  // a window driven by commands on standard input
   std::string prefsPath;    // empty = the XDG data directory
   std::optional<uint64_t> seed;
-  std::string quickMatch;   // "bot": straight into a bot match
-  std::string autopilot;    // "A": side A plays itself
+  std::string quickMatch;  // "bot": straight into a bot match
+  std::string autopilot;   // "A": side A plays itself
   std::string assetsDir;
   std::string profileHost;
-  bool verbose = false;     // echo the log to stderr
+  bool verbose = false;  // echo the log to stderr
 };
 
-/// Parses argv; on --help or an error prints to stdout/stderr and returns the exit code in `exitCode`.
+/// Parses argv; on --help or an error prints to stdout/stderr and returns the exit code in
+/// `exitCode`.
 std::optional<Options> parseOptions(int argc, char** argv, int& exitCode);
 
 }  // namespace emberkin

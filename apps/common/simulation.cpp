@@ -69,7 +69,8 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
       out.firstError = l.text;
       break;
     }
-  if (!out.ended && out.firstError.empty()) out.firstError = "seed " + std::to_string(seed) + ": the match did not end";
+  if (!out.ended && out.firstError.empty())
+    out.firstError = "seed " + std::to_string(seed) + ": the match did not end";
   out.frames = client->ctx().clock.frame();
   if (keepLog)
     for (auto& l : client->ctx().log.all()) out.log.push_back(l.text);
@@ -82,7 +83,8 @@ SimSummary runSimulation(const SimOptions& o) {
   std::atomic<int> next{0};
   auto worker = [&] {
     for (int i = next++; i < o.matches; i = next++)
-      outcomes[static_cast<size_t>(i)] = runSimMatch(o.seed + static_cast<uint64_t>(i), o.fast, o.limitSeconds);
+      outcomes[static_cast<size_t>(i)] =
+          runSimMatch(o.seed + static_cast<uint64_t>(i), o.fast, o.limitSeconds);
   };
   std::vector<std::thread> threads;
   for (int j = 1; j < std::max(1, o.jobs); ++j) threads.emplace_back(worker);
@@ -113,10 +115,14 @@ SimSummary runSimulation(const SimOptions& o) {
 }
 
 std::string toJson(const SimSummary& s) {
-  nlohmann::json j{{"matches", s.matches},          {"winsA", s.winsA},
-                   {"winsB", s.winsB},              {"errors", s.errors},
-                   {"meanRounds", s.meanRounds},    {"meanMatchSeconds", s.meanMatchSeconds},
-                   {"matchesPerSecond", s.matchesPerSecond}, {"wallSeconds", s.wallSeconds}};
+  nlohmann::json j{{"matches", s.matches},
+                   {"winsA", s.winsA},
+                   {"winsB", s.winsB},
+                   {"errors", s.errors},
+                   {"meanRounds", s.meanRounds},
+                   {"meanMatchSeconds", s.meanMatchSeconds},
+                   {"matchesPerSecond", s.matchesPerSecond},
+                   {"wallSeconds", s.wallSeconds}};
   if (!s.firstError.empty()) j["firstError"] = s.firstError;
   return j.dump();
 }

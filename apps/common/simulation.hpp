@@ -9,12 +9,12 @@
 namespace emberkin {
 
 struct MatchOutcome {
-  bool ended = false;        // a god died
-  std::string winner;        // "A" or "B"; "" when the match did not end
-  int rounds = 0;            // the round number at the end
-  double matchSeconds = 0;   // virtual seconds from the match start to the death
-  size_t errors = 0;         // error lines in the log
-  std::string firstError;    // the first of them, for the report
+  bool ended = false;       // a god died
+  std::string winner;       // "A" or "B"; "" when the match did not end
+  int rounds = 0;           // the round number at the end
+  double matchSeconds = 0;  // virtual seconds from the match start to the death
+  size_t errors = 0;        // error lines in the log
+  std::string firstError;   // the first of them, for the report
   uint64_t frames = 0;
   std::vector<std::string> log;  // every line, when asked for (a trace of the match)
   bool error() const { return !ended || errors > 0; }
@@ -24,8 +24,8 @@ struct SimOptions {
   int matches = 1;
   uint64_t seed = 1;
   int jobs = 1;
-  bool fast = true;               // skip idle frames (results stay those of 1/60 s frames)
-  double limitSeconds = 2 * 3600; // a match still running after this is an error
+  bool fast = true;                // skip idle frames (results stay those of 1/60 s frames)
+  double limitSeconds = 2 * 3600;  // a match still running after this is an error
 };
 
 struct SimSummary {
@@ -35,7 +35,8 @@ struct SimSummary {
 };
 
 /// Plays one match of the autopilot against the bot with this seed.
-MatchOutcome runSimMatch(uint64_t seed, bool fast = true, double limitSeconds = 2 * 3600, bool keepLog = false);
+MatchOutcome runSimMatch(uint64_t seed, bool fast = true, double limitSeconds = 2 * 3600,
+                         bool keepLog = false);
 /// Plays `matches` matches with seeds seed, seed+1, … on `jobs` threads.
 SimSummary runSimulation(const SimOptions& o);
 /// The summary as one JSON line.

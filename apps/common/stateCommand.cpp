@@ -59,7 +59,8 @@ Json cardJson(ek::GameObject& card, bool onBattlefield) {
   Json mayAct = nullptr;
   if (onBattlefield)
     for (auto& b : card.behaviours())
-      if (auto* u = dynamic_cast<UnitHandlerSeam*>(b.get()); u && !b->removed()) mayAct = u->getCanPlayThisRound();
+      if (auto* u = dynamic_cast<UnitHandlerSeam*>(b.get()); u && !b->removed())
+        mayAct = u->getCanPlayThisRound();
   j["mayAct"] = mayAct;
   return j;
 }
@@ -98,10 +99,12 @@ Json matchState(ek::Scene& scene) {
   // The local side lives in the holders without "Remote", the opponent's in the others.
   auto side = [&](bool isLocal, std::string_view sideText) {
     const bool a = master;
-    std::string_view hand = isLocal ? (a ? names::handA : names::handB) : (a ? names::handRemoteA : names::handRemoteB);
+    std::string_view hand =
+        isLocal ? (a ? names::handA : names::handB) : (a ? names::handRemoteA : names::handRemoteB);
     std::string_view field = isLocal ? (a ? names::battlefieldA : names::battlefieldB)
                                      : (a ? names::battlefieldRemoteA : names::battlefieldRemoteB);
-    std::string_view mana = isLocal ? (a ? names::manaA : names::manaB) : (a ? names::manaRemoteA : names::manaRemoteB);
+    std::string_view mana =
+        isLocal ? (a ? names::manaA : names::manaB) : (a ? names::manaRemoteA : names::manaRemoteB);
     const bool isA = sideText == names::sideA;
     Json handSlots = slotsJson(scene, hand, false);
     int inHand = 0;
@@ -131,7 +134,9 @@ Json matchState(ek::Scene& scene) {
 }
 
 void addStateCommand(Automation& automation, ek::Client& client) {
-  automation.add("state", [&client](const Json&) { return Json{{"state", matchState(client.scene())}}; });
+  automation.add("state", [&client](const Json&) {
+    return Json{{"state", matchState(client.scene())}};
+  });
 }
 
 }  // namespace emberkin

@@ -19,13 +19,20 @@ struct CardSpec {
 };
 
 const CardSpec kCards[] = {
-    {"Ember Whelp", "Unit", "whelp", 1, 2, 1, "", "Hatchling"},     {"Moss Warden", "Unit", "warden", 2, 4, 1, "icon_taunt", "Guardian"},
-    {"Kindled Wolf", "Unit", "wolf", 2, 2, 2, "", "Hunter"},        {"Smoulder Knight", "Unit", "knight", 4, 4, 4, "icon_hero", "Champion"},
-    {"Spark Bolt", "Spell", "bolt", 1, 0, 0, "icon_spell", "Burn"}, {"Charcoal Golem", "Unit", "golem", 5, 7, 3, "", "Bulwark"},
-    {"Soot Raven", "Unit", "raven", 3, 2, 3, "icon_hero", "Swift"}, {"Choking Smoke", "SpellDeploy", "smoke", 3, 0, 0, "icon_special", "Block"},
-    {"Ember Leech", "Periodic", "leech", 2, 3, 0, "", "Drain"},     {"Glade Archer", "Unit", "archer", 3, 2, 3, "", "Marksman"},
-    {"Mirror Wisp", "Unit", "wisp", 3, 1, 1, "icon_special", "Cloner"}, {"Ashwing Drake", "Unit", "drake", 6, 5, 5, "", "Flyer"},
-    {"Bramble Boar", "Unit", "boar", 2, 3, 2, "", "Charger"},       {"Cedar Sentinel", "Unit", "sentinel", 4, 6, 2, "icon_taunt", "Guardian"},
+    {"Ember Whelp", "Unit", "whelp", 1, 2, 1, "", "Hatchling"},
+    {"Moss Warden", "Unit", "warden", 2, 4, 1, "icon_taunt", "Guardian"},
+    {"Kindled Wolf", "Unit", "wolf", 2, 2, 2, "", "Hunter"},
+    {"Smoulder Knight", "Unit", "knight", 4, 4, 4, "icon_hero", "Champion"},
+    {"Spark Bolt", "Spell", "bolt", 1, 0, 0, "icon_spell", "Burn"},
+    {"Charcoal Golem", "Unit", "golem", 5, 7, 3, "", "Bulwark"},
+    {"Soot Raven", "Unit", "raven", 3, 2, 3, "icon_hero", "Swift"},
+    {"Choking Smoke", "SpellDeploy", "smoke", 3, 0, 0, "icon_special", "Block"},
+    {"Ember Leech", "Periodic", "leech", 2, 3, 0, "", "Drain"},
+    {"Glade Archer", "Unit", "archer", 3, 2, 3, "", "Marksman"},
+    {"Mirror Wisp", "Unit", "wisp", 3, 1, 1, "icon_special", "Cloner"},
+    {"Ashwing Drake", "Unit", "drake", 6, 5, 5, "", "Flyer"},
+    {"Bramble Boar", "Unit", "boar", 2, 3, 2, "", "Charger"},
+    {"Cedar Sentinel", "Unit", "sentinel", 4, 6, 2, "icon_taunt", "Guardian"},
 };
 
 const char* frameFor(const std::string& type) {
@@ -35,7 +42,8 @@ const char* frameFor(const std::string& type) {
   return "card_frame_unit";
 }
 
-ek::GameObject& sprite(ek::GameObject& parent, const std::string& name, ek::Vec2 pos, const std::string& pic, ek::Vec2 size, int depth) {
+ek::GameObject& sprite(ek::GameObject& parent, const std::string& name, ek::Vec2 pos,
+                       const std::string& pic, ek::Vec2 size, int depth) {
   ek::GameObject& o = parent.addChild(name);
   o.position = pos;
   o.sprite.emplace();
@@ -45,8 +53,9 @@ ek::GameObject& sprite(ek::GameObject& parent, const std::string& name, ek::Vec2
   return o;
 }
 
-ek::GameObject& label(LookSampler& b, ek::GameObject& parent, const std::string& name, ek::Vec2 pos, const std::string& text, int size,
-                      int depth, ek::Color colour = ek::colors::white) {
+ek::GameObject& label(LookSampler& b, ek::GameObject& parent, const std::string& name, ek::Vec2 pos,
+                      const std::string& text, int size, int depth,
+                      ek::Color colour = ek::colors::white) {
   ek::GameObject& o = parent.addChild(name);
   o.position = pos;
   o.label.emplace();
@@ -59,7 +68,8 @@ ek::GameObject& label(LookSampler& b, ek::GameObject& parent, const std::string&
 }
 
 // A card laid out as the game's card template lays it out (100 by 140).
-ek::GameObject& card(LookSampler& b, ek::GameObject& slot, const CardSpec& c, bool faceUp, const char* mark, ek::Color markColour) {
+ek::GameObject& card(LookSampler& b, ek::GameObject& slot, const CardSpec& c, bool faceUp,
+                     const char* mark, ek::Color markColour) {
   ek::GameObject& card = slot.addChild(c.name);
   card.touch = ek::TouchArea{{100, 140}, true, 60};
   ek::GameObject& front = card.addChild("Front");
@@ -82,7 +92,8 @@ ek::GameObject& card(LookSampler& b, ek::GameObject& slot, const CardSpec& c, bo
   if (c.health) badge("HealthBadge", {38, 58}, "badge_health", c.health);
   if (c.damage) badge("DamageBadge", {-38, 58}, "badge_damage", c.damage);
   if (std::string(c.type) == "Spell") badge("SpellBadge", {0, 58}, "badge_spell", c.mana + 1);
-  if (mark && std::string(mark) != "card_state") sprite(front, "Mark", {0, -10}, mark, {40, 40}, 66);
+  if (mark && std::string(mark) != "card_state")
+    sprite(front, "Mark", {0, -10}, mark, {40, 40}, 66);
   ek::GameObject& back = sprite(card, "Back", {0, 0}, "card_back", {100, 140}, 60);
   back.setActive(!faceUp);
   return card;
@@ -98,13 +109,15 @@ LookSampler buildLookSampler(ek::Scene& scene) {
   sprite(root, "BattlefieldStripA", {640, 458}, "battlefield", {930, 160}, 1);
   sprite(root, "HandTray", {700, 660}, "hand_tray", {700, 130}, 1);
 
-  const ek::Color red = ek::Color::rgb(0xff3a2a), green = ek::Color::rgb(0x3aff5a), blue = ek::Color::rgb(0x3aa0ff);
+  const ek::Color red = ek::Color::rgb(0xff3a2a), green = ek::Color::rgb(0x3aff5a),
+                  blue = ek::Color::rgb(0x3aa0ff);
   // Battlefields: 8 slots each, all taken.
   for (int side = 0; side < 2; ++side) {
     ek::GameObject& holder = root.addChild(side ? "BattlefieldA" : "Battlefield_RemoteA");
     holder.position = {640, side ? 458.f : 262.f};
     for (int i = 0; i < 8; ++i) {
-      ek::GameObject& slot = sprite(holder, "Slot" + std::to_string(i), {(i - 3.5f) * 112, 0}, "slot", {106, 146}, 2);
+      ek::GameObject& slot =
+          sprite(holder, "Slot" + std::to_string(i), {(i - 3.5f) * 112, 0}, "slot", {106, 146}, 2);
       const CardSpec& c = kCards[(i * 3 + side * 5) % 14];
       const char* mark = nullptr;
       ek::Color mc = ek::colors::white;
@@ -131,18 +144,23 @@ LookSampler buildLookSampler(ek::Scene& scene) {
     b.cards.push_back(&card(b, rs, kCards[(i + 7) % 14], false, nullptr, ek::colors::white));
   }
   for (int i = 0; i < 6; ++i) {
-    ek::GameObject& hs = sprite(hand, "Slot" + std::to_string(i), {(i - 2.5f) * 110, 0}, "hand_slot", {104, 144}, 2);
-    b.cards.push_back(&card(b, hs, kCards[(i * 5 + 1) % 14], true, i < 4 ? "card_state" : nullptr, blue));
+    ek::GameObject& hs =
+        sprite(hand, "Slot" + std::to_string(i), {(i - 2.5f) * 110, 0}, "hand_slot", {104, 144}, 2);
+    b.cards.push_back(
+        &card(b, hs, kCards[(i * 5 + 1) % 14], true, i < 4 ? "card_state" : nullptr, blue));
   }
   // Gods with their glow, health and mana.
   for (int side = 0; side < 2; ++side) {
     ek::GameObject& god = root.addChild(side ? "GodA" : "God_RemoteA");
     god.position = {110, side ? 560.f : 150.f};
-    if (side) sprite(god, "Glow", {0, 0}, "god_glow", {200, 200}, 3).sprite->color = ek::Color::rgb(0xffc040);
+    if (side)
+      sprite(god, "Glow", {0, 0}, "god_glow", {200, 200}, 3).sprite->color =
+          ek::Color::rgb(0xffc040);
     sprite(god, "Picture", {0, 0}, side ? "god1" : "god2", {150, 150}, 4);
     ek::GameObject& hp = sprite(god, "HealthPlate", {55, 55}, "god_health", {46, 50}, 5);
     label(b, hp, "Health", {0, 4}, side ? "24" : "17", 20, 6);
-    ek::GameObject& mana = sprite(root, side ? "ManaA" : "Mana_RemoteA", {200, side ? 640.f : 70.f}, "mana_crystal", {46, 46}, 5);
+    ek::GameObject& mana = sprite(root, side ? "ManaA" : "Mana_RemoteA", {200, side ? 640.f : 70.f},
+                                  "mana_crystal", {46, 46}, 5);
     label(b, mana, "Value", {0, 0}, side ? "7" : "3", 20, 6);
   }
   // The turn controls.
@@ -157,9 +175,11 @@ LookSampler buildLookSampler(ek::Scene& scene) {
   const ek::Vec2 from{640 + 0.5f * 112, 458}, to{110 + 10, 150 + 10};
   const ek::Vec2 d = to - from;
   const float len = std::hypot(d.x, d.y), ang = std::atan2(d.y, d.x) * 180.f / 3.14159265f;
-  ek::GameObject& line = sprite(root, "AttackLine", {(from.x + to.x) / 2, (from.y + to.y) / 2}, "attack_line", {len - 30, 22}, 95);
+  ek::GameObject& line = sprite(root, "AttackLine", {(from.x + to.x) / 2, (from.y + to.y) / 2},
+                                "attack_line", {len - 30, 22}, 95);
   line.rotation = ang;
-  ek::GameObject& head = sprite(root, "AttackArrow", {to.x - d.x / len * 20, to.y - d.y / len * 20}, "attack_arrow", {40, 34}, 96);
+  ek::GameObject& head = sprite(root, "AttackArrow", {to.x - d.x / len * 20, to.y - d.y / len * 20},
+                                "attack_arrow", {40, 34}, 96);
   head.rotation = ang;
   sprite(root, "AttackTarget", to, "attack_target", {70, 70}, 94);
   // The turn banner.
@@ -173,7 +193,8 @@ void buildLookCloseUp(ek::Scene& scene) {
   ek::GameObject& root = scene.create("UI Root");
   sprite(root, "Background", {640, 360}, "board_background", {1280, 720}, 0);
   const int picks[] = {3, 4, 7, 8};
-  const ek::Color marks[] = {ek::Color::rgb(0x3aff5a), ek::Color::rgb(0x3aa0ff), ek::Color::rgb(0xff3a2a), ek::colors::white};
+  const ek::Color marks[] = {ek::Color::rgb(0x3aff5a), ek::Color::rgb(0x3aa0ff),
+                             ek::Color::rgb(0xff3a2a), ek::colors::white};
   for (int i = 0; i < 4; ++i) {
     ek::GameObject& slot = root.addChild("Slot" + std::to_string(i));
     slot.position = {140 + i * 240.f, 200};
@@ -184,10 +205,13 @@ void buildLookCloseUp(ek::Scene& scene) {
   backSlot.position = {1120, 200};
   backSlot.scale = {1.6f, 1.6f};
   card(b, backSlot, kCards[0], false, nullptr, ek::colors::white);
-  const char* row[] = {"badge_mana", "badge_health", "badge_damage", "badge_shield", "badge_spell", "badge_hit", "badge_health_event",
-                       "badge_damage_event", "badge_shield_event", "icon_taunt", "icon_spell", "icon_hero", "icon_special",
-                       "mark_death", "mark_taunt", "mark_sleep", "mark_grow_damage", "mark_reduce_damage", "mark_grow_health",
-                       "mark_reduce_health", "art_sword", "art_health", "mana_crystal", "god_health"};
+  const char* row[] = {
+      "badge_mana",         "badge_health",       "badge_damage",       "badge_shield",
+      "badge_spell",        "badge_hit",          "badge_health_event", "badge_damage_event",
+      "badge_shield_event", "icon_taunt",         "icon_spell",         "icon_hero",
+      "icon_special",       "mark_death",         "mark_taunt",         "mark_sleep",
+      "mark_grow_damage",   "mark_reduce_damage", "mark_grow_health",   "mark_reduce_health",
+      "art_sword",          "art_health",         "mana_crystal",       "god_health"};
   for (int i = 0; i < 24; ++i) {
     const float x = 40 + (i % 12) * 62.f, y = 470 + (i / 12) * 66.f;
     sprite(root, row[i], {x, y}, row[i], {52, 52}, 5);
@@ -219,7 +243,8 @@ void stirLookSampler(ek::Scene& scene, const LookSampler& board) {
     }
   }
   if (board.rope && !tw.isTweening(*board.rope)) {
-    board.rope->sprite->fill = board.rope->sprite->fill < 0.05f ? 1.f : board.rope->sprite->fill - 0.01f;
+    board.rope->sprite->fill =
+        board.rope->sprite->fill < 0.05f ? 1.f : board.rope->sprite->fill - 0.01f;
     tw.shake(*board.rope, {1, 1}, 0.5f);
   }
 }

@@ -13,9 +13,9 @@ class Scene;
 namespace emberkin {
 
 struct LookSampler {
-  std::vector<ek::GameObject*> cards;    // 16 on the battlefields, then 12 in the hands
-  std::vector<ek::GameObject*> labels;   // every label of the board
-  ek::GameObject* banner = nullptr;      // the turn banner (shown)
+  std::vector<ek::GameObject*> cards;   // 16 on the battlefields, then 12 in the hands
+  std::vector<ek::GameObject*> labels;  // every label of the board
+  ek::GameObject* banner = nullptr;     // the turn banner (shown)
   ek::GameObject* rope = nullptr;
 };
 

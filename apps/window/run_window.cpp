@@ -53,7 +53,8 @@ void attachWindow(Automation& automation, ek::Client& client, ek::sdl::SdlWindow
     window.present();
   };
   automation.add("screenshot", [&client, &window](const nlohmann::json& a) {
-    if (!a.contains("file") || !a["file"].is_string()) throw std::runtime_error("missing \"file\" (a text)");
+    if (!a.contains("file") || !a["file"].is_string())
+      throw std::runtime_error("missing \"file\" (a text)");
     const std::string file = a["file"].get<std::string>();
     std::string error;
     if (!window.screenshot(client.scene(), file, error)) throw std::runtime_error(error);
@@ -63,8 +64,8 @@ void attachWindow(Automation& automation, ek::Client& client, ek::sdl::SdlWindow
   });
 }
 
-int runWindowedAutomation(ek::Client& client, Automation& automation, std::istream& in, std::ostream& out,
-                          ek::sdl::WindowConfig config) {
+int runWindowedAutomation(ek::Client& client, Automation& automation, std::istream& in,
+                          std::ostream& out, ek::sdl::WindowConfig config) {
   look::LookPainter painter;
   config.vsync = false;
   std::unique_ptr<ek::sdl::SdlWindow> window;

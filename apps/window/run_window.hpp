@@ -16,8 +16,9 @@ class Automation;
 
 struct WindowRunOptions {
   ek::sdl::WindowConfig window;
-  double maxFrameSeconds = 0.1;  // a longer real frame (a stall, a drag of the window) counts as this
-  double stopAfter = 0;          // seconds of game time after which the loop ends; 0 = until closed
+  double maxFrameSeconds =
+      0.1;               // a longer real frame (a stall, a drag of the window) counts as this
+  double stopAfter = 0;  // seconds of game time after which the loop ends; 0 = until closed
 };
 
 /// Opens the window and runs the client in real time until the window is closed or the game
@@ -32,7 +33,7 @@ void attachWindow(Automation& automation, ek::Client& client, ek::sdl::SdlWindow
 
 /// Opens a window (no vsync, so advancing stays fast), attaches it and reads commands from `in`
 /// until "quit" or the end of input. Returns 0, or 1 when the window cannot be opened.
-int runWindowedAutomation(ek::Client& client, Automation& automation, std::istream& in, std::ostream& out,
-                          ek::sdl::WindowConfig window = {});
+int runWindowedAutomation(ek::Client& client, Automation& automation, std::istream& in,
+                          std::ostream& out, ek::sdl::WindowConfig window = {});
 
 }  // namespace emberkin

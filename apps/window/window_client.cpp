@@ -13,7 +13,8 @@ std::unique_ptr<ek::Client> makeWindowClient(const Options& o) {
   if (!o.assetsDir.empty()) s.assetsDir = o.assetsDir;
   if (!o.profileHost.empty()) s.profileHost = s.pictureHost = o.profileHost;
   ek::ClientServices services;
-  services.prefs = std::make_unique<ek::SqlitePrefs>(o.prefsPath.empty() ? ek::defaultPrefsPath() : o.prefsPath);
+  services.prefs =
+      std::make_unique<ek::SqlitePrefs>(o.prefsPath.empty() ? ek::defaultPrefsPath() : o.prefsPath);
   services.web = std::make_unique<ek::CurlWebService>();
   services.audio = std::make_unique<ek::sdl::SdlAudio>();
   auto ctx = std::make_unique<ek::ClientContext>(std::move(services), std::move(s));

@@ -18,7 +18,8 @@ constexpr float kMusicVolume = 0.45f;
 }  // namespace
 
 SdlAudio::SdlAudio(LogSink log) : log_(std::move(log)) {
-  if (!log_) log_ = [](const std::string& line) { std::fprintf(stderr, "emberkin: %s\n", line.c_str()); };
+  if (!log_)
+    log_ = [](const std::string& line) { std::fprintf(stderr, "emberkin: %s\n", line.c_str()); };
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logOnce("device", std::string("sound is off: SDL audio does not start: ") + SDL_GetError());
     return;
@@ -46,7 +47,8 @@ SdlAudio::SdlAudio(LogSink log) : log_(std::move(log)) {
       if (pcm.empty()) continue;
       std::lock_guard<std::mutex> lock(mutex_);
       auto& stored = samples_[std::string(name)] = std::move(pcm);
-      if (Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.data()), static_cast<Uint32>(stored.size() * sizeof(int16_t))))
+      if (Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.data()),
+                                           static_cast<Uint32>(stored.size() * sizeof(int16_t))))
         chunks_[std::string(name)] = c;
     }
     for (std::string_view t : {clips::kMenuMusic, clips::kBoardMusic}) {
@@ -54,7 +56,8 @@ SdlAudio::SdlAudio(LogSink log) : log_(std::move(log)) {
       auto pcm = synth::toStereo16(synth::music(t), true);
       std::lock_guard<std::mutex> lock(mutex_);
       auto& stored = musicSamples_[std::string(t)] = std::move(pcm);
-      if (Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.data()), static_cast<Uint32>(stored.size() * sizeof(int16_t))))
+      if (Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.data()),
+                                           static_cast<Uint32>(stored.size() * sizeof(int16_t))))
         musicChunks_[std::string(t)] = c;
       if (music_ == t && playing_ != music_) startTrack(music_);
     }
@@ -87,7 +90,8 @@ void SdlAudio::playClip(const std::string& clip, float volume) {
     return;  // a known clip not made yet is skipped
   }
   const int ch = Mix_PlayChannel(-1, it->second, 0);
-  if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+  if (ch >= 0)
+    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
 }
 
 void SdlAudio::startTrack(const std::string& track) {

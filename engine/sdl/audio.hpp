@@ -31,8 +31,8 @@ class SdlAudio : public AudioService {
   /// Plays a clip once at `volume` (0..1); an unknown name is logged once and ignored, a known
   /// clip that is not made yet (the first moments after start-up) is skipped.
   void playClip(const std::string& clip, float volume = 1.f) override;
-  /// Cross-fades to a looping track ("menu_music" or "board_music"); the same track again changes nothing;
-  /// an unknown track stops the music and is logged once.
+  /// Cross-fades to a looping track ("menu_music" or "board_music"); the same track again changes
+  /// nothing; an unknown track stops the music and is logged once.
   void playMusic(const std::string& track) override;
   void stopMusic() override;
   std::string currentMusic() const override;
@@ -57,8 +57,8 @@ class SdlAudio : public AudioService {
   std::map<std::string, Mix_Chunk*> musicChunks_;
   std::set<std::string> logged_;
   mutable std::mutex mutex_;
-  std::string music_;    // the track asked for
-  std::string playing_;  // the track sounding now
+  std::string music_;     // the track asked for
+  std::string playing_;   // the track sounding now
   int musicChannel_ = 0;  // channels 0 and 1 take turns so tracks cross-fade
   std::thread worker_;
   std::atomic<bool> stopping_{false};

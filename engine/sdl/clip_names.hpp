@@ -38,11 +38,35 @@ inline constexpr std::string_view kOpenDialog = "openDialogSound";
 inline constexpr std::string_view kWin = "winSound";
 inline constexpr std::string_view kLose = "loseSound";
 
-inline constexpr std::array<std::string_view, 29> kAll = {
-    kButtonSelect, kDialog, kTabButton, kMatchFound, kMyTurn, kCardSelect, kCardPlacement, kCardPlacementFailed,
-    kCardTargetSpawner, kCardTargetSpawnerFailed, kCardAttack, kCardSpellAttack, kCardDeath, kCardSheep, kCardJoker,
-    kStatChange, kSpellcard1, kSpellcard2, kSpellcard3, kSpellcard4, kTaunt, kShield, kTurnEnd, kRunningOutOfTime,
-    kSpawnCard, kGameEnd, kOpenDialog, kWin, kLose};
+inline constexpr std::array<std::string_view, 29> kAll = {kButtonSelect,
+                                                          kDialog,
+                                                          kTabButton,
+                                                          kMatchFound,
+                                                          kMyTurn,
+                                                          kCardSelect,
+                                                          kCardPlacement,
+                                                          kCardPlacementFailed,
+                                                          kCardTargetSpawner,
+                                                          kCardTargetSpawnerFailed,
+                                                          kCardAttack,
+                                                          kCardSpellAttack,
+                                                          kCardDeath,
+                                                          kCardSheep,
+                                                          kCardJoker,
+                                                          kStatChange,
+                                                          kSpellcard1,
+                                                          kSpellcard2,
+                                                          kSpellcard3,
+                                                          kSpellcard4,
+                                                          kTaunt,
+                                                          kShield,
+                                                          kTurnEnd,
+                                                          kRunningOutOfTime,
+                                                          kSpawnCard,
+                                                          kGameEnd,
+                                                          kOpenDialog,
+                                                          kWin,
+                                                          kLose};
 
 // Music tracks: the menu's music source and the board's.
 inline constexpr std::string_view kMenuMusic = "menu_music";

@@ -6,8 +6,11 @@
 namespace ek::sdl {
 
 SDL_Texture* textureFromImage(SDL_Renderer* renderer, const PixelImage& image) {
-  if (image.width <= 0 || image.height <= 0 || image.pixels.size() < static_cast<size_t>(image.width) * image.height) return nullptr;
-  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() < static_cast<size_t>(image.width) * image.height)
+    return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                     image.width, image.height);
   if (!t) return nullptr;
   SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -28,7 +31,8 @@ void PictureCache::clear() {
   bytes_ = 0;
 }
 
-PictureCache::Painted PictureCache::get(const std::string& picture, int width, int height, uint32_t tint) {
+PictureCache::Painted PictureCache::get(const std::string& picture, int width, int height,
+                                        uint32_t tint) {
   width = std::clamp(width, 1, 4096);
   height = std::clamp(height, 1, 4096);
   std::string key = picture;
@@ -49,13 +53,15 @@ PictureCache::Painted PictureCache::get(const std::string& picture, int width, i
   if (tint != 0xffffff) {
     const uint32_t tr = (tint >> 16) & 0xff, tg = (tint >> 8) & 0xff, tb = tint & 0xff;
     for (uint32_t& px : img.pixels) {
-      const uint32_t r = ((px >> 16) & 0xff) * tr / 255, g = ((px >> 8) & 0xff) * tg / 255, b = (px & 0xff) * tb / 255;
+      const uint32_t r = ((px >> 16) & 0xff) * tr / 255, g = ((px >> 8) & 0xff) * tg / 255,
+                     b = (px & 0xff) * tb / 255;
       px = (px & 0xff000000u) | (r << 16) | (g << 8) | b;
     }
   }
   Painted p;
   p.texture = textureFromImage(renderer_, img);
-  p.opaque = !img.pixels.empty() && std::all_of(img.pixels.begin(), img.pixels.end(), [](uint32_t px) { return (px >> 24) == 0xff; });
+  p.opaque = !img.pixels.empty() && std::all_of(img.pixels.begin(), img.pixels.end(),
+                                                [](uint32_t px) { return (px >> 24) == 0xff; });
   SDL_Texture* t = p.texture;
   if (!t && !warned_) {
     warned_ = true;

@@ -45,12 +45,14 @@ bool isNumber(const std::string& t) {
 TextStyle labelStyle(const Label& label, float rasterScale) {
   TextStyle s;
   s.pixelSize = std::max(4, static_cast<int>(std::lround(label.fontSize * rasterScale)));
-  s.wrapPixels = label.width > 0 ? std::max(1, static_cast<int>(std::lround(label.width * rasterScale))) : 0;
+  s.wrapPixels =
+      label.width > 0 ? std::max(1, static_cast<int>(std::lround(label.width * rasterScale))) : 0;
   s.align = label.align;
   const bool number = isNumber(label.text);
   s.bold = number || label.fontSize >= 26;
   const float luma = 0.3f * label.color.r + 0.59f * label.color.g + 0.11f * label.color.b;
-  if (luma > 0.55f) s.outline = std::max(1, static_cast<int>(std::lround(s.pixelSize * (number ? 0.1f : 0.07f))));
+  if (luma > 0.55f)
+    s.outline = std::max(1, static_cast<int>(std::lround(s.pixelSize * (number ? 0.1f : 0.07f))));
   return s;
 }
 
@@ -78,7 +80,8 @@ void SceneRenderer::collect(const GameObject& obj, Vec2 pos, Vec2 scale, float r
     const float wr = rotation + c.rotation;
     if (c.sprite && c.sprite->enabled && c.sprite->color.a > 0.002f)
       items_.push_back(Item{c.sprite->depth, order_++, Kind::Sprite, &c, wp, ws, wr});
-    if (c.texture && c.texture->enabled) items_.push_back(Item{c.texture->depth, order_++, Kind::Texture, &c, wp, ws, wr});
+    if (c.texture && c.texture->enabled)
+      items_.push_back(Item{c.texture->depth, order_++, Kind::Texture, &c, wp, ws, wr});
     if (c.label && c.label->enabled && !c.label->text.empty() && c.label->color.a > 0.002f)
       items_.push_back(Item{c.label->depth, order_++, Kind::Label, &c, wp, ws, wr});
     collect(c, wp, ws, wr);
@@ -95,19 +98,25 @@ void SceneRenderer::draw(Scene& scene) {
   const GameObject& root = scene.root();
   if (root.activeInHierarchy()) {
     // The root itself may carry visuals too.
-    if (root.sprite && root.sprite->enabled) items_.push_back(Item{root.sprite->depth, order_++, Kind::Sprite, &root, root.position, root.scale, root.rotation});
+    if (root.sprite && root.sprite->enabled)
+      items_.push_back(Item{root.sprite->depth, order_++, Kind::Sprite, &root, root.position,
+                            root.scale, root.rotation});
     if (root.label && root.label->enabled && !root.label->text.empty())
-      items_.push_back(Item{root.label->depth, order_++, Kind::Label, &root, root.position, root.scale, root.rotation});
+      items_.push_back(Item{root.label->depth, order_++, Kind::Label, &root, root.position,
+                            root.scale, root.rotation});
     collect(root, root.position, root.scale, root.rotation);
   }
-  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
+  std::stable_sort(items_.begin(), items_.end(),
+                   [](const Item& a, const Item& b) { return a.depth < b.depth; });
   // The board's background covers the whole screen; clearing under it would be wasted work.
   // With letterbox bars the clear is still needed, for the bars.
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  const bool noBars = std::abs(outW - kLogicalWidth * sx) < 1.f && std::abs(outH - kLogicalHeight * sy) < 1.f;
+  const bool noBars =
+      std::abs(outW - kLogicalWidth * sx) < 1.f && std::abs(outH - kLogicalHeight * sy) < 1.f;
   if (!noBars || !coversScreen(items_.empty() ? nullptr : &items_.front())) {
-    SDL_SetRenderDrawColor(renderer_, byte(clearColor.r), byte(clearColor.g), byte(clearColor.b), 255);
+    SDL_SetRenderDrawColor(renderer_, byte(clearColor.r), byte(clearColor.g), byte(clearColor.b),
+                           255);
     SDL_RenderClear(renderer_);
   }
   for (const Item& it : items_) {
@@ -124,12 +133,17 @@ bool SceneRenderer::coversScreen(const Item* it) {
   const Sprite& s = *it->obj->sprite;
   if (s.color.a < 0.999f || s.fill < 1.f || pictures_.style(s.picture).tileX) return false;
   const float w = std::abs(s.size.x * it->scale.x), h = std::abs(s.size.y * it->scale.y);
-  if (it->pos.x - w / 2 > 0.5f || it->pos.x + w / 2 < kLogicalWidth - 0.5f || it->pos.y - h / 2 > 0.5f || it->pos.y + h / 2 < kLogicalHeight - 0.5f)
+  if (it->pos.x - w / 2 > 0.5f || it->pos.x + w / 2 < kLogicalWidth - 0.5f ||
+      it->pos.y - h / 2 > 0.5f || it->pos.y + h / 2 < kLogicalHeight - 0.5f)
     return false;
-  const int pw = std::max(1, static_cast<int>(std::lround(w * pixelScale_))), ph = std::max(1, static_cast<int>(std::lround(h * pixelScale_)));
-  const uint32_t tint = (static_cast<uint32_t>(byte(s.color.r)) << 16) | (static_cast<uint32_t>(byte(s.color.g)) << 8) | byte(s.color.b);
-  // Only a whole-screen picture at its exact size counts, so that its cached texture is the one drawn.
-  if (std::abs(w * pixelScale_ - pw) > 0.02f || std::abs(h * pixelScale_ - ph) > 0.02f) return false;
+  const int pw = std::max(1, static_cast<int>(std::lround(w * pixelScale_))),
+            ph = std::max(1, static_cast<int>(std::lround(h * pixelScale_)));
+  const uint32_t tint = (static_cast<uint32_t>(byte(s.color.r)) << 16) |
+                        (static_cast<uint32_t>(byte(s.color.g)) << 8) | byte(s.color.b);
+  // Only a whole-screen picture at its exact size counts, so that its cached texture is the one
+  // drawn.
+  if (std::abs(w * pixelScale_ - pw) > 0.02f || std::abs(h * pixelScale_ - ph) > 0.02f)
+    return false;
   return pictures_.get(s.picture, pw, ph, tint).opaque;
 }
 
@@ -143,7 +157,8 @@ void SceneRenderer::drawSprite(const Item& it) {
     return;
   }
   const PictureStyle style = pictures_.style(s.picture);
-  const int flip = (it.scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (it.scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
+  const int flip =
+      (it.scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (it.scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
   if (style.tileX) {
     // A line: one tile painted at the line's thickness, repeated along its length.
     const int ph = quantize(h * pixelScale_);
@@ -161,30 +176,35 @@ void SceneRenderer::drawSprite(const Item& it) {
       const Vec2 c{it.pos.x + mid * cs, it.pos.y + mid * sn};
       SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(pw * seg / tileW))), ph};
       SDL_FRect dst{c.x - seg / 2, c.y - h / 2, seg, h};
-      SDL_RenderCopyExF(renderer_, t, &src, &dst, it.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+      SDL_RenderCopyExF(renderer_, t, &src, &dst, it.rotation, nullptr,
+                        static_cast<SDL_RendererFlip>(flip));
     }
     ++stats_.sprites;
     return;
   }
   const int pw = quantize(w * pixelScale_), ph = quantize(h * pixelScale_);
-  const uint32_t tint = (static_cast<uint32_t>(byte(s.color.r)) << 16) | (static_cast<uint32_t>(byte(s.color.g)) << 8) | byte(s.color.b);
+  const uint32_t tint = (static_cast<uint32_t>(byte(s.color.r)) << 16) |
+                        (static_cast<uint32_t>(byte(s.color.g)) << 8) | byte(s.color.b);
   const PictureCache::Painted painted = pictures_.get(s.picture, pw, ph, tint);
   SDL_Texture* t = painted.texture;
   if (!t) return;
   SDL_SetTextureAlphaMod(t, byte(s.color.a));
   // Opaque pictures at full alpha need no blending (the board's background is most pixels).
-  SDL_SetTextureBlendMode(t, painted.opaque && s.color.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(
+      t, painted.opaque && s.color.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_FRect dst{it.pos.x - w / 2, it.pos.y - h / 2, w * fill, h};
   if (fill >= 1.f) {
     if (it.rotation == 0 && flip == 0)
       SDL_RenderCopyF(renderer_, t, nullptr, &dst);
     else
-      SDL_RenderCopyExF(renderer_, t, nullptr, &dst, it.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+      SDL_RenderCopyExF(renderer_, t, nullptr, &dst, it.rotation, nullptr,
+                        static_cast<SDL_RendererFlip>(flip));
   } else {
     // Progress bars show their left part; the rotation stays about the whole picture's centre.
     SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(pw * fill))), ph};
     SDL_FPoint centre{w / 2, h / 2};
-    SDL_RenderCopyExF(renderer_, t, &src, &dst, it.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(renderer_, t, &src, &dst, it.rotation, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
   }
   ++stats_.sprites;
 }

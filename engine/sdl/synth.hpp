@@ -13,8 +13,8 @@ inline constexpr int kRate = 44100;
 /// peaking at 0.7; an unknown name gives an empty clip.
 std::vector<float> clip(std::string_view name);
 
-/// One seamless loop of a music track ("menu_music" or "board_music") as interleaved stereo samples in
-/// -1..1 at kRate; an unknown track gives an empty loop.
+/// One seamless loop of a music track ("menu_music" or "board_music") as interleaved stereo samples
+/// in -1..1 at kRate; an unknown track gives an empty loop.
 std::vector<float> music(std::string_view track);
 
 /// Interleaved stereo signed 16-bit samples; mono input is copied to both sides.

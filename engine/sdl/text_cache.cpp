@@ -6,7 +6,9 @@
 namespace ek::sdl {
 
 TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir, size_t capacity)
-    : renderer_(renderer), regularPath_(fontDir + "/DejaVuSans.ttf"), boldPath_(fontDir + "/DejaVuSans-Bold.ttf"),
+    : renderer_(renderer),
+      regularPath_(fontDir + "/DejaVuSans.ttf"),
+      boldPath_(fontDir + "/DejaVuSans-Bold.ttf"),
       capacity_(std::max<size_t>(capacity, 16)) {
   if (TTF_Init() != 0) {
     std::fprintf(stderr, "emberkin: the font library does not start: %s\n", TTF_GetError());
@@ -16,7 +18,8 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir, size_t capacit
   ttfStarted_ = true;
   // Probe once so that a missing font is reported at start-up and not on the first label.
   if (!font(20, false) || !font(20, true)) {
-    std::fprintf(stderr, "emberkin: cannot open the DejaVu fonts in %s: %s\n", fontDir.c_str(), TTF_GetError());
+    std::fprintf(stderr, "emberkin: cannot open the DejaVu fonts in %s: %s\n", fontDir.c_str(),
+                 TTF_GetError());
     fontsOk_ = false;
   }
 }
@@ -51,7 +54,8 @@ const TextTexture& TextCache::get(const std::string& text, const TextStyle& styl
   std::string key = text;
   key += '\x1f';
   key += std::to_string(style.pixelSize) + '/' + std::to_string(style.wrapPixels) + '/' +
-         std::to_string(static_cast<int>(style.align)) + '/' + (style.bold ? 'b' : 'r') + '/' + std::to_string(style.outline);
+         std::to_string(static_cast<int>(style.align)) + '/' + (style.bold ? 'b' : 'r') + '/' +
+         std::to_string(style.outline);
   if (auto it = entries_.find(key); it != entries_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second);
     return it->second->tex;
@@ -71,20 +75,22 @@ TextTexture TextCache::make(const std::string& text, const TextStyle& style) {
   ++rasterised_;
   TTF_Font* f = font(style.pixelSize, style.bold);
   if (!f) return {};
-  const int wrapAlign = style.align == Align::Left ? TTF_WRAPPED_ALIGN_LEFT
+  const int wrapAlign = style.align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                         : style.align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                       : TTF_WRAPPED_ALIGN_CENTER;
   TTF_SetFontWrappedAlign(f, wrapAlign);
   TTF_SetFontOutline(f, 0);
   const Uint32 wrap = static_cast<Uint32>(std::max(0, style.wrapPixels));
-  SDL_Surface* fill = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+  SDL_Surface* fill =
+      TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
   if (!fill) return {};
   SDL_Surface* out = fill;
   if (style.outline > 0) {
     // The outline is the same text rendered fatter in near-black, with the white text over it,
     // so a tint colours the letters and leaves the outline dark.
     TTF_SetFontOutline(f, style.outline);
-    SDL_Surface* edge = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{20, 14, 10, 235}, wrap);
+    SDL_Surface* edge =
+        TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{20, 14, 10, 235}, wrap);
     TTF_SetFontOutline(f, 0);
     if (edge) {
       SDL_Rect at{style.outline, style.outline, fill->w, fill->h};

@@ -23,18 +23,19 @@ struct TextTexture {
 };
 
 struct TextStyle {
-  int pixelSize = 20;   // font size in output pixels
-  int wrapPixels = 0;   // 0 = break only at line feeds
+  int pixelSize = 20;  // font size in output pixels
+  int wrapPixels = 0;  // 0 = break only at line feeds
   Align align = Align::Center;
   bool bold = false;
-  int outline = 0;      // dark outline thickness in pixels, 0 = none
+  int outline = 0;  // dark outline thickness in pixels, 0 = none
 };
 
 class TextCache {
  public:
   /// Opens DejaVu Sans (regular and bold) from `fontDir`; a missing font is logged once to
   /// stderr and its texts are then not drawn.
-  explicit TextCache(SDL_Renderer* renderer, std::string fontDir = "/usr/share/fonts/truetype/dejavu",
+  explicit TextCache(SDL_Renderer* renderer,
+                     std::string fontDir = "/usr/share/fonts/truetype/dejavu",
                      size_t capacity = 2048);
   ~TextCache();
   TextCache(const TextCache&) = delete;

@@ -14,7 +14,8 @@ TextureViews::~TextureViews() {
 SDL_Texture* TextureViews::get(const std::string& name, const std::string& bytes) {
   if (bytes.empty()) return nullptr;
   // The content is part of the key: a view whose picture is replaced shows the new one.
-  const std::string key = name + '\x1f' + std::to_string(bytes.size()) + ':' + std::to_string(std::hash<std::string>{}(bytes));
+  const std::string key = name + '\x1f' + std::to_string(bytes.size()) + ':' +
+                          std::to_string(std::hash<std::string>{}(bytes));
   if (auto it = textures_.find(key); it != textures_.end()) return it->second;
   if (textures_.size() > 256) {
     for (auto& [k, t] : textures_)

@@ -13,11 +13,13 @@ SdlWindow::SdlWindow(const WindowConfig& config, PicturePainter& painter) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw SdlError(std::string("SDL video does not start: ") + SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw SdlError(std::string("SDL video does not start: ") + SDL_GetError());
   IMG_Init(IMG_INIT_PNG);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             config.width, config.height, flags);
   if (!window_) {
     std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -27,7 +29,9 @@ SdlWindow::SdlWindow(const WindowConfig& config, PicturePainter& painter) {
   SDL_SetWindowMinimumSize(window_, 320, 180);
   const char* env = std::getenv("EMBERKIN_SOFTWARE_RENDERER");
   const bool forceSoftware = config.software || (env && std::strcmp(env, "0") != 0 && *env);
-  if (!forceSoftware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+  if (!forceSoftware)
+    renderer_ = SDL_CreateRenderer(
+        window_, -1, SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     std::string why = SDL_GetError();
@@ -37,7 +41,8 @@ SdlWindow::SdlWindow(const WindowConfig& config, PicturePainter& painter) {
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
+    software_ =
+        (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
     // The software renderer reports vsync but does not wait for the display, so with it the
     // loop paces itself.
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !software_;
@@ -77,7 +82,8 @@ bool SdlWindow::screenshot(Scene& scene, const std::string& path, std::string& e
 }
 
 void SdlWindow::setFullscreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    fullscreen_ = on;
 }
 
 std::string SdlWindow::rendererName() const {

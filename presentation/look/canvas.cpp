@@ -3,7 +3,8 @@
 namespace emberkin::look {
 
 Rgba mix(Rgba a, Rgba b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
 }
 
 Rgba shade(Rgba c, float amount) {
@@ -95,40 +96,56 @@ float sdPolygon(float x, float y, const float* v, int n) {
     const float h = std::clamp((wx * ex + wy * ey) / std::max(ex * ex + ey * ey, 1e-9f), 0.f, 1.f);
     const float bx = wx - ex * h, by = wy - ey * h;
     d = std::min(d, bx * bx + by * by);
-    const bool c1 = y >= v[2 * i + 1], c2 = y < v[2 * j + 1], c3 = ex * wy > ey * wx;
+    const bool c1 = y >= v[2 * i + 1], c2 = y<v[2 * j + 1], c3 = ex * wy> ey * wx;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
 }
 
-Canvas::Canvas(int width, int height) : w_(std::max(1, width)), h_(std::max(1, height)), px_(static_cast<size_t>(w_) * h_ * 4, 0.f) {}
+Canvas::Canvas(int width, int height)
+    : w_(std::max(1, width)), h_(std::max(1, height)), px_(static_cast<size_t>(w_) * h_ * 4, 0.f) {}
 
-void Canvas::fillRect(float x0, float y0, float x1, float y1, const Paint& p, float o) { fillRoundRect(x0, y0, x1, y1, 0, p, o); }
-
-void Canvas::fillRoundRect(float x0, float y0, float x1, float y1, float r, const Paint& p, float o) {
-  fill({x0, y0, x1, y1}, [=](float x, float y) { return sdRoundRect(x, y, x0, y0, x1, y1, r); }, p, o);
+void Canvas::fillRect(float x0, float y0, float x1, float y1, const Paint& p, float o) {
+  fillRoundRect(x0, y0, x1, y1, 0, p, o);
 }
 
-void Canvas::strokeRoundRect(float x0, float y0, float x1, float y1, float r, const Paint& p, float w, float o) {
-  stroke({x0, y0, x1, y1}, [=](float x, float y) { return sdRoundRect(x, y, x0, y0, x1, y1, r); }, p, w, o);
+void Canvas::fillRoundRect(float x0, float y0, float x1, float y1, float r, const Paint& p,
+                           float o) {
+  fill(
+      {x0, y0, x1, y1}, [=](float x, float y) { return sdRoundRect(x, y, x0, y0, x1, y1, r); }, p,
+      o);
+}
+
+void Canvas::strokeRoundRect(float x0, float y0, float x1, float y1, float r, const Paint& p,
+                             float w, float o) {
+  stroke(
+      {x0, y0, x1, y1}, [=](float x, float y) { return sdRoundRect(x, y, x0, y0, x1, y1, r); }, p,
+      w, o);
 }
 
 void Canvas::fillCircle(float cx, float cy, float r, const Paint& p, float o) {
-  fill({cx - r, cy - r, cx + r, cy + r}, [=](float x, float y) { return sdCircle(x, y, cx, cy, r); }, p, o);
+  fill(
+      {cx - r, cy - r, cx + r, cy + r}, [=](float x, float y) { return sdCircle(x, y, cx, cy, r); },
+      p, o);
 }
 
 void Canvas::strokeCircle(float cx, float cy, float r, const Paint& p, float w, float o) {
-  stroke({cx - r, cy - r, cx + r, cy + r}, [=](float x, float y) { return sdCircle(x, y, cx, cy, r); }, p, w, o);
+  stroke(
+      {cx - r, cy - r, cx + r, cy + r}, [=](float x, float y) { return sdCircle(x, y, cx, cy, r); },
+      p, w, o);
 }
 
 void Canvas::fillEllipse(float cx, float cy, float rx, float ry, const Paint& p, float o) {
-  fill({cx - rx, cy - ry, cx + rx, cy + ry}, [=](float x, float y) { return sdEllipse(x, y, cx, cy, rx, ry); }, p, o);
+  fill(
+      {cx - rx, cy - ry, cx + rx, cy + ry},
+      [=](float x, float y) { return sdEllipse(x, y, cx, cy, rx, ry); }, p, o);
 }
 
 void Canvas::line(float ax, float ay, float bx, float by, float w, const Paint& p, float o) {
   const float r = w / 2;
-  fill({std::min(ax, bx) - r, std::min(ay, by) - r, std::max(ax, bx) + r, std::max(ay, by) + r},
-       [=](float x, float y) { return sdCapsule(x, y, ax, ay, bx, by, r); }, p, o);
+  fill(
+      {std::min(ax, bx) - r, std::min(ay, by) - r, std::max(ax, bx) + r, std::max(ay, by) + r},
+      [=](float x, float y) { return sdCapsule(x, y, ax, ay, bx, by, r); }, p, o);
 }
 
 namespace {
@@ -147,18 +164,21 @@ Box boundsOf(const std::vector<float>& pts) {
 void Canvas::fillPolygon(const std::vector<float>& pts, const Paint& p, float o) {
   if (pts.size() < 6) return;
   const int n = static_cast<int>(pts.size() / 2);
-  fill(boundsOf(pts), [&](float x, float y) { return sdPolygon(x, y, pts.data(), n); }, p, o);
+  fill(
+      boundsOf(pts), [&](float x, float y) { return sdPolygon(x, y, pts.data(), n); }, p, o);
 }
 
 void Canvas::strokePolygon(const std::vector<float>& pts, const Paint& p, float w, float o) {
   if (pts.size() < 6) return;
   const int n = static_cast<int>(pts.size() / 2);
-  stroke(boundsOf(pts), [&](float x, float y) { return sdPolygon(x, y, pts.data(), n); }, p, w, o);
+  stroke(
+      boundsOf(pts), [&](float x, float y) { return sdPolygon(x, y, pts.data(), n); }, p, w, o);
 }
 
 void Canvas::grain(float amount, uint32_t seed, Box b) {
   forEach(b, [&](int x, int y, float, float) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     const float n = ((h >> 8) & 0xffff) / 65535.f * 2 - 1;
     float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
@@ -175,8 +195,11 @@ ek::sdl::PixelImage Canvas::image() const {
   for (size_t i = 0; i < img.pixels.size(); ++i) {
     const float* p = &px_[i * 4];
     const float a = std::clamp(p[3], 0.f, 1.f);
-    auto ch = [a](float v) { return static_cast<uint32_t>(std::lround(std::clamp(a > 0 ? v / a : 0.f, 0.f, 1.f) * 255.f)); };
-    img.pixels[i] = (static_cast<uint32_t>(std::lround(a * 255.f)) << 24) | (ch(p[0]) << 16) | (ch(p[1]) << 8) | ch(p[2]);
+    auto ch = [a](float v) {
+      return static_cast<uint32_t>(std::lround(std::clamp(a > 0 ? v / a : 0.f, 0.f, 1.f) * 255.f));
+    };
+    img.pixels[i] = (static_cast<uint32_t>(std::lround(a * 255.f)) << 24) | (ch(p[0]) << 16) |
+                    (ch(p[1]) << 8) | ch(p[2]);
   }
   return img;
 }

@@ -30,16 +30,21 @@ Rgba hsv(float h, float s, float v, float a = 1.f);
 struct Paint {
   enum class Kind { Solid, Linear, Radial } kind = Kind::Solid;
   Rgba c0, c1;
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // linear: from (x0,y0) to (x1,y1); radial: centre (x0,y0), radius x1
+  float x0 = 0, y0 = 0, x1 = 0,
+        y1 = 0;  // linear: from (x0,y0) to (x1,y1); radial: centre (x0,y0), radius x1
   Paint(Rgba c = {}) : c0(c), c1(c) {}  // NOLINT: a colour is a paint
   static Paint linear(float x0, float y0, Rgba a, float x1, float y1, Rgba b);
-  static Paint vertical(float top, Rgba a, float bottom, Rgba b) { return linear(0, top, a, 0, bottom, b); }
+  static Paint vertical(float top, Rgba a, float bottom, Rgba b) {
+    return linear(0, top, a, 0, bottom, b);
+  }
   static Paint radial(float cx, float cy, float radius, Rgba inner, Rgba outer);
   Rgba at(float x, float y) const;
 };
 
 // --- signed distances (negative inside) ---
-inline float sdCircle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+inline float sdCircle(float x, float y, float cx, float cy, float r) {
+  return std::hypot(x - cx, y - cy) - r;
+}
 /// A rectangle from (x0,y0) to (x1,y1) with corner radius r.
 float sdRoundRect(float x, float y, float x0, float y0, float x1, float y1, float r);
 /// An ellipse (a close approximation, exact on the axes).
@@ -70,23 +75,28 @@ class Canvas {
   /// A soft glow around a shape: full inside, fading to nothing `radius` pixels outside.
   template <class Sd>
   void glow(Box box, Sd&& sd, Rgba colour, float radius, float opacity = 1.f) {
-    forEach({box.x0 - radius, box.y0 - radius, box.x1 + radius, box.y1 + radius}, [&](int x, int y, float px, float py) {
-      const float d = sd(px, py);
-      float cov = d <= 0 ? 1.f : std::max(0.f, 1.f - d / radius);
-      cov *= cov;
-      if (cov > 0) blend(x, y, colour, cov * opacity);
-    });
+    forEach({box.x0 - radius, box.y0 - radius, box.x1 + radius, box.y1 + radius},
+            [&](int x, int y, float px, float py) {
+              const float d = sd(px, py);
+              float cov = d <= 0 ? 1.f : std::max(0.f, 1.f - d / radius);
+              cov *= cov;
+              if (cov > 0) blend(x, y, colour, cov * opacity);
+            });
   }
   /// An outline of width `w` centred on the shape's edge.
   template <class Sd>
   void stroke(Box box, Sd&& sd, const Paint& paint, float w, float opacity = 1.f) {
-    fill({box.x0 - w, box.y0 - w, box.x1 + w, box.y1 + w}, [&](float x, float y) { return std::abs(sd(x, y)) - w / 2; }, paint, opacity);
+    fill(
+        {box.x0 - w, box.y0 - w, box.x1 + w, box.y1 + w},
+        [&](float x, float y) { return std::abs(sd(x, y)) - w / 2; }, paint, opacity);
   }
 
   // Conveniences over fill.
   void fillRect(float x0, float y0, float x1, float y1, const Paint& p, float opacity = 1.f);
-  void fillRoundRect(float x0, float y0, float x1, float y1, float r, const Paint& p, float opacity = 1.f);
-  void strokeRoundRect(float x0, float y0, float x1, float y1, float r, const Paint& p, float w, float opacity = 1.f);
+  void fillRoundRect(float x0, float y0, float x1, float y1, float r, const Paint& p,
+                     float opacity = 1.f);
+  void strokeRoundRect(float x0, float y0, float x1, float y1, float r, const Paint& p, float w,
+                       float opacity = 1.f);
   void fillCircle(float cx, float cy, float r, const Paint& p, float opacity = 1.f);
   void strokeCircle(float cx, float cy, float r, const Paint& p, float w, float opacity = 1.f);
   void fillEllipse(float cx, float cy, float rx, float ry, const Paint& p, float opacity = 1.f);
@@ -124,8 +134,10 @@ class Canvas {
  private:
   template <class F>
   void forEach(Box b, F&& f) {
-    const int x0 = std::max(0, static_cast<int>(std::floor(b.x0 - 1))), y0 = std::max(0, static_cast<int>(std::floor(b.y0 - 1)));
-    const int x1 = std::min(w_, static_cast<int>(std::ceil(b.x1 + 1))), y1 = std::min(h_, static_cast<int>(std::ceil(b.y1 + 1)));
+    const int x0 = std::max(0, static_cast<int>(std::floor(b.x0 - 1))),
+              y0 = std::max(0, static_cast<int>(std::floor(b.y0 - 1)));
+    const int x1 = std::min(w_, static_cast<int>(std::ceil(b.x1 + 1))),
+              y1 = std::min(h_, static_cast<int>(std::ceil(b.y1 + 1)));
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) f(x, y, x + 0.5f, y + 0.5f);
   }

@@ -47,9 +47,12 @@ std::vector<std::string> LookPainter::names() const {
 void drawNeutralPanel(Canvas& c) {
   const float w = c.width(), h = c.height(), u = std::min(w, h);
   const float r = std::min(u * 0.18f, 14.f), b = std::max(1.f, u * 0.04f);
-  c.fillRoundRect(0.5f, 0.5f, w - 0.5f, h - 0.5f, r, Paint::vertical(0, Rgba::hex(0xf4f1ea), h, Rgba::hex(0xc9c4ba)));
-  c.strokeRoundRect(b, b, w - b, h - b, r - b / 2, Rgba::hex(0xffffff, 0.7f), std::max(1.f, b * 0.6f));
-  c.strokeRoundRect(0.5f, 0.5f, w - 0.5f, h - 0.5f, r, Rgba::hex(0x6b655c), std::max(1.f, b * 0.8f));
+  c.fillRoundRect(0.5f, 0.5f, w - 0.5f, h - 0.5f, r,
+                  Paint::vertical(0, Rgba::hex(0xf4f1ea), h, Rgba::hex(0xc9c4ba)));
+  c.strokeRoundRect(b, b, w - b, h - b, r - b / 2, Rgba::hex(0xffffff, 0.7f),
+                    std::max(1.f, b * 0.6f));
+  c.strokeRoundRect(0.5f, 0.5f, w - 0.5f, h - 0.5f, r, Rgba::hex(0x6b655c),
+                    std::max(1.f, b * 0.8f));
 }
 
 }  // namespace emberkin::look

@@ -11,8 +11,10 @@ namespace {
 void medallion(Canvas& c, Rgba core) {
   const float w = c.width(), h = c.height(), u = std::min(w, h);
   c.fillCircle(w / 2, h / 2, u * 0.49f, Rgba::hex(0x100b08));
-  c.fillCircle(w / 2, h / 2, u * 0.44f, Paint::vertical(0, Rgba::hex(0xf2cf6e), h, Rgba::hex(0x8a5e18)));
-  c.fillCircle(w / 2, h / 2, u * 0.36f, Paint::radial(w / 2, h * 0.4f, u * 0.45f, shade(core, 0.2f), shade(core, -0.5f)));
+  c.fillCircle(w / 2, h / 2, u * 0.44f,
+               Paint::vertical(0, Rgba::hex(0xf2cf6e), h, Rgba::hex(0x8a5e18)));
+  c.fillCircle(w / 2, h / 2, u * 0.36f,
+               Paint::radial(w / 2, h * 0.4f, u * 0.45f, shade(core, 0.2f), shade(core, -0.5f)));
 }
 
 Box inner(const Canvas& c, float k) {
@@ -30,15 +32,28 @@ void iconSpell(Canvas& c) {
   const Box b = inner(c, 0.56f);
   const float cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2, r = (b.x1 - b.x0) / 2;
   c.fillPolygon(starPoints(cx, cy, r * 0.25f, r, 4), Rgba::hex(0xf4e8ff));
-  c.fillPolygon(starPoints(cx + r * 0.6f, cy - r * 0.6f, r * 0.1f, r * 0.35f, 4), Rgba::hex(0xd8c0ff));
+  c.fillPolygon(starPoints(cx + r * 0.6f, cy - r * 0.6f, r * 0.1f, r * 0.35f, 4),
+                Rgba::hex(0xd8c0ff));
 }
 
 void iconHero(Canvas& c) {
   medallion(c, Rgba::hex(0x8a2a1a));
   const Box b = inner(c, 0.56f);
   const float w = b.x1 - b.x0, h = b.y1 - b.y0;
-  std::vector<float> crown = {b.x0, b.y0 + h * 0.25f, b.x0 + w * 0.28f, b.y0 + h * 0.55f, b.x0 + w * 0.5f, b.y0, b.x1 - w * 0.28f,
-                              b.y0 + h * 0.55f, b.x1, b.y0 + h * 0.25f, b.x1 - w * 0.08f, b.y1 - h * 0.1f, b.x0 + w * 0.08f, b.y1 - h * 0.1f};
+  std::vector<float> crown = {b.x0,
+                              b.y0 + h * 0.25f,
+                              b.x0 + w * 0.28f,
+                              b.y0 + h * 0.55f,
+                              b.x0 + w * 0.5f,
+                              b.y0,
+                              b.x1 - w * 0.28f,
+                              b.y0 + h * 0.55f,
+                              b.x1,
+                              b.y0 + h * 0.25f,
+                              b.x1 - w * 0.08f,
+                              b.y1 - h * 0.1f,
+                              b.x0 + w * 0.08f,
+                              b.y1 - h * 0.1f};
   c.fillPolygon(crown, Paint::vertical(b.y0, Rgba::hex(0xfff0a0), b.y1, Rgba::hex(0xe0a020)));
   c.strokePolygon(crown, Rgba::hex(0x3a2208), std::max(0.8f, w * 0.06f));
 }
@@ -53,8 +68,8 @@ void iconSpecial(Canvas& c) {
     for (int i = 0; i < 8; ++i) {
       const float t0 = a0 + i * 0.18f, t1 = a0 + (i + 1) * 0.18f;
       const float r0 = r * (0.2f + 0.09f * i), r1 = r * (0.2f + 0.09f * (i + 1));
-      c.line(cx + r0 * std::cos(t0), cy + r0 * std::sin(t0), cx + r1 * std::cos(t1), cy + r1 * std::sin(t1), std::max(1.f, r * 0.22f),
-             Rgba::hex(0x9affe0));
+      c.line(cx + r0 * std::cos(t0), cy + r0 * std::sin(t0), cx + r1 * std::cos(t1),
+             cy + r1 * std::sin(t1), std::max(1.f, r * 0.22f), Rgba::hex(0x9affe0));
     }
   }
   c.fillCircle(cx, cy, r * 0.2f, Rgba::hex(0xffffff));
@@ -62,8 +77,12 @@ void iconSpecial(Canvas& c) {
 
 void iconSpellCast(Canvas& c) {
   const float w = c.width(), h = c.height(), u = std::min(w, h);
-  c.glow({w * 0.3f, h * 0.3f, w * 0.7f, h * 0.7f}, [&](float x, float y) { return sdCircle(x, y, w / 2, h / 2, u * 0.18f); }, Rgba::hex(0xb89cff), u * 0.3f);
-  c.fillCircle(w / 2, h / 2, u * 0.2f, Paint::radial(w / 2, h / 2, u * 0.2f, Rgba::hex(0xffffff), Rgba::hex(0xc8b0ff)));
+  c.glow(
+      {w * 0.3f, h * 0.3f, w * 0.7f, h * 0.7f},
+      [&](float x, float y) { return sdCircle(x, y, w / 2, h / 2, u * 0.18f); },
+      Rgba::hex(0xb89cff), u * 0.3f);
+  c.fillCircle(w / 2, h / 2, u * 0.2f,
+               Paint::radial(w / 2, h / 2, u * 0.2f, Rgba::hex(0xffffff), Rgba::hex(0xc8b0ff)));
 }
 
 void markDeath(Canvas& c) {
@@ -75,10 +94,15 @@ void markDeath(Canvas& c) {
 
 void markTaunt(Canvas& c) {
   const float w = c.width(), h = c.height(), u = std::min(w, h);
-  c.glow({w * 0.2f, h * 0.2f, w * 0.8f, h * 0.8f}, [&](float x, float y) { return sdCircle(x, y, w / 2, h / 2, u * 0.3f); }, Rgba::hex(0xffb020), u * 0.18f, 0.7f);
-  drawShield(c, {w / 2 - u * 0.34f, h / 2 - u * 0.38f, w / 2 + u * 0.34f, h / 2 + u * 0.4f}, Rgba::hex(0xd8a020), Rgba::hex(0x6a4a18));
+  c.glow(
+      {w * 0.2f, h * 0.2f, w * 0.8f, h * 0.8f},
+      [&](float x, float y) { return sdCircle(x, y, w / 2, h / 2, u * 0.3f); }, Rgba::hex(0xffb020),
+      u * 0.18f, 0.7f);
+  drawShield(c, {w / 2 - u * 0.34f, h / 2 - u * 0.38f, w / 2 + u * 0.34f, h / 2 + u * 0.4f},
+             Rgba::hex(0xd8a020), Rgba::hex(0x6a4a18));
   c.line(w / 2, h / 2 - u * 0.2f, w / 2, h / 2 + u * 0.2f, u * 0.08f, Rgba::hex(0x3a2208));
-  c.line(w / 2 - u * 0.16f, h / 2 - u * 0.06f, w / 2 + u * 0.16f, h / 2 - u * 0.06f, u * 0.08f, Rgba::hex(0x3a2208));
+  c.line(w / 2 - u * 0.16f, h / 2 - u * 0.06f, w / 2 + u * 0.16f, h / 2 - u * 0.06f, u * 0.08f,
+         Rgba::hex(0x3a2208));
 }
 
 // "Zz" drawn as strokes, white and blue-grey.
@@ -101,8 +125,9 @@ void markSleep(Canvas& c) {
 // An upward chevron arrow, white so the sprite's green or red shows.
 void markArrow(Canvas& c) {
   const float w = c.width(), h = c.height();
-  std::vector<float> p = {w / 2, h * 0.05f, w * 0.95f, h * 0.55f, w * 0.68f, h * 0.55f, w * 0.68f, h * 0.95f,
-                          w * 0.32f, h * 0.95f, w * 0.32f, h * 0.55f, w * 0.05f, h * 0.55f};
+  std::vector<float> p = {w / 2,     h * 0.05f, w * 0.95f, h * 0.55f, w * 0.68f,
+                          h * 0.55f, w * 0.68f, h * 0.95f, w * 0.32f, h * 0.95f,
+                          w * 0.32f, h * 0.55f, w * 0.05f, h * 0.55f};
   c.strokePolygon(p, Rgba::hex(0x000000, 0.6f), std::max(1.5f, w * 0.1f));
   c.fillPolygon(p, Paint::vertical(0, Rgba::hex(0xffffff), h, Rgba::hex(0xd0d0d0)));
 }

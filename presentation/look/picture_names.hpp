@@ -10,29 +10,35 @@ namespace emberkin::look::pictures {
 
 // The board.
 inline constexpr std::string_view kBoardBackground = "board_background";
-inline constexpr std::string_view kBattlefield = "battlefield";  // the strip behind a side's 8 slots
-inline constexpr std::string_view kHandTray = "hand_tray";       // the strip behind a hand
-inline constexpr std::string_view kSlot = "slot";                // a battlefield slot (tinted: white at rest, green free)
+inline constexpr std::string_view kBattlefield =
+    "battlefield";                                          // the strip behind a side's 8 slots
+inline constexpr std::string_view kHandTray = "hand_tray";  // the strip behind a hand
+inline constexpr std::string_view kSlot =
+    "slot";  // a battlefield slot (tinted: white at rest, green free)
 inline constexpr std::string_view kHandSlot = "hand_slot";
 inline constexpr std::string_view kGod1 = "god1";
 inline constexpr std::string_view kGod2 = "god2";
-inline constexpr std::string_view kGodGlow = "god_glow";     // tinted halo of the god whose turn it is
-inline constexpr std::string_view kGodHealth = "god_health"; // the plate behind a god's health
+inline constexpr std::string_view kGodGlow = "god_glow";  // tinted halo of the god whose turn it is
+inline constexpr std::string_view kGodHealth = "god_health";      // the plate behind a god's health
 inline constexpr std::string_view kManaCrystal = "mana_crystal";  // the plate behind a side's mana
-inline constexpr std::string_view kRope = "rope";            // the turn timer, shown with fill
-inline constexpr std::string_view kEndTurn = "end_turn";     // the end-turn control (tint grey when not usable)
+inline constexpr std::string_view kRope = "rope";                 // the turn timer, shown with fill
+inline constexpr std::string_view kEndTurn =
+    "end_turn";  // the end-turn control (tint grey when not usable)
 inline constexpr std::string_view kTurnBanner = "turn_banner";
 inline constexpr std::string_view kRoundPlate = "round_plate";
-inline constexpr std::string_view kAttackLine = "attack_line";     // drawn along the sprite's length, tiled
-inline constexpr std::string_view kAttackArrow = "attack_arrow";   // the head at the line's target end
-inline constexpr std::string_view kAttackTarget = "attack_target"; // the reticle the attack indicator carries
+inline constexpr std::string_view kAttackLine =
+    "attack_line";  // drawn along the sprite's length, tiled
+inline constexpr std::string_view kAttackArrow =
+    "attack_arrow";  // the head at the line's target end
+inline constexpr std::string_view kAttackTarget =
+    "attack_target";  // the reticle the attack indicator carries
 inline constexpr std::string_view kZoomPanel = "zoom_panel";
 inline constexpr std::string_view kResultWin = "result_win";
 inline constexpr std::string_view kResultLose = "result_lose";
-inline constexpr std::string_view kPanel = "panel";          // a dialog or screen panel (tinted)
-inline constexpr std::string_view kButton = "button";        // a push button (tinted)
-inline constexpr std::string_view kDim = "dim";              // a darkening veil behind dialogs
-inline constexpr std::string_view kWhite = "white";          // a plain rectangle (tinted)
+inline constexpr std::string_view kPanel = "panel";    // a dialog or screen panel (tinted)
+inline constexpr std::string_view kButton = "button";  // a push button (tinted)
+inline constexpr std::string_view kDim = "dim";        // a darkening veil behind dialogs
+inline constexpr std::string_view kWhite = "white";    // a plain rectangle (tinted)
 
 // Cards.
 inline constexpr std::string_view kFrameUnit = "card_frame_unit";
@@ -40,7 +46,8 @@ inline constexpr std::string_view kFrameSpell = "card_frame_spell";
 inline constexpr std::string_view kFrameSpellDeploy = "card_frame_spelldeploy";
 inline constexpr std::string_view kFramePeriodic = "card_frame_periodic";
 inline constexpr std::string_view kCardBack = "card_back";
-inline constexpr std::string_view kCardState = "card_state";  // the move mark around a card (tinted blue/green/red)
+inline constexpr std::string_view kCardState =
+    "card_state";  // the move mark around a card (tinted blue/green/red)
 inline constexpr std::string_view kCardLock = "card_lock";
 inline constexpr std::string_view kSpellPortrait = "spell_portrait";
 inline constexpr std::string_view kPortraitPrefix = "Avatar/";
@@ -81,14 +88,16 @@ inline constexpr std::string_view kSlotHand = "slot_hand";                // as 
 inline constexpr std::string_view kBoardCentreLine = "board_centre_line";
 inline constexpr std::string_view kTimerOwn = "timer_own";
 inline constexpr std::string_view kTimerEnemy = "timer_enemy";
-inline constexpr std::string_view kEndTurnOwn = "endturn_own";      // as "end_turn"
-inline constexpr std::string_view kEndTurnEnemy = "endturn_enemy";  // the control in the opponent's turn, dimmed
-inline constexpr std::string_view kRopeRed = "rope_red";            // the rope in the player's turn
-inline constexpr std::string_view kRopeRedBlue = "rope_redblue";    // the rope in the opponent's turn
+inline constexpr std::string_view kEndTurnOwn = "endturn_own";  // as "end_turn"
+inline constexpr std::string_view kEndTurnEnemy =
+    "endturn_enemy";  // the control in the opponent's turn, dimmed
+inline constexpr std::string_view kRopeRed = "rope_red";          // the rope in the player's turn
+inline constexpr std::string_view kRopeRedBlue = "rope_redblue";  // the rope in the opponent's turn
 inline constexpr std::string_view kBannerCorner = "banner_corner";
 inline constexpr std::string_view kPlayerBanner = "player_banner";
 inline constexpr std::string_view kDeckPile = "deck_pile";
-inline constexpr std::string_view kDarkScreen = "dark_screen";  // white, for the sprite's colour to darken with
+inline constexpr std::string_view kDarkScreen =
+    "dark_screen";  // white, for the sprite's colour to darken with
 inline constexpr std::string_view kEffectPlacement = "effect_placement";
 inline constexpr std::string_view kEffectDeployPlacement = "effect_deploy_placement";
 inline constexpr std::string_view kEffectHit = "effect_hit";

@@ -21,13 +21,14 @@ struct Creature {
   float cx, cy, bw, bh;  // body centre and radii
   float fx, fy, fr;      // where the face is, and its radius
   bool head;
-  Sd body;               // the whole silhouette
-  Sd trunk;              // the body without the head
+  Sd body;   // the whole silhouette
+  Sd trunk;  // the body without the head
 };
 
 void backdrop(Canvas& c, Dice& d, float hue) {
   const float w = c.width(), h = c.height(), u = std::min(w, h);
-  const Rgba top = hsv(hue, d.range(0.35f, 0.6f), d.range(0.45f, 0.65f)), bottom = hsv(hue + 25, 0.65f, 0.16f);
+  const Rgba top = hsv(hue, d.range(0.35f, 0.6f), d.range(0.45f, 0.65f)),
+             bottom = hsv(hue + 25, 0.65f, 0.16f);
   c.fillRect(0, 0, w, h, Paint::vertical(0, top, h, bottom));
   const Rgba accent = hsv(hue + d.range(-30, 30), 0.3f, 0.95f, 0.16f);
   switch (d.pick(5)) {
@@ -40,17 +41,22 @@ void backdrop(Canvas& c, Dice& d, float hue) {
       }
       break;
     case 1:  // a sky of motes
-      for (int i = 0; i < 18; ++i) c.fillCircle(d.range(0, w), d.range(0, h * 0.7f), u * d.range(0.01f, 0.035f), accent.withAlpha(0.45f));
+      for (int i = 0; i < 18; ++i)
+        c.fillCircle(d.range(0, w), d.range(0, h * 0.7f), u * d.range(0.01f, 0.035f),
+                     accent.withAlpha(0.45f));
       break;
     case 2:  // rings
       for (int i = 1; i < 6; ++i) c.strokeCircle(w / 2, h * 0.6f, u * 0.22f * i, accent, u * 0.05f);
       break;
     case 3:  // hills
-      c.fillEllipse(w * d.range(0.1f, 0.4f), h * 1.05f, w * 0.45f, h * 0.4f, hsv(hue + 40, 0.4f, 0.3f, 0.8f));
-      c.fillEllipse(w * d.range(0.6f, 0.9f), h * 1.1f, w * 0.5f, h * 0.45f, hsv(hue + 60, 0.4f, 0.24f, 0.8f));
+      c.fillEllipse(w * d.range(0.1f, 0.4f), h * 1.05f, w * 0.45f, h * 0.4f,
+                    hsv(hue + 40, 0.4f, 0.3f, 0.8f));
+      c.fillEllipse(w * d.range(0.6f, 0.9f), h * 1.1f, w * 0.5f, h * 0.45f,
+                    hsv(hue + 60, 0.4f, 0.24f, 0.8f));
       break;
     default:  // a big moon
-      c.fillCircle(w * d.range(0.2f, 0.8f), h * d.range(0.2f, 0.35f), u * d.range(0.15f, 0.25f), hsv(hue + 180, 0.15f, 1.f, 0.35f));
+      c.fillCircle(w * d.range(0.2f, 0.8f), h * d.range(0.2f, 0.35f), u * d.range(0.15f, 0.25f),
+                   hsv(hue + 180, 0.15f, 1.f, 0.35f));
       break;
   }
 }
@@ -67,24 +73,32 @@ Creature shapeCreature(const Canvas& c, Dice& d) {
     case 0: k.trunk = [=](float x, float y) { return sdEllipse(x, y, cx, cy, bw, bh); }; break;
     case 1:  // pear
       k.trunk = [=](float x, float y) {
-        return smin(sdEllipse(x, y, cx, cy + bh * 0.2f, bw, bh * 0.8f), sdCircle(x, y, cx, cy - bh * 0.55f, bw * 0.6f), bw * 0.3f);
+        return smin(sdEllipse(x, y, cx, cy + bh * 0.2f, bw, bh * 0.8f),
+                    sdCircle(x, y, cx, cy - bh * 0.55f, bw * 0.6f), bw * 0.3f);
       };
       break;
     case 2:  // tall and square-shouldered
-      k.trunk = [=](float x, float y) { return sdRoundRect(x, y, cx - bw * 0.7f, cy - bh * 1.1f, cx + bw * 0.7f, cy + bh * 1.2f, bw * 0.45f); };
+      k.trunk = [=](float x, float y) {
+        return sdRoundRect(x, y, cx - bw * 0.7f, cy - bh * 1.1f, cx + bw * 0.7f, cy + bh * 1.2f,
+                           bw * 0.45f);
+      };
       break;
     case 3:  // a wide beast
-      k.trunk = [=](float x, float y) { return sdEllipse(x, y, cx, cy + bh * 0.2f, bw * 1.25f, bh * 0.75f); };
+      k.trunk = [=](float x, float y) {
+        return sdEllipse(x, y, cx, cy + bh * 0.2f, bw * 1.25f, bh * 0.75f);
+      };
       break;
     case 4: {  // spiky
       auto spikes = starPoints(cx, cy, bw * 0.8f, bw * 1.12f, 9);
       k.trunk = [=](float x, float y) {
-        return smin(sdEllipse(x, y, cx, cy, bw * 0.9f, bh), sdPolygon(x, y, spikes.data(), 9 * 2), bw * 0.1f);
+        return smin(sdEllipse(x, y, cx, cy, bw * 0.9f, bh), sdPolygon(x, y, spikes.data(), 9 * 2),
+                    bw * 0.1f);
       };
       break;
     }
     default: {  // a cone, like a cloaked figure
-      const float pts[] = {cx, cy - bh * 1.3f, cx + bw * 1.05f, cy + bh * 1.3f, cx - bw * 1.05f, cy + bh * 1.3f};
+      const float pts[] = {
+          cx, cy - bh * 1.3f, cx + bw * 1.05f, cy + bh * 1.3f, cx - bw * 1.05f, cy + bh * 1.3f};
       k.trunk = [=](float x, float y) { return sdPolygon(x, y, pts, 3) - bw * 0.12f; };
       break;
     }
@@ -98,7 +112,9 @@ Creature shapeCreature(const Canvas& c, Dice& d) {
     const bool square = d.unit() < 0.3f;
     auto trunk = k.trunk;
     k.body = [=](float x, float y) {
-      const float hd = square ? sdRoundRect(x, y, fx - fr, fy - fr * 0.9f, fx + fr, fy + fr * 0.9f, fr * 0.4f) : sdCircle(x, y, fx, fy, fr);
+      const float hd =
+          square ? sdRoundRect(x, y, fx - fr, fy - fr * 0.9f, fx + fr, fy + fr * 0.9f, fr * 0.4f)
+                 : sdCircle(x, y, fx, fy, fr);
       return smin(trunk(x, y), hd, fr * 0.25f);
     };
   } else {
@@ -118,7 +134,8 @@ void headwear(Canvas& c, Dice& d, const Creature& k, Rgba bodyCol, Rgba ink) {
     case 0: break;
     case 1:  // pointed ears
       for (int s = -1; s <= 1; s += 2) {
-        std::vector<float> ear = {fx + s * fr * 0.35f, top + fr * 0.3f, fx + s * fr * 1.05f, top - fr * 0.55f, fx + s * fr * 0.85f, top + fr * 0.5f};
+        std::vector<float> ear = {fx + s * fr * 0.35f, top + fr * 0.3f,     fx + s * fr * 1.05f,
+                                  top - fr * 0.55f,    fx + s * fr * 0.85f, top + fr * 0.5f};
         c.strokePolygon(ear, ink, std::max(1.f, fr * 0.1f));
         c.fillPolygon(ear, shade(bodyCol, -0.1f));
       }
@@ -157,7 +174,8 @@ void headwear(Canvas& c, Dice& d, const Creature& k, Rgba bodyCol, Rgba ink) {
         const float t = n == 1 ? 0.5f : static_cast<float>(i) / (n - 1);
         const float x = fx - fr * 0.6f + t * fr * 1.2f;
         const float hgt = fr * (0.5f + 0.4f * (1 - std::abs(t - 0.5f) * 2));
-        std::vector<float> sp = {x - fr * 0.18f, top + fr * 0.3f, x, top - hgt, x + fr * 0.18f, top + fr * 0.3f};
+        std::vector<float> sp = {x - fr * 0.18f, top + fr * 0.3f, x,
+                                 top - hgt,      x + fr * 0.18f,  top + fr * 0.3f};
         c.strokePolygon(sp, ink, std::max(1.f, fr * 0.08f));
         c.fillPolygon(sp, hsv(d.range(0, 360), 0.6f, 0.85f));
       }
@@ -176,10 +194,14 @@ void face(Canvas& c, Dice& d, const Creature& k, Rgba ink) {
   const Rgba glowCol = hsv(d.range(0, 360), 0.8f, 1.f);
   const float ey = fy - fr * 0.12f;
   for (int i = 0; i < eyes; ++i) {
-    const float ex = eyes == 1 ? fx : eyes == 2 ? fx + (i ? spread : -spread) : fx + (i - 1) * spread * 1.1f;
+    const float ex = eyes == 1   ? fx
+                     : eyes == 2 ? fx + (i ? spread : -spread)
+                                 : fx + (i - 1) * spread * 1.1f;
     const float eyy = eyes == 3 && i == 1 ? ey - er * 0.8f : ey;
     if (style == 1) {  // glowing, no pupil
-      c.glow({ex - er, eyy - er, ex + er, eyy + er}, [&](float x, float y) { return sdCircle(x, y, ex, eyy, er * 0.7f); }, glowCol, er, 0.7f);
+      c.glow(
+          {ex - er, eyy - er, ex + er, eyy + er},
+          [&](float x, float y) { return sdCircle(x, y, ex, eyy, er * 0.7f); }, glowCol, er, 0.7f);
       c.fillEllipse(ex, eyy, er, er * 0.7f, ink);
       c.fillEllipse(ex, eyy, er * 0.8f, er * 0.5f, shade(glowCol, 0.5f));
     } else {
@@ -189,7 +211,8 @@ void face(Canvas& c, Dice& d, const Creature& k, Rgba ink) {
       c.fillCircle(ex + er * 0.15f, eyy + er * 0.1f, pr, ink);
       c.fillCircle(ex + er * 0.05f, eyy - er * 0.15f, pr * 0.35f, Rgba::hex(0xffffff));
       if (style == 2)  // a heavy brow, a grumpy look
-        c.line(ex - er * 1.1f, eyy - er * (i % 2 ? 0.9f : 1.3f), ex + er * 1.1f, eyy - er * (i % 2 ? 1.3f : 0.9f), er * 0.45f, ink);
+        c.line(ex - er * 1.1f, eyy - er * (i % 2 ? 0.9f : 1.3f), ex + er * 1.1f,
+               eyy - er * (i % 2 ? 1.3f : 0.9f), er * 0.45f, ink);
     }
   }
   const float my = fy + fr * 0.42f;
@@ -197,17 +220,21 @@ void face(Canvas& c, Dice& d, const Creature& k, Rgba ink) {
     case 0:  // a smile
       for (int i = 0; i < 6; ++i) {
         const float a0 = 0.5f + i * 0.36f, a1 = a0 + 0.36f;
-        c.line(fx + std::cos(a0) * fr * 0.35f, my - fr * 0.2f + std::sin(a0) * fr * 0.25f, fx + std::cos(a1) * fr * 0.35f,
-               my - fr * 0.2f + std::sin(a1) * fr * 0.25f, std::max(1.f, fr * 0.08f), ink);
+        c.line(fx + std::cos(a0) * fr * 0.35f, my - fr * 0.2f + std::sin(a0) * fr * 0.25f,
+               fx + std::cos(a1) * fr * 0.35f, my - fr * 0.2f + std::sin(a1) * fr * 0.25f,
+               std::max(1.f, fr * 0.08f), ink);
       }
       break;
     case 1:  // fangs
       c.line(fx - fr * 0.35f, my, fx + fr * 0.35f, my, std::max(1.f, fr * 0.08f), ink);
       for (int s = -1; s <= 1; s += 2)
-        c.fillPolygon({fx + s * fr * 0.22f - fr * 0.07f, my, fx + s * fr * 0.22f + fr * 0.07f, my, fx + s * fr * 0.2f, my + fr * 0.2f}, Rgba::hex(0xffffff));
+        c.fillPolygon({fx + s * fr * 0.22f - fr * 0.07f, my, fx + s * fr * 0.22f + fr * 0.07f, my,
+                       fx + s * fr * 0.2f, my + fr * 0.2f},
+                      Rgba::hex(0xffffff));
       break;
     case 2: {  // a beak
-      std::vector<float> beak = {fx - fr * 0.22f, my - fr * 0.15f, fx + fr * 0.22f, my - fr * 0.15f, fx, my + fr * 0.25f};
+      std::vector<float> beak = {
+          fx - fr * 0.22f, my - fr * 0.15f, fx + fr * 0.22f, my - fr * 0.15f, fx, my + fr * 0.25f};
       c.strokePolygon(beak, ink, std::max(1.f, fr * 0.08f));
       c.fillPolygon(beak, Rgba::hex(0xf0a030));
       break;
@@ -218,7 +245,9 @@ void face(Canvas& c, Dice& d, const Creature& k, Rgba ink) {
       break;
   }
   if (d.unit() < 0.35f)
-    for (int s = -1; s <= 1; s += 2) c.fillEllipse(fx + s * fr * 0.6f, fy + fr * 0.25f, fr * 0.14f, fr * 0.08f, Rgba::hex(0xff6a8a, 0.45f));
+    for (int s = -1; s <= 1; s += 2)
+      c.fillEllipse(fx + s * fr * 0.6f, fy + fr * 0.25f, fr * 0.14f, fr * 0.08f,
+                    Rgba::hex(0xff6a8a, 0.45f));
 }
 
 }  // namespace
@@ -243,41 +272,65 @@ void drawPortrait(Canvas& c, const std::string& word) {
   const Rgba wingCol = shade(hsv(hueBody + 20, 0.5f, 0.7f), -0.1f);
   if (extra == 1) {
     for (int s = -1; s <= 1; s += 2) {
-      std::vector<float> wing = {k.cx + s * k.bw * 0.3f, k.cy - k.bh * 0.4f, k.cx + s * k.bw * 1.6f, k.cy - k.bh * 1.3f,
-                                 k.cx + s * k.bw * 1.45f, k.cy - k.bh * 0.2f, k.cx + s * k.bw * 1.2f, k.cy + k.bh * 0.3f};
+      std::vector<float> wing = {
+          k.cx + s * k.bw * 0.3f,  k.cy - k.bh * 0.4f, k.cx + s * k.bw * 1.6f, k.cy - k.bh * 1.3f,
+          k.cx + s * k.bw * 1.45f, k.cy - k.bh * 0.2f, k.cx + s * k.bw * 1.2f, k.cy + k.bh * 0.3f};
       c.strokePolygon(wing, ink, outline);
-      c.fillPolygon(wing, Paint::vertical(k.cy - k.bh * 1.3f, shade(wingCol, 0.2f), k.cy + k.bh * 0.3f, shade(wingCol, -0.3f)));
+      c.fillPolygon(wing, Paint::vertical(k.cy - k.bh * 1.3f, shade(wingCol, 0.2f),
+                                          k.cy + k.bh * 0.3f, shade(wingCol, -0.3f)));
     }
   } else if (extra == 2) {
     const float s = d.unit() < 0.5f ? -1.f : 1.f;
     const float tx = k.cx + s * k.bw * 1.5f, ty = k.cy - k.bh * 0.6f;
     c.line(k.cx + s * k.bw * 0.6f, k.cy + k.bh * 0.4f, tx, ty, k.bw * 0.26f + outline * 2, ink);
-    c.line(k.cx + s * k.bw * 0.6f, k.cy + k.bh * 0.4f, tx, ty, k.bw * 0.26f, shade(bodyCol, -0.15f));
+    c.line(k.cx + s * k.bw * 0.6f, k.cy + k.bh * 0.4f, tx, ty, k.bw * 0.26f,
+           shade(bodyCol, -0.15f));
     c.fillCircle(tx, ty, k.bw * 0.2f, hsv(hueBody + 180, 0.6f, 0.9f));
   }
   // Ground shadow, outline, body with light from the upper left.
   c.fillEllipse(k.cx, h - u * 0.02f, k.bw * 1.2f, u * 0.06f, Rgba::hex(0x000000, 0.35f));
-  c.fill(all, [&](float x, float y) { return k.body(x, y) - outline; }, ink);
-  c.fill(all, k.body, Paint::radial(k.cx - k.bw * 0.4f, k.cy - k.bh * 1.1f, std::max(k.bw, k.bh) * 2.4f, shade(bodyCol, 0.3f), shade(bodyCol, -0.5f)));
+  c.fill(
+      all, [&](float x, float y) { return k.body(x, y) - outline; }, ink);
+  c.fill(all, k.body,
+         Paint::radial(k.cx - k.bw * 0.4f, k.cy - k.bh * 1.1f, std::max(k.bw, k.bh) * 2.4f,
+                       shade(bodyCol, 0.3f), shade(bodyCol, -0.5f)));
   // Markings kept inside the body.
-  const Rgba markCol = d.unit() < 0.5f ? shade(bodyCol, -0.3f) : shade(hsv(hueBody + 40, 0.5f, 0.9f), 0.1f);
+  const Rgba markCol =
+      d.unit() < 0.5f ? shade(bodyCol, -0.3f) : shade(hsv(hueBody + 40, 0.5f, 0.9f), 0.1f);
   switch (d.pick(4)) {
     case 0: break;
     case 1:  // spots
       for (int i = 0, n = 3 + d.pick(4); i < n; ++i) {
-        const float sx = k.cx + d.range(-0.8f, 0.8f) * k.bw, sy = k.cy + d.range(-0.5f, 0.8f) * k.bh, sr = k.bw * d.range(0.1f, 0.2f);
-        c.fill(all, [&](float x, float y) { return std::max(sdCircle(x, y, sx, sy, sr), k.trunk(x, y) + 1.5f); }, markCol.withAlpha(0.8f));
+        const float sx = k.cx + d.range(-0.8f, 0.8f) * k.bw,
+                    sy = k.cy + d.range(-0.5f, 0.8f) * k.bh, sr = k.bw * d.range(0.1f, 0.2f);
+        c.fill(
+            all,
+            [&](float x, float y) {
+              return std::max(sdCircle(x, y, sx, sy, sr), k.trunk(x, y) + 1.5f);
+            },
+            markCol.withAlpha(0.8f));
       }
       break;
     case 2:  // a belly
-      c.fill(all, [&](float x, float y) { return std::max(sdEllipse(x, y, k.cx, k.cy + k.bh * 0.35f, k.bw * 0.55f, k.bh * 0.6f), k.trunk(x, y) + 1.5f); },
-             shade(bodyCol, 0.45f).withAlpha(0.85f));
+      c.fill(
+          all,
+          [&](float x, float y) {
+            return std::max(sdEllipse(x, y, k.cx, k.cy + k.bh * 0.35f, k.bw * 0.55f, k.bh * 0.6f),
+                            k.trunk(x, y) + 1.5f);
+          },
+          shade(bodyCol, 0.45f).withAlpha(0.85f));
       break;
     default:  // stripes
       for (int i = -2; i <= 2; ++i) {
         const float sy = k.cy + i * k.bh * 0.35f;
-        c.fill(all, [&](float x, float y) { return std::max(sdCapsule(x, y, k.cx - k.bw * 1.3f, sy - k.bh * 0.15f, k.cx + k.bw * 1.3f, sy + k.bh * 0.1f, k.bh * 0.07f), k.trunk(x, y) + 1.5f); },
-               markCol.withAlpha(0.75f));
+        c.fill(
+            all,
+            [&](float x, float y) {
+              return std::max(sdCapsule(x, y, k.cx - k.bw * 1.3f, sy - k.bh * 0.15f,
+                                        k.cx + k.bw * 1.3f, sy + k.bh * 0.1f, k.bh * 0.07f),
+                              k.trunk(x, y) + 1.5f);
+            },
+            markCol.withAlpha(0.75f));
       }
       break;
   }
@@ -291,11 +344,15 @@ void drawPortrait(Canvas& c, const std::string& word) {
   headwear(c, d, k, bodyCol, ink);
   face(c, d, k, ink);
   // Vignette and a thin frame.
-  c.fillRect(0, 0, w, h, Paint::radial(w / 2, h / 2, std::hypot(w, h) * 0.55f, Rgba::hex(0x000000, 0), Rgba::hex(0x000000, 0.45f)));
+  c.fillRect(0, 0, w, h,
+             Paint::radial(w / 2, h / 2, std::hypot(w, h) * 0.55f, Rgba::hex(0x000000, 0),
+                           Rgba::hex(0x000000, 0.45f)));
   const float r = u * 0.08f;
   c.clipTo([&](float x, float y) { return sdRoundRect(x, y, 0, 0, w, h, r); });
-  c.strokeRoundRect(0.5f, 0.5f, w - 0.5f, h - 0.5f, r, Rgba::hex(0x000000, 0.8f), std::max(1.f, u * 0.03f));
-  c.strokeRoundRect(u * 0.035f, u * 0.035f, w - u * 0.035f, h - u * 0.035f, r * 0.8f, Rgba::hex(0xffffff, 0.18f), std::max(1.f, u * 0.015f));
+  c.strokeRoundRect(0.5f, 0.5f, w - 0.5f, h - 0.5f, r, Rgba::hex(0x000000, 0.8f),
+                    std::max(1.f, u * 0.03f));
+  c.strokeRoundRect(u * 0.035f, u * 0.035f, w - u * 0.035f, h - u * 0.035f, r * 0.8f,
+                    Rgba::hex(0xffffff, 0.18f), std::max(1.f, u * 0.015f));
 }
 
 }  // namespace emberkin::look

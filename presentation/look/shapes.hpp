@@ -7,8 +7,10 @@
 
 namespace emberkin::look {
 
-/// Points of an n-pointed star around (cx, cy), outer radius r1, inner r0, first point at `turn` radians.
-std::vector<float> starPoints(float cx, float cy, float r0, float r1, int n, float turn = -1.5707963f);
+/// Points of an n-pointed star around (cx, cy), outer radius r1, inner r0, first point at `turn`
+/// radians.
+std::vector<float> starPoints(float cx, float cy, float r0, float r1, int n,
+                              float turn = -1.5707963f);
 /// Points of a regular polygon.
 std::vector<float> polygonPoints(float cx, float cy, float r, int n, float turn = -1.5707963f);
 /// A heater shield filling the box.

@@ -1,0 +1,68 @@
+#pragma once
+// The lobby of one relay node: which rooms exist for each game version, and how many seats of
+// each are taken. Joining and leaving pass through its lock; calls never do.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "protocol/relay_protocol.hpp"
+
+namespace relay {
+
+class Room;
+
+/// A seat in a room, or why there is none.
+struct Seat {
+  std::shared_ptr<Room> room;
+  std::string refusal;  // set when room is empty
+};
+
+/// Makes a new room (called under the lobby's lock, so it must not call back into the lobby).
+using RoomFactory = std::function<std::shared_ptr<Room>(const std::string& name, int maxPlayers)>;
+
+class Lobby {
+ public:
+  explicit Lobby(int maxRooms) : maxRooms_(maxRooms) {}
+
+  /// Takes a seat in the named room of `version`, creating the room by `make` with `maxPlayers`
+  /// when it does not exist; refuses a full room or a room beyond the node's limit.
+  Seat joinOrCreate(const std::string& version, const std::string& name, int maxPlayers,
+                    const RoomFactory& make);
+  /// Creates the named room by `make` and takes its first seat; refuses a name in use.
+  Seat create(const std::string& version, const std::string& name, int maxPlayers,
+              const RoomFactory& make);
+  /// Takes a seat in the oldest open room of `version` that has space; empty when none has.
+  std::shared_ptr<Room> joinRandom(const std::string& version);
+  /// Gives back one seat of `room`; the room leaves the lobby with its last seat.
+  void release(const Room& room);
+  /// The rooms of `version` in the order they were made.
+  ek::proto::RoomList list(const std::string& version) const;
+  /// Rooms on this node now.
+  int64_t roomCount() const;
+
+ private:
+  struct Entry {
+    std::shared_ptr<Room> room;
+    int seats = 0;  // taken, including joins still on their way to the room
+    uint64_t order = 0;
+  };
+  struct VersionRooms {
+    std::unordered_map<std::string, Entry> byName;
+    std::map<uint64_t, std::string> byAge;      // every room
+    std::map<uint64_t, std::string> withSpace;  // rooms a random join may take
+  };
+  Seat add(VersionRooms& v, const std::string& name, int maxPlayers, const RoomFactory& make);
+  void takeSeat(VersionRooms& v, Entry& e);
+
+  mutable std::mutex mutex_;
+  std::unordered_map<std::string, VersionRooms> versions_;
+  int maxRooms_;
+  int64_t rooms_ = 0;
+  uint64_t nextOrder_ = 0;
+};
+
+}  // namespace relay

@@ -125,6 +125,30 @@ class RelayProcess {
   int port_ = 0, httpPort_ = 0, exitStatus_ = -1;
 };
 
+/// The reply of a GET on loopback ("" when the port does not answer): status line, headers, body.
+inline std::string httpGet(int port, const std::string& path) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string reply;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    const std::string req = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
+    char buf[4096];
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 3000) <= 0) break;
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      reply.append(buf, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return reply;
+}
+
 /// A blocking protocol client over a plain TCP socket.
 class Client {
  public:
@@ -161,6 +185,11 @@ class Client {
       if (n <= 0) return;  // the relay closed; the next read says how
       off += static_cast<size_t>(n);
     }
+  }
+  /// Shrinks the kernel's receive buffer, so a client that stops reading backs up quickly.
+  void smallReceiveBuffer() {
+    int bytes = 4096;
+    setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
   }
   void closeNow() {
     ::close(fd_);

@@ -165,15 +165,15 @@ TEST(RelayRooms, BufferedCallsReplayInArrivalOrderToALateJoiner) {
   a->join("r", 3);
   b->join("r", 3);
   a->expect<proto::PlayerEntered>();
+  // Each call is seen by the other before the next is sent, so the arrival order is known.
   a->send(call("writeDeckA", {std::string("1,2,3"), int32_t{4}}, true));
+  EXPECT_EQ(b->expect<proto::CallNotice>().method, "writeDeckA");
   b->send(call("writeDeckB", {std::string("5,6"), int32_t{7}}, true));
+  EXPECT_EQ(a->expect<proto::CallNotice>().method, "writeDeckB");
   a->send(call("notKept", {}, false));
   a->send(call("spawnTheGod", {true}, true));
-  // Let every call reach the room before the late joiner arrives.
-  EXPECT_EQ(b->expect<proto::CallNotice>().method, "writeDeckA");
   EXPECT_EQ(b->expect<proto::CallNotice>().method, "notKept");
   EXPECT_EQ(b->expect<proto::CallNotice>().method, "spawnTheGod");
-  EXPECT_EQ(a->expect<proto::CallNotice>().method, "writeDeckB");
   auto c = Client::hello(relay.port(), "c");
   c->join("r", 3);
   std::vector<std::pair<int32_t, std::string>> replay;

@@ -1,4 +1,4 @@
-# Thin wrapper over CMake: `make play` runs the game, `make test` builds and runs every test.
+# Thin wrapper over CMake: `make play` runs the game (and a local relay), `make test` builds and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -16,8 +16,9 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The game with a relay on loopback for human matches, stopped when the game ends.
 play: build
-	$(BUILD)/emberkin --quick-match bot
+	bash scripts/with-local-relay $(BUILD) $(BUILD)/emberkin --quick-match bot
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done

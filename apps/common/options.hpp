@@ -15,6 +15,7 @@ struct Options {
   std::string autopilot;   // "A": side A plays itself
   std::string assetsDir;
   std::string profileHost;
+  std::string relay;  // "HOST:PORT" of the relay; empty = EMBERKIN_RELAY, the stored one, local
   bool verbose = false;  // echo the log to stderr
 };
 

@@ -13,7 +13,6 @@ namespace relay {
 using namespace ek::proto;
 
 namespace {
-constexpr size_t kReadChunk = 16 * 1024;
 constexpr size_t kFramesPerWrite = 64;
 }  // namespace
 
@@ -28,6 +27,7 @@ Session::Session(ThreadState& thread, asio::ip::tcp::socket socket, int32_t id)
   const auto ep = socket_.remote_endpoint(ec);
   peer_ = ec ? "?" : ep.address().to_string() + ":" + std::to_string(ep.port());
   socket_.set_option(asio::ip::tcp::no_delay(true), ec);
+  socket_.non_blocking(true, ec);
   started_ = lastHeard_ = tokensAt_ = Clock::now();
   bump(thread_.counters.connections);
   bump(thread_.counters.accepted);
@@ -44,10 +44,11 @@ void Session::start() {
 
 void Session::read() {
   if (closing_) return;
-  if (readBuf_.empty()) readBuf_.resize(kReadChunk);
-  socket_.async_read_some(asio::buffer(readBuf_), [self = shared_from_this()](
-                                                      asio::error_code ec, size_t n) {
+  // Wait for bytes without a buffer of our own, then read them into the thread's buffer: an idle
+  // connection holds no read buffer at all.
+  socket_.async_wait(asio::socket_base::wait_read, [self = shared_from_this()](asio::error_code ec) {
     if (self->closed_) return;
+    if (!ec) ec = self->readAvailable();
     if (ec) {
       // A closed or reset connection: the client is gone, the others hear "player left".
       if (self->reader_.pending() > 0)
@@ -60,20 +61,32 @@ void Session::read() {
       self->closeSocket();
       return;
     }
-    bump(self->thread_.counters.bytesIn, static_cast<int64_t>(n));
-    self->lastHeard_ = Clock::now();
-    self->reader_.feed(std::string_view(self->readBuf_.data(), n));
-    while (!self->closing_) {
-      auto body = self->reader_.next();
-      if (!body) break;
-      self->onBody(*body);
-    }
-    if (!self->closing_ && !self->reader_.error().empty()) {
+    if (self->closing_) return;
+    if (!self->reader_.error().empty()) {
       self->drop(DropReason::FrameTooLong, self->reader_.error());
       return;
     }
     self->read();
   });
+}
+
+asio::error_code Session::readAvailable() {
+  std::vector<char>& buf = thread_.readBuffer;
+  asio::error_code ec;
+  for (;;) {
+    const size_t n = socket_.read_some(asio::buffer(buf), ec);
+    if (ec == asio::error::would_block || ec == asio::error::try_again) return {};
+    if (ec) return ec;
+    bump(thread_.counters.bytesIn, static_cast<int64_t>(n));
+    lastHeard_ = Clock::now();
+    reader_.feed(std::string_view(buf.data(), n));
+    while (!closing_) {
+      auto body = reader_.next();
+      if (!body) break;
+      onBody(*body);
+    }
+    if (closing_ || !reader_.error().empty() || n < buf.size()) return {};
+  }
 }
 
 void Session::onBody(const std::string& body) {

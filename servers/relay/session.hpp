@@ -27,6 +27,7 @@ struct ThreadState {
   ThreadCounters& counters;
   const Settings& settings;
   Lobby& lobby;
+  std::vector<char> readBuffer = std::vector<char>(64 * 1024);  // every read of this thread
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -49,6 +50,7 @@ class Session : public std::enable_shared_from_this<Session> {
  private:
   using Clock = std::chrono::steady_clock;
   void read();
+  asio::error_code readAvailable();
   void onBody(const std::string& body);
   void handle(const ek::proto::Hello& m);
   void handle(const ek::proto::ListRooms&);
@@ -77,7 +79,6 @@ class Session : public std::enable_shared_from_this<Session> {
   const int32_t id_;
   std::string peer_;
   ek::proto::FrameReader reader_;
-  std::vector<char> readBuf_;
   std::string version_, name_;
   bool hello_ = false, closing_ = false, closed_ = false;
   std::shared_ptr<Room> room_;

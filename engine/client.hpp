@@ -33,12 +33,26 @@ class Client {
   /// Like advance, but skips the frames in which nothing is due, for bulk simulation. Frames
   /// still fall on the grid of `step` seconds, so every wait, tween end and timer threshold is
   /// met in the same frame as a run of advance(seconds, step); a frame covers at most maxStep.
+  ///
+  /// The rule that makes this exact: a frame may be skipped when nothing is due in it, so
+  /// every behaviour must give the same result whether the frames it did not ask for run or
+  /// not. It measures elapsed time from the clock (a deadline or start time, compared with
+  /// Clock::due), never as a sum of frame deltas; its per-frame update either settles the
+  /// state in one run (running it again changes nothing) or tells the scene when it next needs
+  /// a frame (Scene::addDueHint). A behaviour that changes the state a little in every frame,
+  /// like the hand's gap closing one slot a frame, is due in every frame while it does so; one
+  /// that acts when a time is reached, like the turn clock's time-out, is due at that time.
+  /// Sequence waits and tweens are due by themselves. A hint may come early (the frame then
+  /// runs and changes nothing), never late.
   void advanceFast(double seconds, double step = 1.0 / 60.0, double maxStep = 1.0);
 
   /// Called at the start of every frame, after the clock moved (timers that need no scene).
   std::function<void()> beforeFrame;
 
  private:
+  /// How many frames of `step` reach the clock time `due` (at least 1, at most `limit`).
+  long framesUntilDue(double due, double step, long limit) const;
+
   std::unique_ptr<ClientContext> ctx_;
   SceneBuilder builder_;
   std::unique_ptr<Scene> scene_;

@@ -50,7 +50,7 @@ TEST(MatchClock, ClockStartsAtFiveSecondsWithTheFirstTurnOfThirtyFive) {
   EXPECT_FALSE(m.obj(names::clock).activeSelf());
   m.advance(0.2);
   ASSERT_TRUE(m.obj(names::clock).activeSelf());
-  EXPECT_NEAR(m.clock().timer, 35.0 - 0.1, 0.05);
+  EXPECT_NEAR(m.clock().timer(), 35.0 - 0.1, 0.05);
   EXPECT_EQ(m.st().roundNum, 1);
   EXPECT_EQ(m.text(names::manaA), "1");
   EXPECT_EQ(m.text(names::manaRemoteA), "2");
@@ -94,7 +94,7 @@ TEST(MatchClock, TimeOutInThePlayersTurnChangesTheTurnAndSendsOneRequest) {
   m.advance(1.0);  // 39.5 s
   EXPECT_EQ(m.st().roundNum, 2);
   EXPECT_EQ(outOfTimeRequests(m.ctx()), 1);
-  EXPECT_NEAR(m.clock().timer, 30.0, 0.6);
+  EXPECT_NEAR(m.clock().timer(), 30.0, 0.6);
   EXPECT_FALSE(m.clock().isMyRound());
   EXPECT_EQ(m.obj("EndTurnLabel").label->text, "Enemy's\n Turn");
   // The bot's turn runs below 0 before the clock ends it, and sends nothing.

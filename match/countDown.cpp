@@ -127,6 +127,12 @@ void countDown::setMatchTime(double seconds) {
   matchStartedAt_ = time() - seconds;
 }
 
+void countDown::onEnable() {
+  // An inactive clock gets no update, so its counts stood still; they run on from now.
+  setTimer(timer_);
+  setMatchTime(matchTime_);
+}
+
 void countDown::update() {
   if (!flags().isTutorialMatch && !gameEnded) {
     labelObjectOf(timerLabel.deref()).label->text =

@@ -69,6 +69,8 @@ class countDown : public ek::BehaviourT<countDown> {
 
   /// The clock start; also run again by a new bot match on the same scene.
   void awake() override;
+  /// Back from inactive: the turn timer and the match time go on from where they stood.
+  void onEnable() override;
   void update() override;
   void remap(const ek::CloneMap& m) override;
 

@@ -155,7 +155,9 @@ void TweenManager::advance() {
     }
     const bool finished = clock_.due(t.endsAt);
     const double duration = t.endsAt - t.startsAt;
-    apply(t, finished ? 1.f : static_cast<float>((now - t.startsAt) / duration), now);
+    apply(t,
+          finished ? 1.f : static_cast<float>(std::clamp((now - t.startsAt) / duration, 0.0, 1.0)),
+          now);
     if (finished) {
       if (t.onComplete) done.push_back(std::move(t.onComplete));
       it = tweens_.erase(it);

@@ -10,8 +10,8 @@
 #include "match/matchEnd.hpp"
 #include "match/matchEndNames.hpp"
 #include "match/matchNames.hpp"
+#include "match/matchSeams.hpp"
 #include "profile/PlayerExpManager.hpp"
-#include "rules/ruleSeams.hpp"
 
 namespace emberkin {
 

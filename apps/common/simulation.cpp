@@ -12,7 +12,7 @@
 #include "engine/scene.hpp"
 #include "match/countDown.hpp"
 #include "match/matchStatics.hpp"
-#include "rules/ruleTerms.hpp"
+#include "match/ruleTerms.hpp"
 
 namespace emberkin {
 

@@ -246,6 +246,9 @@ void NetworkManager1::spawnTheGod(bool isTheMasterClient) {
     if (auto* d = darkScreen.get()) d->setActive(true);
     if (auto* b = board.get()) b->setActive(true);
     if (auto* l = loadingScreen.get()) l->setActive(false);
+    // The versus picture shown while another bot match is set up ends with the loading, or its
+    // level labels would stay on the board for the whole match.
+    if (auto* v = versusScreen.get()) v->setActive(false);
   }
   if (!f.isSinglePlayer)
     if (auto* g = god_RemoteA.get())

@@ -65,3 +65,35 @@ TEST(PlayAgain, TheNewMatchIsDealtWithNoVersusLabelsLeftOnTheBoard) {
       << "the versus picture's labels went with the set-up";
   EXPECT_EQ(m.errors(), std::vector<std::string>{});
 }
+
+TEST(PlayAgain, AMatchThatCannotBeDealtNeverStartsAndTheResultStays) {
+  const std::vector<std::string> lines = splitLines(twelveCardDeck());
+  struct Case {
+    std::string what, deck;
+  } cases[] = {
+      {"no deck", ""},
+      {"eleven cards", joinLines(std::vector<std::string>(lines.begin(), lines.begin() + 11))},
+      {"not a deck", "not a deck at all"},
+  };
+  for (const auto& c : cases) {
+    PlayedMatch m(5);
+    ASSERT_TRUE(m.clock().gameEnded) << c.what;
+    m.ctx().prefs().setString("MyDeck", c.deck);
+    const auto stored = m.ctx().prefs().entries();
+    const int round = m.st().roundNum;
+    const double timer = m.clock().timer;
+    const size_t errorsBefore = m.errors().size();
+    m.tap("PlayAgainButton");
+    m.advance(30.0);
+    EXPECT_TRUE(m.obj("SinglePlayerEndScreen").activeInHierarchy())
+        << c.what << ": the result screen stays";
+    EXPECT_TRUE(m.clock().gameEnded) << c.what;
+    EXPECT_EQ(m.st().roundNum, round) << c.what << ": no turn passes";
+    EXPECT_EQ(m.clock().timer, timer) << c.what << ": the clock does not tick";
+    EXPECT_EQ(m.ctx().prefs().entries(), stored) << c.what << ": nothing stored changes";
+    const auto errors = m.errors();
+    ASSERT_EQ(errors.size(), errorsBefore + 1) << c.what << ": " << testing::PrintToString(errors);
+    EXPECT_NE(errors.back().find("RestartSinglePlayer: no new bot match"), std::string::npos)
+        << errors.back();
+  }
+}

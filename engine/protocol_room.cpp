@@ -46,7 +46,8 @@ void ProtocolRoom::connect(const std::string& gameVersion) {
   if (linkOpen_) return;  // one connection at a time; its events are on their way
   linkOpen_ = true;
   fatalReason_.clear();
-  openLink(proto::Hello{gameVersion, clientName_});
+  hello_ = proto::Hello{gameVersion, clientName_};
+  openLink(hello_);
 }
 
 void ProtocolRoom::sendIfUp(const proto::ClientMessage& m) {
@@ -56,7 +57,22 @@ void ProtocolRoom::sendIfUp(const proto::ClientMessage& m) {
 void ProtocolRoom::sendJoin(const proto::ClientMessage& m) {
   if (!linkOpen_) return;
   ++joinsPending_;
+  lastJoin_ = m;
+  redirects_ = 0;
   sendToRelay(m);
+}
+
+void ProtocolRoom::follow(const proto::Redirect& r) {
+  // A room on another node: go there and ask again; a chain of redirects is a fault of the
+  // nodes, and the join fails instead of going round for ever.
+  constexpr int kMaxRedirects = 3;
+  if (!lastJoin_ || ++redirects_ > kMaxRedirects ||
+      !relinkTo(r.host, r.port, hello_)) {
+    joinsPending_ = std::max(0, joinsPending_ - 1);
+    event(RoomEventKind::JoinFailed, "the room is on a relay node that cannot be reached");
+    return;
+  }
+  redirecting_ = true;
 }
 
 void ProtocolRoom::joinRandomRoom() {
@@ -129,13 +145,16 @@ void ProtocolRoom::event(RoomEventKind kind, std::string detail) {
   deliver(RoomEvent{kind, std::move(detail)});
 }
 
-void ProtocolRoom::apply(LinkUp&) { event(RoomEventKind::ConnectedToMaster); }
+void ProtocolRoom::apply(LinkUp&) {
+  if (!redirecting_) event(RoomEventKind::ConnectedToMaster);
+}
 
 void ProtocolRoom::endConnection(const std::string& reason) {
   const bool wasInRoom = inRoom_;
   linkOpen_ = lobby_ = inRoom_ = false;
   myId_ = masterId_ = 0;
   joinsPending_ = 0;
+  redirecting_ = false;
   players_.clear();
   roomName_.clear();
   heldForList_.reset();
@@ -146,7 +165,7 @@ void ProtocolRoom::endConnection(const std::string& reason) {
 void ProtocolRoom::apply(LinkDown& d) {
   if (!linkOpen_) return;  // already closed by this client
   const std::string reason = fatalReason_.empty() ? d.reason : fatalReason_;
-  if (!d.everUp) {
+  if (!d.everUp && !redirecting_) {
     linkOpen_ = false;
     closeLink();
     event(RoomEventKind::ConnectionFailed, reason);
@@ -172,6 +191,12 @@ void ProtocolRoom::apply(proto::RelayMessage& msg) {
   if (auto* m = std::get_if<LobbyJoined>(&msg)) {
     myId_ = m->clientId;
     lobby_ = true;
+    if (redirecting_) {
+      // On the node that owns the room: the join goes on, the lobby was announced already.
+      redirecting_ = false;
+      sendToRelay(*lastJoin_);
+      return;
+    }
     // The lobby is announced with a current room list, so matchmaking can name a room at once.
     heldForList_ = RoomEvent{RoomEventKind::JoinedLobby, {}};
     sendToRelay(ListRooms{});
@@ -221,6 +246,8 @@ void ProtocolRoom::apply(proto::RelayMessage& msg) {
     const bool join = joinsPending_ > 0;
     if (join) --joinsPending_;
     event(join ? RoomEventKind::JoinFailed : RoomEventKind::Refused, m->reason);
+  } else if (auto* m = std::get_if<Redirect>(&msg)) {
+    follow(*m);
   } else if (auto* m = std::get_if<CallNotice>(&msg)) {
     if (!inRoom_) return;  // a call of a room this client has already left
     deliver(RemoteCall{std::move(m->method), fromWire(std::move(m->args)), false});

@@ -47,6 +47,11 @@ class ProtocolRoom : public RoomService {
   virtual void sendToRelay(const proto::ClientMessage& m) = 0;
   /// Closes the link at once; nothing it receives afterwards is delivered. Main thread.
   virtual void closeLink() = 0;
+  /// Closes the link and opens one to another node of the relay, saying `hello` there; false
+  /// when this transport has no other nodes. Main thread.
+  virtual bool relinkTo(const std::string& host, int port, const proto::Hello& hello) {
+    return false;
+  }
 
   // What the link reports, from any thread; applied in order at the next poll().
   /// The connection is up and Hello has been sent.
@@ -75,6 +80,7 @@ class ProtocolRoom : public RoomService {
   void event(RoomEventKind kind, std::string detail = {});
   void sendIfUp(const proto::ClientMessage& m);
   void sendJoin(const proto::ClientMessage& m);
+  void follow(const proto::Redirect& r);
 
   const std::string clientName_;
   bool offline_ = false;
@@ -90,6 +96,11 @@ class ProtocolRoom : public RoomService {
   std::vector<proto::Player> players_;
   int listed_ = 0;
   int joinsPending_ = 0;  // joins sent and not yet answered
+  proto::Hello hello_;
+  // The last join sent, asked again on the node a Redirect names.
+  std::optional<proto::ClientMessage> lastJoin_;
+  bool redirecting_ = false;
+  int redirects_ = 0;  // in a row, for one join
   std::string fatalReason_;
   // An event held until the room list it promises is current.
   std::optional<RoomEvent> heldForList_;

@@ -176,6 +176,13 @@ void RelayRoom::openLink(const proto::Hello& hello) {
   link_->start(hello);
 }
 
+bool RelayRoom::relinkTo(const std::string& host, int port, const proto::Hello& hello) {
+  if (host.empty() || port < 1 || port > 65535) return false;
+  address_ = RelayAddress{host, port};
+  openLink(hello);  // closes the old link first
+  return true;
+}
+
 void RelayRoom::sendToRelay(const proto::ClientMessage& m) {
   if (link_) link_->send(m);
 }

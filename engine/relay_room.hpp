@@ -39,6 +39,7 @@ class RelayRoom : public ProtocolRoom {
   void openLink(const proto::Hello& hello) override;
   void sendToRelay(const proto::ClientMessage& m) override;
   void closeLink() override;
+  bool relinkTo(const std::string& host, int port, const proto::Hello& hello) override;
 
  private:
   class Link;

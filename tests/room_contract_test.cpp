@@ -4,6 +4,7 @@
 // real service does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -408,6 +409,46 @@ TEST(RelayRoom, OfflineModeIsTheOfflineRoomsWithNoRelayNeeded) {
   ASSERT_FALSE(rec.seen.empty());
   EXPECT_TRUE(rec.seen.back().isCall);
   EXPECT_EQ(rec.seen.back().text, "changeTurn");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RelayRoom, AJoinOfARoomOnAnotherNodeFollowsItThere) {
+  relaytest::RedisProcess redis;
+  relaytest::RelayProcess one({"--redis", redis.address()});
+  relaytest::RelayProcess two({"--redis", redis.address()});
+  ek::RelayRoom a({"127.0.0.1", one.port()}, "a");
+  ek::RelayRoom b({"127.0.0.1", two.port()}, "b");
+  Recorder ra(a), rb(b);
+  a.connect("1.0");
+  b.connect("1.0");
+  ASSERT_TRUE(pollFor(a, ra, RoomEventKind::JoinedLobby, 5000ms));
+  a.joinOrCreateRoom("Room 0", 2);
+  ASSERT_TRUE(pollFor(a, ra, RoomEventKind::JoinedRoom, 5000ms));
+  ASSERT_TRUE(pollFor(b, rb, RoomEventKind::JoinedLobby, 5000ms));
+  EXPECT_EQ(b.listedRoomCount(), 1) << "the other node lists the room";
+  b.joinRandomRoom();
+  ASSERT_TRUE(pollFor(b, rb, RoomEventKind::JoinedRoom, 5000ms));
+  EXPECT_EQ(b.roomName(), "Room 0");
+  EXPECT_EQ(b.address().port, one.port()) << "b now speaks to the node that owns the room";
+  const auto count = [&](RoomEventKind k) {
+    return std::count_if(rb.seen.begin(), rb.seen.end(), [k](const Seen& s) { return !s.isCall && s.kind == k; });
+  };
+  EXPECT_EQ(count(RoomEventKind::ConnectedToMaster), 1) << "the move is not a new connection";
+  EXPECT_EQ(count(RoomEventKind::JoinedLobby), 1);
+  EXPECT_EQ(count(RoomEventKind::JoinedRoom), 1);
+  EXPECT_EQ(b.playerCount(), 2);
+  EXPECT_FALSE(b.isMasterClient());
+  b.rpc("StartGameRpc", {}, false);
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while (ra.callsFromOthers().empty() && std::chrono::steady_clock::now() < until) {
+    a.poll();
+    std::this_thread::sleep_for(2ms);
+  }
+  ASSERT_EQ(ra.callsFromOthers().size(), 1u);
+  EXPECT_EQ(ra.callsFromOthers()[0]->text, "StartGameRpc");
 }
 
 }  // namespace

@@ -46,6 +46,14 @@ void Server::start() {
   acceptor_->bind(ep);
   acceptor_->listen(asio::socket_base::max_listen_connections);
   port_ = acceptor_->local_endpoint().port();
+  if (!settings_.redis.empty()) {
+    const std::string self =
+        (settings_.advertiseHost.empty() ? settings_.host : settings_.advertiseHost) + ":" +
+        std::to_string(port_);
+    shared_ = std::make_unique<SharedLobby>(settings_.redis, self);
+    lobby_.share(shared_.get());
+    spdlog::info("event=shared_lobby redis={} self={}", settings_.redis, self);
+  }
   for (auto& t : threads_) work_.push_back(asio::make_work_guard(t->io));
   for (auto& t : threads_) {
     Thread* raw = t.get();

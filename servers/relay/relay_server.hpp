@@ -13,6 +13,7 @@
 #include "servers/relay/metrics.hpp"
 #include "servers/relay/relay_settings.hpp"
 #include "servers/relay/session.hpp"
+#include "servers/relay/shared_lobby.hpp"
 
 namespace relay {
 
@@ -47,6 +48,7 @@ class Server {
 
   Settings settings_;
   Metrics metrics_;
+  std::unique_ptr<SharedLobby> shared_;  // with a Redis address: the lobby of every node
   Lobby lobby_;
   std::vector<std::unique_ptr<Thread>> threads_;
   std::unique_ptr<asio::ip::tcp::acceptor> acceptor_;

@@ -142,12 +142,21 @@ void Session::handle(const JoinRandom&) {
     send(Error{"already in a room", false});
     return;
   }
-  auto room = thread_.lobby.joinRandom(version_);
-  if (!room) {
-    send(JoinRandomFailed{"no open room has space"});
+  Seat seat = thread_.lobby.joinRandom(version_);
+  if (!seat.redirect.empty()) return redirect(seat.redirect);
+  if (!seat.room) {
+    send(JoinRandomFailed{seat.refusal});
     return;
   }
-  enterRoom(std::move(room));
+  enterRoom(std::move(seat.room));
+}
+
+void Session::redirect(const std::string& owner) {
+  // The room lives on another node: the client connects there and asks again.
+  const auto colon = owner.rfind(':');
+  const int port = colon == std::string::npos ? 0 : std::atoi(owner.c_str() + colon + 1);
+  spdlog::info("event=redirect client={} to={}", id_, owner);
+  send(Redirect{owner.substr(0, colon), port});
 }
 
 void Session::handle(const JoinOrCreate& m) { joinNamed(m.roomName, m.maxPlayers, false); }
@@ -168,6 +177,7 @@ void Session::joinNamed(const std::string& name, int32_t maxPlayers, bool mustCr
   };
   Seat seat = mustCreate ? thread_.lobby.create(version_, name, maxPlayers, make)
                          : thread_.lobby.joinOrCreate(version_, name, maxPlayers, make);
+  if (!seat.redirect.empty()) return redirect(seat.redirect);
   if (!seat.room) {
     spdlog::info("event=join_refused client={} room=\"{}\" reason=\"{}\"", id_, name,
                  seat.refusal);

@@ -64,6 +64,7 @@ class Session : public std::enable_shared_from_this<Session> {
   bool checkPlayerLimit(int32_t maxPlayers);
   void joinNamed(const std::string& name, int32_t maxPlayers, bool mustCreate);
   void enterRoom(std::shared_ptr<Room> room);
+  void redirect(const std::string& owner);
   void leaveRoom();
   void send(const ek::proto::RelayMessage& m);
   void queue(Frame f);

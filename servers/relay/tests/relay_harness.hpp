@@ -125,6 +125,64 @@ class RelayProcess {
   int port_ = 0, httpPort_ = 0, exitStatus_ = -1;
 };
 
+/// A loopback port that was free a moment ago.
+inline int freePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+/// A redis-server of its own on loopback, in a temporary folder, with nothing saved to disk.
+class RedisProcess {
+ public:
+  RedisProcess() {
+    char tmpl[] = "/tmp/relay-redis-XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("no temporary folder");
+    dir_ = tmpl;
+    port_ = freePort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int fd = ::open((dir_ + "/log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      const std::string port = std::to_string(port_);
+      execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1",
+             "--dir", dir_.c_str(), "--save", "", "--appendonly", "no", (char*)nullptr);
+      _exit(127);
+    }
+    // Ready once it accepts a connection.
+    for (int i = 0; i < 500; ++i) {
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(static_cast<uint16_t>(port_));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      const bool up = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+      ::close(fd);
+      if (up) return;
+      std::this_thread::sleep_for(10ms);
+    }
+    throw std::runtime_error("redis-server did not start");
+  }
+  ~RedisProcess() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    std::system(("rm -rf " + dir_).c_str());
+  }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  std::string dir_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
 /// The reply of a GET on loopback ("" when the port does not answer): status line, headers, body.
 inline std::string httpGet(int port, const std::string& path) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);

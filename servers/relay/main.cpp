@@ -1,6 +1,7 @@
 // emberkin-relay: the room relay of human matches. Settings come from flags, EMBERKIN_RELAY_*
 // environment variables or a config file (--config), in that order of precedence.
 #include <httplib.h>
+#include <sys/resource.h>
 #include <spdlog/spdlog.h>
 
 #include <CLI/CLI.hpp>
@@ -80,6 +81,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   spdlog::set_level(spdlog::level::from_str(logLevel));
+  // One descriptor per client: take every descriptor the system allows this process.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e %l %v");
 
   relay::Server server(settings);

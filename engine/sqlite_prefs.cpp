@@ -151,6 +151,7 @@ struct SqlitePrefs::Db {
       if (::access(path.c_str(), W_OK) != 0)
         fail(std::string("is not writable (") + std::strerror(errno) + ")");
       checkHeader();
+      checkFolder();
       return;
     }
     const fs::path parent = fs::path(path).parent_path();
@@ -158,6 +159,18 @@ struct SqlitePrefs::Db {
       fs::create_directories(parent, ec);
       if (ec) fail("cannot create its directory '" + parent.string() + "' (" + ec.message() + ")");
     }
+    checkFolder();
+  }
+
+  // The store keeps its write-ahead log and its shared-memory index next to the file, so even
+  // reading it means creating files in its folder; without this check a read-only folder would
+  // surface from SQLite as a file that "cannot be read".
+  void checkFolder() const {
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+      fail("cannot be used: its folder '" + folder.string() + "' is not writable (" +
+           std::strerror(errno) + "), and the store keeps its write-ahead log beside the file");
   }
 
   // SQLite treats a file too short to hold a page as an empty database and would write over
@@ -301,6 +314,7 @@ int32_t SqlitePrefs::getInt(const std::string& key) {
 }
 
 void SqlitePrefs::setString(const std::string& key, const std::string& value) {
+  checkPrefSizes(key, &value);
   ResetOnExit reset{db_->set};
   db_->bindText(db_->set, 1, key);
   db_->bindText(db_->set, 2, kKindText);
@@ -309,6 +323,7 @@ void SqlitePrefs::setString(const std::string& key, const std::string& value) {
 }
 
 void SqlitePrefs::setInt(const std::string& key, int32_t value) {
+  checkPrefSizes(key);
   ResetOnExit reset{db_->set};
   db_->bindText(db_->set, 1, key);
   db_->bindText(db_->set, 2, kKindInt);

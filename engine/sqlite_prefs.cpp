@@ -53,8 +53,11 @@ std::string columnText(sqlite3_stmt* stmt, int col) {
   return data ? std::string(data, static_cast<size_t>(size)) : std::string();
 }
 
-// A stored integer outside int32_t can only come from a hand-edited file; it reads as unset.
+// An integer row holding anything but a whole number within int32_t (a fraction, a text, a
+// larger number) can only come from a hand-edited file; it reads as unset, never as whatever
+// SQLite would make of it ("12abc" as 12, 3.9 as 3).
 int32_t columnInt32(sqlite3_stmt* stmt, int col) {
+  if (sqlite3_column_type(stmt, col) != SQLITE_INTEGER) return 0;
   const sqlite3_int64 v = sqlite3_column_int64(stmt, col);
   if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return 0;
   return static_cast<int32_t>(v);

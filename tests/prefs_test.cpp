@@ -446,6 +446,38 @@ INSTANTIATE_TEST_SUITE_P(
                 "not a preferences store"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SqlitePrefs, AHandEditedIntegerReadsAsItselfOrAsUnset) {
+  TempDir dir;
+  const fs::path path = dir / "prefs.sqlite";
+  { ek::SqlitePrefs prefs(path.string()); }
+  struct Case {
+    const char* sqlValue;
+    int32_t reads;
+  };
+  const Case cases[] = {
+      {"-5", -5},          {"2147483647", 2147483647}, {"2147483648", 0}, {"-2147483649", 0},
+      {"9223372036854775807", 0}, {"3.9", 0},           {"1e30", 0},       {"'12abc'", 0},
+      {"'42'", 0},         {"'abc'", 0},              {"x'00ff'", 0},
+  };
+  std::string sql;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    sql += "INSERT INTO prefs VALUES ('k" + std::to_string(i) + "', 'int', " + cases[i].sqlValue +
+           ");";
+  rawSql(path, sql);
+  ek::SqlitePrefs prefs(path.string());
+  const std::vector<ek::PrefEntry> entries = prefs.entries();
+  ASSERT_EQ(entries.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].sqlValue);
+    const std::string key = "k" + std::to_string(i);
+    EXPECT_EQ(prefs.getInt(key), cases[i].reads);
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const ek::PrefEntry& e) { return e.key == key; });
+    ASSERT_NE(it, entries.end());
+    EXPECT_EQ(it->number, cases[i].reads) << "the dump reads it as the game does";
+  }
+}
+
 TEST(SqlitePrefs, RefusesADirectory) {
   TempDir dir;
   fs::create_directory(dir / "prefs.sqlite");

@@ -12,8 +12,8 @@
 #include "cards/cardKeywords.hpp"
 #include "engine/context.hpp"
 #include "match/matchStatics.hpp"
+#include "match/ruleTerms.hpp"
 #include "match/saturating.hpp"
-#include "rules/ruleTerms.hpp"
 
 namespace emberkin {
 

@@ -7,8 +7,8 @@
 #include "bot/botReads.hpp"
 #include "cards/cardKeywords.hpp"
 #include "match/matchStatics.hpp"
+#include "match/ruleTerms.hpp"
 #include "match/saturating.hpp"
-#include "rules/ruleTerms.hpp"
 
 namespace emberkin {
 

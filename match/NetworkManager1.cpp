@@ -1,8 +1,5 @@
 #include "match/NetworkManager1.hpp"
 
-#include "shell/MusicSource.hpp"
-#include "shell/soundNames.hpp"
-
 #include <charconv>
 #include <filesystem>
 #include <optional>
@@ -228,15 +225,14 @@ void NetworkManager1::SpawnGameObjects() {
 
 void NetworkManager1::switchToBoardMusic() {
   // The music sources obey the music setting; a scene without them only has the audio service.
-  ek::GameObject* boardBg =
-      scene().findIncludingInactive(std::string(soundnames::boardMusicObject));
-  ek::GameObject* menuBg = scene().findIncludingInactive(std::string(soundnames::menuMusicObject));
-  MusicSource* boardSource = boardBg ? boardBg->get<MusicSource>() : nullptr;
+  ek::GameObject* boardBg = scene().findIncludingInactive(std::string(names::boardMusicObject));
+  ek::GameObject* menuBg = scene().findIncludingInactive(std::string(names::menuMusicObject));
+  MusicSourceSeam* boardSource = boardBg ? boardBg->get<MusicSourceSeam>() : nullptr;
   if (!boardSource) {
     ctx().audio().playMusic(kBoardMusic);
     return;
   }
-  if (MusicSource* menuSource = menuBg ? menuBg->get<MusicSource>() : nullptr)
+  if (MusicSourceSeam* menuSource = menuBg ? menuBg->get<MusicSourceSeam>() : nullptr)
     menuSource->setSourceEnabled(false);
   boardSource->setSourceEnabled(true);
 }

@@ -11,6 +11,7 @@
 #include "match/boardHelpers.hpp"
 #include "match/saturating.hpp"
 #include "match/matchNames.hpp"
+#include "match/ruleTerms.hpp"
 #include "presentation/attackIndicator.hpp"
 #include "profile/prefsKeys.hpp"
 #include "rules/DroponBB.hpp"
@@ -18,7 +19,6 @@
 #include "rules/boardEffects.hpp"
 #include "rules/ruleNames.hpp"
 #include "rules/ruleSeams.hpp"
-#include "rules/ruleTerms.hpp"
 
 namespace emberkin {
 

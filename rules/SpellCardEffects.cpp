@@ -14,13 +14,13 @@
 #include "match/boardHelpers.hpp"
 #include "match/saturating.hpp"
 #include "match/matchNames.hpp"
+#include "match/ruleTerms.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
 #include "rules/SpellCardMechanics.hpp"
 #include "rules/SpellIconFlight.hpp"
 #include "rules/boardEffects.hpp"
 #include "rules/ruleNames.hpp"
 #include "rules/ruleSeams.hpp"
-#include "rules/ruleTerms.hpp"
 #include "rules/spellNames.hpp"
 
 namespace emberkin {

@@ -132,7 +132,7 @@ Json matchState(ek::Scene& scene) {
   sides[other] = side(false, other);
   return Json{{"inMatch", true},
               {"round", st.roundNum},
-              {"timer", std::round(cd->timer * 1000.0) / 1000.0},
+              {"timer", std::round(cd->timer() * 1000.0) / 1000.0},
               {"turn", std::string(st.roundNum % 2 != 0 ? names::sideA : names::sideB)},
               {"localSide", local},
               {"myTurn", cd->isMyRound()},

@@ -227,9 +227,8 @@ void playCarelessly(uint64_t seed, bool checkStateHand) {
 
 TEST_P(RandomPlay, BoardRulesHoldUnderThousandsOfCarelessMoves) { playCarelessly(GetParam(), false); }
 
-// The state command still counts a spell card in flight as a card in its caster's hand (a
-// seventh entry, the card's face, for about two seconds after each bot spell), so this stays
-// off until it counts the hand slots only.
+// The state command's hand lists the hand's six slots, also while a bot spell flies from the
+// hand holder itself.
 TEST_P(RandomPlay, StateCountsTheHandTheBoardHolds) { playCarelessly(GetParam(), true); }
 
 // Seeds 5, 7 and 17 once caught a stat-change display reaching for a unit that died within

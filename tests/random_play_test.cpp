@@ -230,13 +230,10 @@ TEST_P(RandomPlay, BoardRulesHoldUnderThousandsOfCarelessMoves) { playCarelessly
 // The state command still counts a spell card in flight as a card in its caster's hand (a
 // seventh entry, the card's face, for about two seconds after each bot spell), so this stays
 // off until it counts the hand slots only.
-TEST_P(RandomPlay, DISABLED_StateCountsTheHandTheBoardHolds) { playCarelessly(GetParam(), true); }
+TEST_P(RandomPlay, StateCountsTheHandTheBoardHolds) { playCarelessly(GetParam(), true); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlay, ::testing::Values(1, 2, 3, 4, 6));
-
-// Seeds whose play still meets a known fault: a spell's stat display outlives the unit it shows
-// a change on when that unit dies within the display's second, and the display then reaches for
-// the destroyed card. Run them with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, RandomPlay, ::testing::Values(5, 7, 17));
+// Seeds 5, 7 and 17 once caught a stat-change display reaching for a unit that died within
+// its second.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlay, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 17));
 
 }  // namespace

@@ -234,7 +234,7 @@ TEST_P(RandomPlay, BoardRulesHoldUnderThousandsOfCarelessMoves) {
 // The state command still counts a spell card in flight as a card in its caster's hand (a
 // seventh entry, the card's face, for about two seconds after each bot spell), so this stays
 // off until it counts the hand slots only.
-TEST_P(RandomPlay, DISABLED_StateCountsTheHandTheBoardHolds) { playCarelessly(GetParam(), true); }
+TEST_P(RandomPlay, StateCountsTheHandTheBoardHolds) { playCarelessly(GetParam(), true); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlay, ::testing::Values(1, 2, 3, 4, 6));
 

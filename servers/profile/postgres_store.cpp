@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include "servers/profile/schema.hpp"
 #include "servers/profile/store.hpp"
@@ -18,6 +19,7 @@ class Result {
  public:
   explicit Result(PGresult* r) : r_(r) {}
   ~Result() { PQclear(r_); }
+  Result(Result&& other) noexcept : r_(std::exchange(other.r_, nullptr)) {}
   Result(const Result&) = delete;
   Result& operator=(const Result&) = delete;
   int rows() const { return PQntuples(r_); }
@@ -106,10 +108,14 @@ class Connection {
   }
 
   // Runs a script of statements (no parameters).
-  void exec(const std::string& sql) {
+  void exec(const std::string& sql) { query(sql); }
+
+  // Runs one fixed statement (no parameters) and returns its rows.
+  Result query(const std::string& sql) {
     Result r(PQexec(conn_, sql.c_str()));
     const auto st = PQresultStatus(r.raw());
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) fail("query");
+    return r;
   }
 
   // Runs a prepared statement with text parameters.
@@ -153,15 +159,17 @@ PlayerProfile readProfile(const Result& r) {
 }
 
 void migrate(Connection& c) {
+  c.exec("SET client_min_messages = warning");
   c.exec("BEGIN");
   try {
-    // One server migrates at a time; the others wait here and then find the work done.
+    // One server migrates at a time, the creation of the version table included; the others
+    // wait here and then find the work done.
     c.exec("SELECT pg_advisory_xact_lock(4711001)");
     c.exec("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
     int version = 0;
     {
-      auto r = c.run("version_probe", {});
-      if (r->rows() > 0) version = static_cast<int>(r->integer(0, 0));
+      Result r = c.query("SELECT value FROM meta WHERE key = 'schema_version'");
+      if (r.rows() > 0) version = static_cast<int>(r.integer(0, 0));
     }
     if (version > ProfileStore::schemaVersion)
       throw StoreError("the database has schema version " + std::to_string(version) +
@@ -187,11 +195,6 @@ class PostgresStore final : public ProfileStore {
     if (connections == 0) connections = 1;
     {
       Connection first(conninfo);
-      first.exec("SET client_min_messages = warning");
-      // The probe is prepared apart from the rest, as the tables may not exist yet.
-      first.exec(
-          "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
-      prepareProbe(first);
       migrate(first);
     }
     for (size_t i = 0; i < connections; ++i) {
@@ -280,15 +283,6 @@ class PostgresStore final : public ProfileStore {
 
  private:
   static constexpr int64_t kLongestSession = 366LL * 24 * 3600;
-
-  static void prepareProbe(Connection& c) {
-    // Reuses the "version" text under its own name, so the full set can be prepared later.
-    for (const auto& q : queries())
-      if (std::string(q.name) == "version") {
-        c.exec("PREPARE version_probe AS " + q.sql);
-        return;
-      }
-  }
 
   class Lease {
    public:

@@ -101,6 +101,13 @@ struct Connection {
   std::unique_ptr<Statement> player, bounds, randomFrom, randomBefore, leaders, rank, put,
       account, addAccount, addSession, dropExpired, session, version;
 
+  // Ends the statements left on a row: an unfinished statement holds its read transaction open,
+  // which would show this connection an old snapshot and make its next write fail as busy.
+  void finishStatements() {
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+      if (sqlite3_stmt_busy(s)) sqlite3_reset(s);
+  }
+
   ~Connection() {
     player.reset();
     bounds.reset();
@@ -324,6 +331,7 @@ class SqliteStore final : public ProfileStore {
     return Lease(*this, std::move(c));
   }
   void giveBack(std::unique_ptr<Connection> c) {
+    c->finishStatements();
     {
       std::lock_guard lock(mutex_);
       idle_.push_back(std::move(c));

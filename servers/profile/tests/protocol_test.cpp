@@ -4,22 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
+#include "servers/profile/tests/database_args.hpp"
 #include "servers/profile/tests/profile_api.hpp"
 
 namespace servertest {
 namespace {
 
-class ProfileServerTest : public ::testing::Test {
+// Every case runs on SQLite and on PostgreSQL.
+class ProfileServerTest : public ::testing::TestWithParam<std::string> {
  protected:
-  ProfileServerTest()
-      : server_({"--sqlite", (db_.path() / "profiles.sqlite").string(), "--rate", "0"}),
-        api_(server_) {}
+  void SetUp() override {
+    std::string why;
+    auto args = databaseArgs(GetParam(), db_, why);
+    if (!args) GTEST_SKIP() << why;
+    args->insert(args->end(), {"--rate", "0"});
+    server_.emplace(*args);
+    api_.emplace(*server_);
+  }
 
   // Signs a new player in and returns its identifier and token.
   std::pair<std::string, std::string> player(const std::string& name) {
-    const Answer a = api_.signIn(name, "correct horse");
+    const Answer a = api_->signIn(name, "correct horse");
     EXPECT_EQ(a.status, 200) << a.body;
     const auto j = a.json();
     return {j.value("id", ""), j.value("token", "")};
@@ -28,23 +36,23 @@ class ProfileServerTest : public ::testing::Test {
   // Signs in `name` and stores a profile with `wins`; returns the identifier.
   std::string stored(const std::string& name, long long wins) {
     auto [id, token] = player(name);
-    const Answer a = api_.post(profileForm(name, id, {0, 1, wins}), token);
+    const Answer a = api_->post(profileForm(name, id, {0, 1, wins}), token);
     EXPECT_EQ(a.status, 200) << a.body;
     return id;
   }
 
   TempDir db_;
-  ServerProcess server_;
-  ProfileApi api_;
+  std::optional<ServerProcess> server_;
+  std::optional<ProfileApi> api_;
 };
 
-TEST_F(ProfileServerTest, EveryMemberOfAnUploadComesBackFromGetPlayer) {
+TEST_P(ProfileServerTest, EveryMemberOfAnUploadComesBackFromGetPlayer) {
   const std::string name = "Ana & Bo=\xc3\xa9 +%";
   auto [id, token] = player(name);
   const std::vector<long long> numbers{1234, 7, 42, 99, 310, 205, 17, 8, 901, 33, 12, -1};
-  ASSERT_EQ(api_.post(profileForm(name, id, numbers), token).status, 200);
+  ASSERT_EQ(api_->post(profileForm(name, id, numbers), token).status, 200);
 
-  const auto p = firstPlayer(api_.getPlayer(id));
+  const auto p = firstPlayer(api_->getPlayer(id));
   ASSERT_TRUE(p.is_object());
   EXPECT_EQ(p["name"], name);
   EXPECT_EQ(p["id"], id);
@@ -57,32 +65,32 @@ TEST_F(ProfileServerTest, EveryMemberOfAnUploadComesBackFromGetPlayer) {
   }
 
   // A second upload replaces every member.
-  ASSERT_EQ(api_.post(profileForm("Ana", id, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), token)
+  ASSERT_EQ(api_->post(profileForm("Ana", id, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), token)
                 .status,
             200);
-  const auto q = firstPlayer(api_.getPlayer(id));
+  const auto q = firstPlayer(api_->getPlayer(id));
   EXPECT_EQ(q["name"], "Ana");
   EXPECT_EQ(q["BotMatches"], "12");
   EXPECT_EQ(q["level"], "1");
 }
 
-TEST_F(ProfileServerTest, UnknownPlayerGetsAnEmptyPlayerArray) {
+TEST_P(ProfileServerTest, UnknownPlayerGetsAnEmptyPlayerArray) {
   for (const std::string id : {"1234567890123456", "", "no such one", "1&command=getLeaderboard"}) {
     SCOPED_TRACE(id);
-    const Answer a = api_.getPlayer(id);
+    const Answer a = api_->getPlayer(id);
     ASSERT_EQ(a.status, 200);
     EXPECT_EQ(a.json(), nlohmann::json::parse(R"({"Profiles":{"player":[]}})"));
   }
 }
 
-TEST_F(ProfileServerTest, RandomOpponentIsNeverTheAsker) {
+TEST_P(ProfileServerTest, RandomOpponentIsNeverTheAsker) {
   const std::string only = stored("Solo", 1);
   // A store whose only profile is the asker's gives the empty array, so the game stops asking.
-  EXPECT_EQ(api_.getRandom(only).json(), nlohmann::json::parse(R"({"Profiles":{"player":[]}})"));
+  EXPECT_EQ(api_->getRandom(only).json(), nlohmann::json::parse(R"({"Profiles":{"player":[]}})"));
   const std::string b = stored("Bex", 2), c = stored("Cyn", 3);
   std::map<std::string, int> seen;
   for (int i = 0; i < 200; ++i) {
-    const auto p = firstPlayer(api_.getRandom(only));
+    const auto p = firstPlayer(api_->getRandom(only));
     ASSERT_TRUE(p.is_object());
     const std::string id = p["id"];
     ASSERT_NE(id, only);
@@ -92,10 +100,10 @@ TEST_F(ProfileServerTest, RandomOpponentIsNeverTheAsker) {
   EXPECT_GT(seen[b], 20);
   EXPECT_GT(seen[c], 20);
   // An asker without a profile (the login screen's empty field) may get anyone.
-  EXPECT_TRUE(firstPlayer(api_.getRandom("")).is_object());
+  EXPECT_TRUE(firstPlayer(api_->getRandom("")).is_object());
 }
 
-TEST_F(ProfileServerTest, LeaderboardListsTheFiveBestByWinsTiesByIdentifier) {
+TEST_P(ProfileServerTest, LeaderboardListsTheFiveBestByWinsTiesByIdentifier) {
   std::map<std::string, long long> wins{{"Ada", 5}, {"Bo", 9}, {"Cy", 5}, {"Di", 0},
                                         {"Ed", 5},  {"Fa", 12}, {"Gu", 5}};
   std::vector<std::pair<long long, std::string>> expected;
@@ -108,7 +116,7 @@ TEST_F(ProfileServerTest, LeaderboardListsTheFiveBestByWinsTiesByIdentifier) {
   std::sort(expected.begin(), expected.end());
   expected.resize(5);
 
-  const auto j = api_.getLeaderboard().json();
+  const auto j = api_->getLeaderboard().json();
   const auto& rows = j["Leaderboard"]["player"];
   ASSERT_EQ(rows.size(), 5u) << j;
   for (size_t i = 0; i < 5; ++i) {
@@ -118,13 +126,13 @@ TEST_F(ProfileServerTest, LeaderboardListsTheFiveBestByWinsTiesByIdentifier) {
     EXPECT_EQ(rows[i]["Wins"], std::to_string(-expected[i].first));
   }
   // Asked again, the same order: ties are broken by a stable rule.
-  EXPECT_EQ(api_.getLeaderboard().json(), j);
+  EXPECT_EQ(api_->getLeaderboard().json(), j);
 }
 
-TEST_F(ProfileServerTest, NobodyOverwritesAnotherPlayersProfile) {
+TEST_P(ProfileServerTest, NobodyOverwritesAnotherPlayersProfile) {
   auto [victim, victimToken] = player("Victim");
   auto [other, otherToken] = player("Mallory");
-  ASSERT_EQ(api_.post(profileForm("Victim", victim, {500, 5, 50}), victimToken).status, 200);
+  ASSERT_EQ(api_->post(profileForm("Victim", victim, {500, 5, 50}), victimToken).status, 200);
 
   struct Attempt {
     const char* why;
@@ -138,37 +146,37 @@ TEST_F(ProfileServerTest, NobodyOverwritesAnotherPlayersProfile) {
   };
   for (const auto& a : attempts) {
     SCOPED_TRACE(a.why);
-    const Answer r = api_.post(profileForm("Pwned", victim, {0, 1, 0}), a.token);
+    const Answer r = api_->post(profileForm("Pwned", victim, {0, 1, 0}), a.token);
     EXPECT_EQ(r.status, 403);
     EXPECT_EQ(r.json().value("error", ""), a.reason);
   }
-  const auto p = firstPlayer(api_.getPlayer(victim));
+  const auto p = firstPlayer(api_->getPlayer(victim));
   EXPECT_EQ(p["name"], "Victim");
   EXPECT_EQ(p["Wins"], "50");
   // Refusals are logged with the identifier, and counted; tokens never appear in the log.
-  const std::string log = server_.log();
+  const std::string log = server_->log();
   EXPECT_NE(log.find("\"event\":\"write_refused\""), std::string::npos) << log;
   EXPECT_EQ(log.find(otherToken), std::string::npos);
   EXPECT_EQ(log.find(victimToken), std::string::npos);
-  auto metrics = api_.http().Get("/metrics");
+  auto metrics = api_->http().Get("/metrics");
   ASSERT_TRUE(metrics);
   EXPECT_NE(metrics->body.find("emberkin_refused_writes_total 3"), std::string::npos);
 }
 
-TEST_F(ProfileServerTest, SignInKnowsThePasswordAndGivesTheSameProfileOnASecondMachine) {
-  const Answer first = api_.signIn("Wren", "correct horse");
+TEST_P(ProfileServerTest, SignInKnowsThePasswordAndGivesTheSameProfileOnASecondMachine) {
+  const Answer first = api_->signIn("Wren", "correct horse");
   ASSERT_EQ(first.status, 200);
   const std::string id = first.json()["id"], token = first.json()["token"];
   EXPECT_EQ(id.size(), 16u);
-  ASSERT_EQ(api_.post(profileForm("Wren", id, {77, 3, 4}), token).status, 200);
+  ASSERT_EQ(api_->post(profileForm("Wren", id, {77, 3, 4}), token).status, 200);
 
-  const Answer wrong = api_.signIn("Wren", "wrong horse!");
+  const Answer wrong = api_->signIn("Wren", "wrong horse!");
   EXPECT_EQ(wrong.status, 403);
   EXPECT_EQ(wrong.json().value("error", ""), "wrong name or password");
   EXPECT_FALSE(wrong.json().contains("token"));
 
   // Another machine: a new connection, the name in another case.
-  ProfileApi second(server_);
+  ProfileApi second(*server_);
   const Answer again = second.signIn("wREN", "correct horse");
   ASSERT_EQ(again.status, 200);
   EXPECT_EQ(again.json()["id"], id);
@@ -177,14 +185,14 @@ TEST_F(ProfileServerTest, SignInKnowsThePasswordAndGivesTheSameProfileOnASecondM
   EXPECT_EQ(firstPlayer(second.getPlayer(id))["level"], "77");
   // Both sessions may write.
   EXPECT_EQ(second.post(profileForm("Wren", id, {78}), again.json()["token"]).status, 200);
-  EXPECT_EQ(api_.post(profileForm("Wren", id, {79}), token).status, 200);
+  EXPECT_EQ(api_->post(profileForm("Wren", id, {79}), token).status, 200);
 
   // The password is kept only as an Argon2id hash.
-  const std::string log = server_.log();
+  const std::string log = server_->log();
   EXPECT_EQ(log.find("correct horse"), std::string::npos);
 }
 
-TEST_F(ProfileServerTest, BadSignInsAreRefusedWithTheReason) {
+TEST_P(ProfileServerTest, BadSignInsAreRefusedWithTheReason) {
   struct Case {
     std::string body;
     int status;
@@ -201,7 +209,7 @@ TEST_F(ProfileServerTest, BadSignInsAreRefusedWithTheReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
-    auto r = api_.http().Post(std::string(proto::signInPath).c_str(), c.body,
+    auto r = api_->http().Post(std::string(proto::signInPath).c_str(), c.body,
                               "application/x-www-form-urlencoded");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, c.status);
@@ -209,7 +217,7 @@ TEST_F(ProfileServerTest, BadSignInsAreRefusedWithTheReason) {
   }
 }
 
-TEST_F(ProfileServerTest, BadRequestsAreRefusedWithTheReason) {
+TEST_P(ProfileServerTest, BadRequestsAreRefusedWithTheReason) {
   auto [id, token] = player("Formal");
   const std::string good = formBody(profileForm("Formal", id, {1, 1, 1}));
   struct Case {
@@ -252,24 +260,24 @@ TEST_F(ProfileServerTest, BadRequestsAreRefusedWithTheReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    const Answer a = c.method == "GET" ? api_.get(c.body) : api_.postBody(c.body, token);
+    const Answer a = c.method == "GET" ? api_->get(c.body) : api_->postBody(c.body, token);
     EXPECT_EQ(a.status, c.status) << a.body;
     EXPECT_EQ(a.json().value("error", ""), c.error) << a.body;
   }
   // A POST that is not a form.
-  const Answer json = api_.postBody(R"({"command":"updateGuestLogin"})", token, "application/json");
+  const Answer json = api_->postBody(R"({"command":"updateGuestLogin"})", token, "application/json");
   EXPECT_EQ(json.status, 415);
   // Nothing of the refused uploads was stored.
-  EXPECT_EQ(api_.getPlayer(id).json(), nlohmann::json::parse(R"({"Profiles":{"player":[]}})"));
+  EXPECT_EQ(api_->getPlayer(id).json(), nlohmann::json::parse(R"({"Profiles":{"player":[]}})"));
 }
 
-TEST_F(ProfileServerTest, CounterCommandsAreCountedInTheMetrics) {
+TEST_P(ProfileServerTest, CounterCommandsAreCountedInTheMetrics) {
   const std::map<std::string, int> sent{
       {"updateGuestLogin", 3}, {"updateRandomDeck", 2}, {"updateOutofTime", 1}};
   for (const auto& [command, n] : sent)
-    for (int i = 0; i < n; ++i) EXPECT_EQ(api_.post({{"command", command}}).status, 200);
-  api_.getLeaderboard();
-  auto m = api_.http().Get("/metrics");
+    for (int i = 0; i < n; ++i) EXPECT_EQ(api_->post({{"command", command}}).status, 200);
+  api_->getLeaderboard();
+  auto m = api_->http().Get("/metrics");
   ASSERT_TRUE(m);
   for (const auto& [command, n] : sent)
     EXPECT_NE(m->body.find("emberkin_counted_total{command=\"" + command + "\"} " +
@@ -282,16 +290,16 @@ TEST_F(ProfileServerTest, CounterCommandsAreCountedInTheMetrics) {
             std::string::npos);
   EXPECT_NE(m->body.find("emberkin_db_errors_total 0"), std::string::npos);
 
-  auto h = api_.http().Get("/health");
+  auto h = api_->http().Get("/health");
   ASSERT_TRUE(h);
   EXPECT_EQ(h->status, 200);
   EXPECT_EQ(nlohmann::json::parse(h->body)["schema"], 2);
 }
 
-TEST_F(ProfileServerTest, EveryIdentifierHasAnEightyPixelPicture) {
+TEST_P(ProfileServerTest, EveryIdentifierHasAnEightyPixelPicture) {
   std::set<std::string> pictures;
   for (const std::string id : {"1234567890123456", "never-seen", "0"}) {
-    auto r = api_.http().Get(("/" + id + "/picture?width=80&height=80").c_str());
+    auto r = api_->http().Get(("/" + id + "/picture?width=80&height=80").c_str());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     EXPECT_EQ(r->get_header_value("Content-Type"), "image/png");
@@ -310,6 +318,9 @@ TEST_F(ProfileServerTest, EveryIdentifierHasAnEightyPixelPicture) {
   }
   EXPECT_EQ(pictures.size(), 3u);  // drawn from the identifier
 }
+
+INSTANTIATE_TEST_SUITE_P(Databases, ProfileServerTest, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& info) { return info.param; });
 
 TEST(ProfileServerLimits, AnAddressSendingTooFastIsToldToWait) {
   TempDir db;

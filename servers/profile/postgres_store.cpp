@@ -47,7 +47,7 @@ std::vector<Query> queries() {
     placeholders += (i > 1 ? ", $" : "$") + std::to_string(i);
   return {
       {"player", "SELECT " + cols + " FROM profiles WHERE \"id\" = $1"},
-      {"bounds", "SELECT min(seq), max(seq) FROM profiles"},
+      {"bounds", "SELECT (SELECT min(seq) FROM profiles), (SELECT max(seq) FROM profiles)"},
       {"random_from", "SELECT " + cols +
                           " FROM profiles WHERE seq >= $1 AND \"id\" <> $2 ORDER BY seq LIMIT 1"},
       {"random_before", "SELECT " + cols +

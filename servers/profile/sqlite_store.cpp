@@ -1,9 +1,14 @@
 // Profiles in one SQLite file in WAL mode: a small pool of connections, each with its own
-// prepared statements, so reads run side by side and writes queue on SQLite's own lock.
+// prepared statements, so reads run side by side; writes go to one writer thread that commits
+// every write waiting at that moment in one transaction (a group commit), so many uploads share
+// one wait for the disk and no request thread ever sleeps in SQLite's busy handler.
 #include <sqlite3.h>
 
 #include <condition_variable>
+#include <functional>
+#include <future>
 #include <mutex>
+#include <thread>
 
 #include "servers/profile/schema.hpp"
 #include "servers/profile/store.hpp"
@@ -169,7 +174,10 @@ std::unique_ptr<Connection> connect(const std::string& path, bool fullSync, bool
   for (size_t i = 1; i <= profileproto::profileFields.size(); ++i)
     placeholders += (i > 1 ? ", ?" : "?") + std::to_string(i);
   c->player = std::make_unique<Statement>(c->db, "SELECT " + cols + " FROM profiles WHERE id = ?1");
-  c->bounds = std::make_unique<Statement>(c->db, "SELECT min(seq), max(seq) FROM profiles");
+  // Two subqueries: SQLite answers a lone min() or max() from the key, but scans the whole
+  // table for both in one select.
+  c->bounds = std::make_unique<Statement>(
+      c->db, "SELECT (SELECT min(seq) FROM profiles), (SELECT max(seq) FROM profiles)");
   c->randomFrom = std::make_unique<Statement>(
       c->db, "SELECT " + cols +
                  " FROM profiles WHERE seq >= ?1 AND id <> ?2 ORDER BY seq LIMIT 1");
@@ -207,6 +215,17 @@ class SqliteStore final : public ProfileStore {
   SqliteStore(const std::string& path, size_t connections, bool fullSync) {
     if (connections == 0) connections = 1;
     for (size_t i = 0; i < connections; ++i) idle_.push_back(connect(path, fullSync, i == 0));
+    writer_ = connect(path, fullSync, false);
+    writerThread_ = std::thread([this] { writeLoop(); });
+  }
+
+  ~SqliteStore() override {
+    {
+      std::lock_guard lock(writeMutex_);
+      stopping_ = true;
+    }
+    writeReady_.notify_one();
+    writerThread_.join();
   }
 
   std::optional<PlayerProfile> player(const std::string& id) override {
@@ -250,12 +269,13 @@ class SqliteStore final : public ProfileStore {
   }
 
   void putPlayer(const PlayerProfile& p) override {
-    auto c = take();
-    auto& s = c->put->use();
-    s.bind(1, p.name);
-    s.bind(2, p.id);
-    for (size_t i = 0; i < p.numbers.size(); ++i) s.bind(static_cast<int>(i + 3), p.numbers[i]);
-    s.step();
+    write([&](Connection& c) {
+      auto& s = c.put->use();
+      s.bind(1, p.name);
+      s.bind(2, p.id);
+      for (size_t i = 0; i < p.numbers.size(); ++i) s.bind(static_cast<int>(i + 3), p.numbers[i]);
+      s.step();
+    });
   }
 
   std::optional<Account> account(const std::string& nameKey) override {
@@ -267,27 +287,31 @@ class SqliteStore final : public ProfileStore {
   }
 
   bool addAccount(const std::string& nameKey, const Account& a) override {
-    auto c = take();
-    auto& s = c->addAccount->use();
-    s.bind(1, nameKey);
-    s.bind(2, a.id);
-    s.bind(3, a.name);
-    s.bind(4, a.passwordHash);
-    s.step();
-    return s.changes() == 1;
+    bool added = false;
+    write([&](Connection& c) {
+      auto& s = c.addAccount->use();
+      s.bind(1, nameKey);
+      s.bind(2, a.id);
+      s.bind(3, a.name);
+      s.bind(4, a.passwordHash);
+      s.step();
+      added = s.changes() == 1;
+    });
+    return added;
   }
 
   void addSession(const std::string& tokenHash, const std::string& id,
                   int64_t expiresAt) override {
-    auto c = take();
-    auto& d = c->dropExpired->use();
-    d.bind(1, expiresAt - kLongestSession);
-    d.step();
-    auto& s = c->addSession->use();
-    s.bind(1, tokenHash);
-    s.bind(2, id);
-    s.bind(3, expiresAt);
-    s.step();
+    write([&](Connection& c) {
+      auto& d = c.dropExpired->use();
+      d.bind(1, expiresAt - kLongestSession);
+      d.step();
+      auto& s = c.addSession->use();
+      s.bind(1, tokenHash);
+      s.bind(2, id);
+      s.bind(3, expiresAt);
+      s.step();
+    });
   }
 
   std::optional<std::string> sessionOwner(const std::string& tokenHash, int64_t now) override {
@@ -339,9 +363,77 @@ class SqliteStore final : public ProfileStore {
     ready_.notify_one();
   }
 
+  // One write waiting for the writer thread; the caller waits on `done` while `run` refers to
+  // its stack.
+  struct WriteJob {
+    std::function<void(Connection&)> run;
+    std::promise<void> done;
+  };
+
+  // Hands `run` to the writer thread and returns once its transaction is committed; rethrows
+  // what `run` or the commit threw.
+  void write(std::function<void(Connection&)> run) {
+    WriteJob job{std::move(run), {}};
+    auto done = job.done.get_future();
+    {
+      std::lock_guard lock(writeMutex_);
+      if (stopping_) throw StoreError("the store is closing");
+      queue_.push_back(&job);
+    }
+    writeReady_.notify_one();
+    done.get();
+  }
+
+  void writeLoop() {
+    Connection& c = *writer_;
+    for (;;) {
+      std::vector<WriteJob*> batch;
+      {
+        std::unique_lock lock(writeMutex_);
+        writeReady_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // stopping, nothing left
+        batch.swap(queue_);
+      }
+      std::vector<std::exception_ptr> errors(batch.size());
+      std::exception_ptr whole;  // fails every write of the batch
+      try {
+        exec(c.db, "BEGIN IMMEDIATE");
+        for (size_t i = 0; i < batch.size() && !whole; ++i) {
+          try {
+            batch[i]->run(c);
+          } catch (...) {
+            errors[i] = std::current_exception();
+          }
+          // A disk error rolls the whole transaction back: nothing of the batch is stored.
+          if (sqlite3_get_autocommit(c.db))
+            whole = std::make_exception_ptr(StoreError("the write transaction was rolled back"));
+        }
+        if (!whole) exec(c.db, "COMMIT");
+      } catch (...) {
+        whole = std::current_exception();
+      }
+      c.finishStatements();
+      if (whole && !sqlite3_get_autocommit(c.db))
+        sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+      for (size_t i = 0; i < batch.size(); ++i) {
+        if (whole || errors[i])
+          batch[i]->done.set_exception(whole ? whole : errors[i]);
+        else
+          batch[i]->done.set_value();
+      }
+    }
+  }
+
   std::mutex mutex_;
   std::condition_variable ready_;
   std::vector<std::unique_ptr<Connection>> idle_;
+
+  std::unique_ptr<Connection> writer_;
+  std::mutex writeMutex_;
+  std::condition_variable writeReady_;
+  std::vector<WriteJob*> queue_;
+  bool stopping_ = false;
+  std::thread writerThread_;
 };
 
 }  // namespace

@@ -18,6 +18,28 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 
 // Fields joined as an application/x-www-form-urlencoded body, every byte but the unreserved
 // ones escaped, as the game's web client writes them.
+// A keep-alive HTTP client of `server`.
+inline httplib::Client clientOf(const ServerProcess& server) {
+  httplib::Client c("127.0.0.1", server.port());
+  c.set_keep_alive(true);
+  c.set_tcp_nodelay(true);
+  c.set_connection_timeout(5);
+  c.set_read_timeout(30);
+  return c;
+}
+
+// The four headers the game puts on every request to the profile server.
+inline httplib::Headers gameHeaders(const std::string& token = "") {
+  httplib::Headers h{
+      {"Access-Control-Allow-Credentials", "true"},
+      {"Access-Control-Allow-Headers",
+       "Accept, X-Access-Token,X-Application-Name, X-Request-Sent-Time"},
+      {"Access-Control-Allow-Methods", "GET, POST, OPTIONS"},
+      {"Access-Control-Allow-Origin", "*"}};
+  if (!token.empty()) h.emplace(std::string(proto::accessTokenHeader), token);
+  return h;
+}
+
 inline std::string formBody(const Fields& fields) {
   std::string out;
   for (const auto& [n, v] : fields) {
@@ -35,7 +57,7 @@ struct Answer {
 
 class ProfileApi {
  public:
-  explicit ProfileApi(const ServerProcess& server) : http_(server.client()) {}
+  explicit ProfileApi(const ServerProcess& server) : http_(clientOf(server)) {}
 
   Answer get(const std::string& query) {
     return answer(http_.Get((std::string(proto::endpointPath) + query).c_str(), gameHeaders()));

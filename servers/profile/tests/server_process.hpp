@@ -1,8 +1,7 @@
 #pragma once
-// Runs the real emberkin-server as a child process on a free loopback port, with its database
-// in a private temporary folder, and talks to it over HTTP as the game and an operator do.
+// Runs the real emberkin-server as a child process on a free loopback port, with its port file
+// and log in a private temporary folder.
 #include <fcntl.h>
-#include <httplib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "protocol/profile/wire.hpp"
 
 namespace servertest {
 
@@ -105,32 +103,11 @@ class ServerProcess {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  // A keep-alive HTTP client of this server.
-  httplib::Client client() const {
-    httplib::Client c("127.0.0.1", port_);
-    c.set_keep_alive(true);
-    c.set_tcp_nodelay(true);
-    c.set_connection_timeout(5);
-    c.set_read_timeout(30);
-    return c;
-  }
-
  private:
   TempDir dir_;
   std::string portFile_, logFile_;
   pid_t pid_ = -1;
   int port_ = 0;
 };
-
-// The four headers the game puts on every request to the profile server.
-inline httplib::Headers gameHeaders(const std::string& token = "") {
-  httplib::Headers h{
-      {"Access-Control-Allow-Credentials", "true"},
-      {"Access-Control-Allow-Headers", "Accept, X-Access-Token,X-Application-Name, X-Request-Sent-Time"},
-      {"Access-Control-Allow-Methods", "GET, POST, OPTIONS"},
-      {"Access-Control-Allow-Origin", "*"}};
-  if (!token.empty()) h.emplace(std::string(emberkin::profileproto::accessTokenHeader), token);
-  return h;
-}
 
 }  // namespace servertest

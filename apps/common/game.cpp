@@ -16,7 +16,6 @@
 
 namespace emberkin {
 
-namespace {
 ek::ClientSettings settingsFrom(const Options& o) {
   ek::ClientSettings s;
   if (!o.assetsDir.empty()) s.assetsDir = o.assetsDir;
@@ -24,7 +23,11 @@ ek::ClientSettings settingsFrom(const Options& o) {
   return s;
 }
 
-}  // namespace
+std::unique_ptr<ek::WebService> makeWebService(const Options& o) {
+  ek::CurlWebOptions web;
+  web.maxReplyBytes = static_cast<size_t>(o.webReplyLimit);
+  return std::make_unique<ek::CurlWebService>(web);
+}
 
 // A bad address from the environment or the store is reported and passed over, so a typo there
 // cannot keep the game from starting.
@@ -49,7 +52,7 @@ std::unique_ptr<ek::Client> makeClient(const Options& o) {
   ek::ClientServices services;
   services.prefs =
       std::make_unique<ek::SqlitePrefs>(o.prefsPath.empty() ? ek::defaultPrefsPath() : o.prefsPath);
-  services.web = std::make_unique<ek::CurlWebService>();
+  services.web = makeWebService(o);
   std::vector<std::string> warnings;
   ek::ClientSettings settings = settingsFrom(o);
   const ek::RelayAddress relay = relayAddress(o, *services.prefs, warnings);

@@ -12,6 +12,10 @@
 
 namespace emberkin {
 
+/// The settings the options choose (assets folder, profile and picture host).
+ek::ClientSettings settingsFrom(const Options& o);
+/// The real web service with the options' limits.
+std::unique_ptr<ek::WebService> makeWebService(const Options& o);
 /// The relay of human matches: the --relay flag, else $EMBERKIN_RELAY, else the stored
 /// "RelayAddress", else the local relay of `make play`; a source that is not HOST:PORT is passed
 /// over with a line in `warnings`.

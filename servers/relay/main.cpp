@@ -60,6 +60,7 @@ void addSettings(CLI::App& app, relay::Settings& s, std::string& logLevel) {
 std::string checkSettings(const relay::Settings& s) {
   if (s.maxFrameBytes < 64) return "--max-frame-bytes must be at least 64";
   if (s.maxPlayersPerRoom < 1) return "--max-players-per-room must be at least 1";
+  if (s.maxRooms < 1) return "--max-rooms must be at least 1";
   if (s.maxNameBytes < 1 || s.maxTextBytes < 0 || s.maxArgs < 0 || s.maxBufferedCalls < 0)
     return "the name, text, argument and buffer limits must not be negative";
   if (s.handshakeTimeoutMs < 1 || s.idleTimeoutMs < 1) return "the timeouts must be positive";

@@ -4,6 +4,7 @@
 // update, the per-frame update while enabled and active, and the touch handlers.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -58,6 +59,9 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   virtual void awake() {}
   virtual void start() {}
   virtual void update() {}
+  /// Whether update() does anything, so the frame loop visits only behaviours that update.
+  /// A class that replaces update() answers true (BehaviourT works this out by itself).
+  virtual bool updatesEachFrame() const { return true; }
   virtual void onEnable() {}
   virtual void onDisable() {}
   virtual void onDestroy() {}
@@ -102,6 +106,7 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   bool removed_ = false;
   bool enabledSeen_ = false;  // onEnable delivered and not yet matched by onDisable
   int registryIndex_ = -1;
+  int updateIndex_ = -1;  // place in the scene's list of behaviours that update
 };
 
 /// Base for concrete behaviours: supplies clone() from the copy constructor.
@@ -109,6 +114,10 @@ template <class Derived>
 class BehaviourT : public Behaviour {
  public:
   const char* typeName() const override { return Derived::kTypeName; }
+  bool updatesEachFrame() const override {
+    // &Derived::update names Behaviour::update exactly when no class on the way replaced it.
+    return !std::is_same_v<decltype(&Derived::update), void (Behaviour::*)()>;
+  }
   std::shared_ptr<Behaviour> clone() const override {
     return std::make_shared<Derived>(static_cast<const Derived&>(*this));
   }

@@ -107,6 +107,9 @@ class Scene : public RoomReceiver {
   mutable std::unordered_map<std::string, Found> activeFinds_, anyFinds_;
   uint64_t generation_ = 0;
   std::vector<Behaviour*> registry_;
+  // The registered behaviours whose update does something, in registration order: the frame
+  // loop walks only these. Holes left by removals close at the flush, as in registry_.
+  std::vector<Behaviour*> updaters_;
   std::vector<std::weak_ptr<Behaviour>> awaitingStart_;
   size_t liveBehaviours_ = 0;
   bool registryHoles_ = false;

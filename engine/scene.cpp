@@ -230,18 +230,14 @@ void Scene::unregisterBehaviour(Behaviour& b) {
   --liveBehaviours_;
 }
 
-bool Scene::guarded(const char* what, const Behaviour* b, const std::function<void()>& fn) {
-  try {
-    fn();
-    return true;
-  } catch (const std::exception& e) {
-    std::string where = b ? std::string(b->typeName()) : std::string("scene");
-    if (b && b->object_) where += " on '" + b->object_->name + "'";
-    ctx_.log.error(where + " (" + what + "): " + e.what());
-  } catch (...) {
+void Scene::logFailure(const char* what, const Behaviour* b, const char* why) {
+  if (!why) {
     ctx_.log.error(std::string(what) + ": unknown exception");
+    return;
   }
-  return false;
+  std::string where = b ? std::string(b->typeName()) : std::string("scene");
+  if (b && b->object_) where += " on '" + b->object_->name + "'";
+  ctx_.log.error(where + " (" + what + "): " + why);
 }
 
 void Scene::frame() {

@@ -71,8 +71,20 @@ class Scene : public RoomReceiver {
   /// The earliest moment a sequence, tween or due hint needs a frame; +inf when nothing waits.
   double nextDueTime();
 
-  /// Runs fn, logging a MissingObject or other exception instead of letting it escape.
-  bool guarded(const char* what, const Behaviour* b, const std::function<void()>& fn);
+  /// Runs fn, logging a MissingObject or other exception instead of letting it escape; false
+  /// when it threw. (A template, so that the many small steps it wraps cost no std::function.)
+  template <class Fn>
+  bool guarded(const char* what, const Behaviour* b, Fn&& fn) {
+    try {
+      fn();
+      return true;
+    } catch (const std::exception& e) {
+      logFailure(what, b, e.what());
+    } catch (...) {
+      logFailure(what, nullptr, nullptr);
+    }
+    return false;
+  }
 
   /// Something moved in the tree (an object added, moved, reordered or removed); name lookups
   /// made before it are looked up again. (De)activation needs no new lookup: a remembered
@@ -85,6 +97,8 @@ class Scene : public RoomReceiver {
   size_t behaviourCount() const { return liveBehaviours_; }
 
  private:
+  /// The error line of a guarded step that threw (`why` null for an unknown exception).
+  void logFailure(const char* what, const Behaviour* b, const char* why);
   void destroyMark(GameObject& obj);
   void removeNow(GameObject& obj);
 

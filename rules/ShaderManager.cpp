@@ -42,7 +42,7 @@ void colourSlot(ek::GameObject& slot, const ek::Color& c) {
 
 UnitHandlerSeam* unitHandlerOf(ek::GameObject& card) {
   for (auto& b : card.behaviours())
-    if (auto* u = dynamic_cast<UnitHandlerSeam*>(b.get()); u && !b->removed()) return u;
+    if (auto* u = ek::behaviourCast<UnitHandlerSeam>(b.get()); u && !b->removed()) return u;
   return nullptr;
 }
 
@@ -275,7 +275,7 @@ ShaderManager& ShaderManager::attachTo(ek::GameObject& cardTemplate) {
 
 void ShaderManager::DropDepthManager() {
   for (auto& b : std::vector(gameObject().behaviours())) {
-    auto* h = dynamic_cast<CardHandlerSeam*>(b.get());
+    auto* h = ek::behaviourCast<CardHandlerSeam>(b.get());
     if (h && !b->removed() && h->cardHandlerRole() == CardHandlerRole::Depth)
       gameObject().removeBehaviour(*b);
   }

@@ -210,7 +210,6 @@ void Scene::registerBehaviour(Behaviour& b) {
   b.registryIndex_ = static_cast<int>(registry_.size());
   registry_.push_back(&b);
   if (!b.started_) awaitingStart_.push_back(b.weak_from_this());
-  ++liveBehaviours_;
 }
 
 void Scene::unregisterBehaviour(Behaviour& b) {
@@ -218,7 +217,6 @@ void Scene::unregisterBehaviour(Behaviour& b) {
   registry_[static_cast<size_t>(b.registryIndex_)] = nullptr;
   b.registryIndex_ = -1;
   registryHoles_ = true;
-  --liveBehaviours_;
 }
 
 bool Scene::guarded(const char* what, const Behaviour* b, const std::function<void()>& fn) {

@@ -81,7 +81,6 @@ class Scene : public RoomReceiver {
   // --- engine internals ---
   void registerBehaviour(Behaviour& b);
   void unregisterBehaviour(Behaviour& b);
-  size_t behaviourCount() const { return liveBehaviours_; }
 
  private:
   void destroyMark(GameObject& obj);
@@ -107,7 +106,6 @@ class Scene : public RoomReceiver {
   uint64_t generation_ = 0;
   std::vector<Behaviour*> registry_;
   std::vector<std::weak_ptr<Behaviour>> awaitingStart_;
-  size_t liveBehaviours_ = 0;
   bool registryHoles_ = false;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<std::weak_ptr<Behaviour>> behaviourRemovals_;

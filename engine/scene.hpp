@@ -63,6 +63,15 @@ class Scene : public RoomReceiver {
   void onRoomEvent(Behaviour& owner, EventHandler fn);
   void onRemoteCall(const RemoteCall& call) override;
   void onRoomEvent(const RoomEvent& event) override;
+  /// The game's check of every remote call before any handler sees it. `admit` refuses a call
+  /// the game does not know or one of the wrong shape (and logs why); `unheard` is told of an
+  /// admitted call that no handler took. Without a gate every call is delivered and an unheard
+  /// one is a warning.
+  struct RemoteCallGate {
+    std::function<bool(const RemoteCall&)> admit;
+    std::function<void(const RemoteCall&)> unheard;
+  };
+  void setRemoteCallGate(RemoteCallGate gate) { callGate_ = std::move(gate); }
 
   /// Tells bulk simulation when `owner`'s per-frame update next needs a frame of its own (a
   /// timer crossing a threshold): `due` returns that time in seconds of the clock, or +inf.
@@ -118,6 +127,7 @@ class Scene : public RoomReceiver {
     EventHandler fn;
   };
   std::unordered_map<std::string, std::vector<CallRoute>> callRoutes_;
+  RemoteCallGate callGate_;
   std::vector<EventRoute> eventRoutes_;
   struct DueHint {
     std::weak_ptr<Behaviour> owner;

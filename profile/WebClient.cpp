@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "engine/profile_headers.hpp"
 #include "engine/scene.hpp"
 #include "engine/web.hpp"
+#include "profile/profileHeaders.hpp"
 
 namespace emberkin {
 
@@ -31,7 +31,7 @@ ek::Task WebClient::getSequence(std::string url, WebClientCallback callback) {
   auto reply = std::make_shared<Reply>();
   std::weak_ptr<Reply> slot = reply;
   ctx().web().get(
-      url, ek::kProfileHeaders,
+      url, emberkin::kProfileHeaders,
       [slot](std::string body) {
         if (auto r = slot.lock()) {
           r->body = std::move(body);
@@ -46,7 +46,7 @@ ek::Task WebClient::getSequence(std::string url, WebClientCallback callback) {
 
 ek::Task WebClient::postSequence(std::string url, std::vector<ek::FormField> form) {
   // The web service reports nothing about a POST, which is all the game needs of it.
-  ctx().web().postForm(std::move(url), ek::kProfileHeaders, std::move(form));
+  ctx().web().postForm(std::move(url), emberkin::kProfileHeaders, std::move(form));
   co_return;
 }
 

@@ -79,7 +79,9 @@ ek::Task countDown::killGodIE(std::string deadGodTag) {
     co_await doWinAnim(PlayerExpManager::kWinExp);
 }
 
-void countDown::matchTimeRegister() { matchend::registerMatchTime(ctx().prefs(), matchTime); }
+void countDown::matchTimeRegister() {
+  matchend::registerMatchTime(ctx().prefs(), static_cast<float>(matchTime_));
+}
 
 void countDown::RestartGame() { ctx().requestReload(); }
 

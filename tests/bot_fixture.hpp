@@ -79,7 +79,7 @@ struct BotBoard : matchtest::Match {
       for (auto& slot : obj(holder).children())
         for (auto& c : slot->children()) c->destroy();
     scene().flush();
-    clock().timer = 10000;  // no time-out while a case runs, unless the case sets one
+    clock().setTimer(10000);  // no time-out while a case runs, unless the case sets one
     st().roundNum = 1;
     st().noofTaunts_A = st().noofTaunts_B = 0;
     st().blockDraw_A = st().blockDraw_B = 0;

@@ -85,7 +85,7 @@ struct Board : matchtest::Match {
       for (auto& slot : obj(holder).children())
         for (auto& c : slot->children()) c->destroy();
     scene().flush();
-    clock().timer = 10000;  // no turn change while a case runs
+    clock().setTimer(10000);  // no turn change while a case runs
     st().roundNum = 1;
     st().noofTaunts_A = st().noofTaunts_B = 0;
     st().blockDraw_A = st().blockDraw_B = 0;

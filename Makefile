@@ -28,7 +28,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 play: build
-	$(BUILD)/emberkin --quick-match bot
+	bash scripts/play-local $(BUILD) --quick-match bot
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done

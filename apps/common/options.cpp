@@ -20,7 +20,14 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   app.add_option("--autopilot", o.autopilot, "let a side play itself: A")
       ->check(CLI::IsMember({"A"}));
   app.add_option("--assets", o.assetsDir, "the folder with the game's text resources");
-  app.add_option("--profile-host", o.profileHost, "the profile server, e.g. http://127.0.0.1:8095");
+  app.add_option("--profile-host", o.profileHost,
+                 "the profile server, e.g. http://127.0.0.1:8095 (default: the stored "
+                 "\"ProfileHost\", else the local server)")
+      ->envname("EMBERKIN_PROFILE_HOST");
+  app.add_option("--picture-host", o.pictureHost,
+                 "where profile pictures come from (default: the stored \"PictureHost\", else "
+                 "the profile server)")
+      ->envname("EMBERKIN_PICTURE_HOST");
   app.add_flag("--verbose", o.verbose, "echo the game's log to standard error");
   app.add_option("--web-reply-limit", o.webReplyLimit,
                  "the most a reply of the profile or picture server may hold once decompressed, "

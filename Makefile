@@ -1,6 +1,7 @@
-# Thin wrapper over CMake: `make play` runs the game, `make test` builds and runs every test,
-# `make sanitize` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# `make fuzz` builds the fuzz targets with clang and runs each briefly on its corpus.
+# Thin wrapper over CMake: `make play` runs the game (and a local relay and profile server), `make test` builds and
+# runs every test, `make sanitize` runs them again built by clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer, `make fuzz` builds the fuzz targets with clang and runs each
+# briefly on its corpus.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -27,14 +28,15 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The game with a relay and a profile server on loopback, both stopped when the game ends.
 play: build
-	bash scripts/play-local $(BUILD) --quick-match bot
+	bash scripts/with-local-relay $(BUILD) bash scripts/with-local-profile-server $(BUILD) $(BUILD)/emberkin --quick-match bot
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
 sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMBERKIN_SANITIZE=ON >/dev/null
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMBERKIN_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 	bash scripts/sanitize-matches $(ASAN_BUILD)/emberkin-sim $(SANITIZE_MATCHES) $(JOBS)

@@ -69,6 +69,8 @@ inline constexpr TextKey AvailableCard{"AvailableCard", "", ""};  // the cards o
 inline constexpr TextKey Bgsound{"Bgsound", "", "On"};    // "On" or "Off"
 inline constexpr TextKey Sfxsound{"Sfxsound", "", "On"};  // "On" or "Off"
 inline constexpr TextKey Tutorial{"Tutorial", "", "On"};  // "On" = offer the tutorial at start
+// "HOST:PORT" of the relay of human matches; "" = the --relay flag, EMBERKIN_RELAY or the local one
+inline constexpr TextKey RelayAddress{"RelayAddress", "", ""};
 
 // --- the random opponent shown as the disguised bot ---
 inline constexpr TextKey RnOpponentName{"RnOpponentName", "", ""};
@@ -81,10 +83,10 @@ inline constexpr TextKey versionReset{"1.6vReset", "", ""};
 inline constexpr const char* versionResetDone = "false";
 
 // Every key, for dumps and tests.
-inline constexpr std::array<TextKey, 15> allTextKeys{
-    playername,     fbid,         LoginMode,   PlayerExp,   MyDeck,
-    AvailableCard,  Bgsound,      Sfxsound,    Tutorial,    RnOpponentName,
-    RnOpponentId,   versionReset, AccessToken, ProfileHost, PictureHost};
+inline constexpr std::array<TextKey, 16> allTextKeys{
+    playername,   fbid,        LoginMode,   PlayerExp,    MyDeck,         AvailableCard,
+    Bgsound,      Sfxsound,    Tutorial,    RelayAddress, RnOpponentName, RnOpponentId,
+    versionReset, AccessToken, ProfileHost, PictureHost};
 inline constexpr std::array<IntKey, 14> allIntKeys{level,
                                                    pLevel,
                                                    Wins,

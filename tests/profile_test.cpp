@@ -114,10 +114,10 @@ TEST(PrefsKeys, EveryKeyIsDistinctAndSpelledAsPlayersStoresHoldIt) {
   for (const auto& k : pk::allTextKeys) names.insert(k.name);
   for (const auto& k : pk::allIntKeys) names.insert(k.name);
   EXPECT_EQ(names.size(), pk::allTextKeys.size() + pk::allIntKeys.size());
-  EXPECT_EQ(names.size(), 29u);  // with the session and the two server hosts
+  EXPECT_EQ(names.size(), 30u);  // with the session and the two server hosts
   for (const char* exact :
        {"HighestDamageRecieved", "1.6vReset", "PvPMatches", "fbid", "playername", "LoginMode",
-        "PlayerExp", "Sfxsound", "Bgsound", "RnOpponentLevel"})
+        "PlayerExp", "Sfxsound", "Bgsound", "RnOpponentLevel", "RelayAddress"})
     EXPECT_EQ(names.count(exact), 1u) << exact;
 }
 

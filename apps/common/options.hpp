@@ -18,6 +18,7 @@ struct Options {
   std::string assetsDir;
   std::string profileHost;  // e.g. http://127.0.0.1:8095; "" = stored or default
   std::string pictureHost;  // "" = the profile host
+  std::string relay;  // "HOST:PORT" of the relay; empty = EMBERKIN_RELAY, the stored one, local
   bool verbose = false;  // echo the log to stderr
   // The most bytes one reply of the profile or picture server may hold once decompressed.
   uint64_t webReplyLimit = ek::kDefaultMaxReplyBytes;

@@ -26,7 +26,8 @@ std::unique_ptr<ek::Client> makeWindowClient(const Options& o) {
       std::make_unique<ek::SqlitePrefs>(o.prefsPath.empty() ? ek::defaultPrefsPath() : o.prefsPath);
   services.web = makeWebService(o);
   services.audio = std::make_unique<ek::sdl::SdlAudio>(gameSoundBank());
-  auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settingsFrom(o));
+  ek::ClientSettings settings = settingsFrom(o, *services.prefs);
+  auto ctx = std::make_unique<ek::ClientContext>(std::move(services), std::move(settings));
   if (o.seed) ctx->random.reseed(*o.seed);
   ctx->log.echo = o.verbose;
   return std::make_unique<ek::Client>(std::move(ctx), buildGameScene);

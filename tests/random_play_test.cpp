@@ -106,10 +106,9 @@ class RandomPlayer {
       }
       EXPECT_GE(s["taunts"].get<int>(), 0) << where;
       EXPECT_LE(s["taunts"].get<int>(), 8) << where;
-      if (checkStateHand) {
-        EXPECT_LE(s["handCount"].get<int>(), 6) << where;
-        EXPECT_EQ(s["handCount"].get<int>(), hand.cards) << where;
-      }
+      EXPECT_LE(s["handCount"].get<int>(), 6) << where;
+      EXPECT_EQ(s["handCount"].get<int>(), hand.cards) << where;
+      EXPECT_EQ(s["hand"].size(), 6u) << where;
     }
     // The moment a match ends, the side named the winner is the one whose god stands.
     if (ended && !lastEnded_ && st["winner"].is_string()) {
@@ -120,9 +119,6 @@ class RandomPlayer {
     lastRound_ = round;
     lastEnded_ = ended;
   }
-
-  // Also hold the automation's "state" to the hand the board holds.
-  bool checkStateHand = true;
 
   bool quit() const { return automation_->quitRequested(); }
 
@@ -214,9 +210,8 @@ class RandomPlayer {
 
 class RandomPlay : public ::testing::TestWithParam<uint64_t> {};
 
-void playCarelessly(uint64_t seed, bool checkStateHand) {
+void playCarelessly(uint64_t seed) {
   RandomPlayer player(seed);
-  player.checkStateHand = checkStateHand;
   player.checkBoard("the start of the match");
   constexpr int kMoves = 2500;
   for (int i = 0; i < kMoves && !player.quit(); ++i) {
@@ -227,20 +222,13 @@ void playCarelessly(uint64_t seed, bool checkStateHand) {
   }
 }
 
-TEST_P(RandomPlay, BoardRulesHoldUnderThousandsOfCarelessMoves) {
-  playCarelessly(GetParam(), false);
-}
-
-// The state command still counts a spell card in flight as a card in its caster's hand (a
-// seventh entry, the card's face, for about two seconds after each bot spell), so this stays
-// off until it counts the hand slots only.
-TEST_P(RandomPlay, StateCountsTheHandTheBoardHolds) { playCarelessly(GetParam(), true); }
+TEST_P(RandomPlay, BoardRulesHoldUnderThousandsOfCarelessMoves) { playCarelessly(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlay, ::testing::Values(1, 2, 3, 4, 6));
 
 // Seeds whose play still meets a known fault: a spell's stat display outlives the unit it shows
 // a change on when that unit dies within the display's second, and the display then reaches for
 // the destroyed card. Run them with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, RandomPlay, ::testing::Values(5, 7, 17));
+INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, RandomPlay, ::testing::Values(17, 30));
 
 }  // namespace

@@ -224,11 +224,8 @@ void playCarelessly(uint64_t seed) {
 
 TEST_P(RandomPlay, BoardRulesHoldUnderThousandsOfCarelessMoves) { playCarelessly(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlay, ::testing::Values(1, 2, 3, 4, 6));
-
-// Seeds whose play still meets a known fault: a spell's stat display outlives the unit it shows
-// a change on when that unit dies within the display's second, and the display then reaches for
-// the destroyed card. Run them with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, RandomPlay, ::testing::Values(17, 30));
+// Seeds 5, 7, 17 and 30 once caught a stat-change display reaching for a unit that died within
+// its second.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlay, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 17, 30));
 
 }  // namespace

@@ -45,7 +45,8 @@ class PointerInput {
   float dragThreshold = 6.f;
 
  private:
-  void notify(GameObject* obj, const std::function<void(Behaviour&)>& fn);
+  template <class Fn>
+  void notify(GameObject* obj, const Fn& fn);
   Scene& scene_;
   Vec2 pos_{}, downPos_{};
   bool down_ = false, dragging_ = false;

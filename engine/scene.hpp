@@ -71,8 +71,20 @@ class Scene : public RoomReceiver {
   /// The earliest moment a sequence, tween or due hint needs a frame; +inf when nothing waits.
   double nextDueTime();
 
-  /// Runs fn, logging a MissingObject or other exception instead of letting it escape.
-  bool guarded(const char* what, const Behaviour* b, const std::function<void()>& fn);
+  /// Runs fn, logging a MissingObject or other exception instead of letting it escape; false
+  /// when it threw. (A template, so that the many small steps it wraps cost no std::function.)
+  template <class Fn>
+  bool guarded(const char* what, const Behaviour* b, Fn&& fn) {
+    try {
+      fn();
+      return true;
+    } catch (const std::exception& e) {
+      logFailure(what, b, e.what());
+    } catch (...) {
+      logFailure(what, nullptr, nullptr);
+    }
+    return false;
+  }
 
   /// Something moved in the tree (an object added, moved, reordered or removed); name lookups
   /// made before it are looked up again. (De)activation needs no new lookup: a remembered
@@ -85,6 +97,8 @@ class Scene : public RoomReceiver {
   size_t behaviourCount() const { return liveBehaviours_; }
 
  private:
+  /// The error line of a guarded step that threw (`why` null for an unknown exception).
+  void logFailure(const char* what, const Behaviour* b, const char* why);
   void destroyMark(GameObject& obj);
   void removeNow(GameObject& obj);
 
@@ -107,6 +121,9 @@ class Scene : public RoomReceiver {
   mutable std::unordered_map<std::string, Found> activeFinds_, anyFinds_;
   uint64_t generation_ = 0;
   std::vector<Behaviour*> registry_;
+  // The registered behaviours whose update does something, in registration order: the frame
+  // loop walks only these. Holes left by removals close at the flush, as in registry_.
+  std::vector<Behaviour*> updaters_;
   std::vector<std::weak_ptr<Behaviour>> awaitingStart_;
   size_t liveBehaviours_ = 0;
   bool registryHoles_ = false;

@@ -11,13 +11,13 @@
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
-#include "match/saturating.hpp"
 #include "match/cardSpawnManager1.hpp"
 #include "match/countDown.hpp"
 #include "match/deckShuffle.hpp"
 #include "match/deckString.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchSeams.hpp"
+#include "match/saturating.hpp"
 
 namespace emberkin {
 
@@ -145,8 +145,8 @@ std::optional<std::string> NetworkManager1::whyNoBotMatchCanBeDealt() const {
           .size();
   if (fit < static_cast<size_t>(deckSize))
     return "the bot's deck needs " + std::to_string(deckSize) + " cards unlocked at level " +
-           std::to_string(level) + " that fit the class allowances; only " +
-           std::to_string(fit) + " fit";
+           std::to_string(level) + " that fit the class allowances; only " + std::to_string(fit) +
+           " fit";
   return std::nullopt;
 }
 

@@ -144,10 +144,4 @@ ek::Task DeckBuilder::pulse(ek::Ref<ek::GameObject> counter) {
   scene().tweens().scaleTo(counter.deref(), {1.f, 1.f}, 0.5f);
 }
 
-void DeckBuilder::resetAllowances() {
-  limitofTaunts = limitofSpellDmg = limitofSpecialCards = limitofHeroCards = deckClassLimit;
-  for (auto* t : {&heroCardTxt, &tauntCardTxt, &specialCardTxt, &spellCardTxt})
-    if (*t) labelText(*t) = "0";
-}
-
 }  // namespace emberkin

@@ -51,8 +51,6 @@ class DeckBuilder : public ek::BehaviourT<DeckBuilder> {
   /// Shows the count of deck class `type` ("hero", "taunt", "special", "spell") for the
   /// remaining allowance `numb`, with a short pulse; any other type changes nothing.
   void maxCardAnim(const std::string& type, int32_t numb);
-  /// Resets the four allowances to 3 and the counter labels to "0" (the builder opening).
-  void resetAllowances();
 
  private:
   int32_t* allowanceFor(const std::string& cardClass);

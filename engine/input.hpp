@@ -32,7 +32,6 @@ class PointerInput {
   GameObject* hovered() const { return hitTest(pos_); }
   /// The touch that pressed: see down().
   int touchId() const { return touchId_; }
-  bool isDown() const { return down_; }
   bool dragging() const { return dragging_; }
   GameObject* pressed() const { return pressed_.get(); }
   /// Keys pressed since the last frame ended ("back" is Escape in the window).

@@ -217,7 +217,6 @@ void Scene::registerBehaviour(Behaviour& b) {
     updaters_.push_back(&b);
   }
   if (!b.started_) awaitingStart_.push_back({b.weak_from_this(), &b});
-  ++liveBehaviours_;
 }
 
 void Scene::unregisterBehaviour(Behaviour& b) {
@@ -227,7 +226,6 @@ void Scene::unregisterBehaviour(Behaviour& b) {
   if (b.updateIndex_ >= 0) updaters_[static_cast<size_t>(b.updateIndex_)] = nullptr;
   b.updateIndex_ = -1;
   registryHoles_ = true;
-  --liveBehaviours_;
 }
 
 void Scene::logFailure(const char* what, const Behaviour* b, const char* why) {
@@ -310,18 +308,23 @@ void Scene::onRoomEvent(Behaviour& owner, EventHandler fn) {
 }
 
 void Scene::onRemoteCall(const RemoteCall& call) {
-  auto it = callRoutes_.find(call.method);
-  if (it == callRoutes_.end()) {
+  if (callGate_.admit && !callGate_.admit(call)) return;
+  size_t heard = 0;
+  if (auto it = callRoutes_.find(call.method); it != callRoutes_.end()) {
+    auto routes = it->second;  // a handler may register more
+    for (auto& r : routes) {
+      auto owner = r.owner.lock();
+      if (!owner || owner->removed_) continue;
+      ++heard;
+      guarded(call.method.c_str(), owner.get(), [&] { r.fn(call); });
+    }
+    std::erase_if(it->second, [](const CallRoute& r) { return r.owner.expired(); });
+  }
+  if (heard > 0) return;
+  if (callGate_.unheard)
+    callGate_.unheard(call);
+  else
     ctx_.log.warning("remote call '" + call.method + "' has no receiver");
-    return;
-  }
-  auto routes = it->second;  // a handler may register more
-  for (auto& r : routes) {
-    auto owner = r.owner.lock();
-    if (!owner || owner->removed_) continue;
-    guarded(call.method.c_str(), owner.get(), [&] { r.fn(call); });
-  }
-  std::erase_if(it->second, [](const CallRoute& r) { return r.owner.expired(); });
 }
 
 void Scene::onRoomEvent(const RoomEvent& event) {

@@ -63,6 +63,15 @@ class Scene : public RoomReceiver {
   void onRoomEvent(Behaviour& owner, EventHandler fn);
   void onRemoteCall(const RemoteCall& call) override;
   void onRoomEvent(const RoomEvent& event) override;
+  /// The game's check of every remote call before any handler sees it. `admit` refuses a call
+  /// the game does not know or one of the wrong shape (and logs why); `unheard` is told of an
+  /// admitted call that no handler took. Without a gate every call is delivered and an unheard
+  /// one is a warning.
+  struct RemoteCallGate {
+    std::function<bool(const RemoteCall&)> admit;
+    std::function<void(const RemoteCall&)> unheard;
+  };
+  void setRemoteCallGate(RemoteCallGate gate) { callGate_ = std::move(gate); }
 
   /// Tells bulk simulation when `owner`'s per-frame update next needs a frame of its own (a
   /// timer crossing a threshold, or time() while it has a step a frame to make): `due` returns
@@ -94,7 +103,6 @@ class Scene : public RoomReceiver {
   // --- engine internals ---
   void registerBehaviour(Behaviour& b);
   void unregisterBehaviour(Behaviour& b);
-  size_t behaviourCount() const { return liveBehaviours_; }
 
  private:
   /// The error line of a guarded step that threw (`why` null for an unknown exception).
@@ -130,7 +138,6 @@ class Scene : public RoomReceiver {
   };
   std::vector<Waiting> awaitingStart_;
   std::vector<Waiting> startedThisFrame_;  // the list being walked, kept for its storage
-  size_t liveBehaviours_ = 0;
   bool registryHoles_ = false;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<std::weak_ptr<Behaviour>> behaviourRemovals_;
@@ -143,6 +150,7 @@ class Scene : public RoomReceiver {
     EventHandler fn;
   };
   std::unordered_map<std::string, std::vector<CallRoute>> callRoutes_;
+  RemoteCallGate callGate_;
   std::vector<EventRoute> eventRoutes_;
   struct DueHint {
     std::weak_ptr<Behaviour> owner;

@@ -9,11 +9,11 @@
 #include "engine/log.hpp"
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
-#include "match/saturating.hpp"
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchSeams.hpp"
 #include "match/ruleTerms.hpp"
+#include "match/saturating.hpp"
 #include "rules/markColors.hpp"
 
 namespace emberkin {
@@ -119,7 +119,8 @@ void ShaderManager::checkIfIHaveManaToDeploy() {
     log().warning("checkIfIHaveManaToDeploy on '" + gameObject().name + "': " + e.what());
     return;
   }
-  if (isMyRound() && saturatingSub(roundMana, myMana) >= 0) stateMark(gameObject(), true, &marks::playable);
+  if (isMyRound() && saturatingSub(roundMana, myMana) >= 0)
+    stateMark(gameObject(), true, &marks::playable);
 }
 
 void ShaderManager::canIPlayThisRound() {

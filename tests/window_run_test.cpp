@@ -9,6 +9,16 @@
 #include "engine/scene.hpp"
 #include "tests/window_fixture.hpp"
 
+// GCC says so with __SANITIZE_ADDRESS__, clang only through __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EMBERKIN_HAS_ASAN 1
+#endif
+#endif
+#ifndef EMBERKIN_HAS_ASAN
+#define EMBERKIN_HAS_ASAN 0
+#endif
+
 namespace {
 
 struct FrameCounter : ek::BehaviourT<FrameCounter> {
@@ -73,7 +83,7 @@ TEST(WindowRun, StopsAfterTheAskedTimeAndWhenTheWindowCloses) {
 // SDL's off-screen driver with a GL renderer reports vsync, yet presenting returns at once, as
 // a minimised window or a driver with vsync forced off does: the loop must hold its own cap.
 TEST(WindowRun, HoldsTheFrameCapWhenARendererClaimsVsyncWithoutWaiting) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || EMBERKIN_HAS_ASAN
   GTEST_SKIP() << "the system's GL driver leaks at exit, which LeakSanitizer would report";
 #endif
   setenv("SDL_VIDEODRIVER", "offscreen", 1);

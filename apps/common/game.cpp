@@ -2,7 +2,14 @@
 
 #include "apps/common/Autopilot.hpp"
 
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/common/automation.hpp"
+
 #include "deckbuilding/GenerateRandomDeck.hpp"
+#include "deckbuilding/deckBuilderScreen.hpp"
 #include "engine/prefs.hpp"
 #include "engine/scene.hpp"
 #include "engine/web.hpp"
@@ -38,8 +45,33 @@ std::unique_ptr<ek::Client> makeTestClient(uint64_t seed) {
   return std::make_unique<ek::Client>(std::move(ctx), buildGameScene);
 }
 
+bool openScreen(ek::Client& client, const std::string& screen) {
+  if (screen == "deck") return openDeckBuilder(client.scene());
+  client.ctx().log.error("no screen '" + screen + "' to open");
+  return false;
+}
+
+void addOpenCommand(Automation& automation, ek::Client& client) {
+  automation.add("open", [&client](const Automation::Json& a) {
+    if (!a.contains("screen") || !a["screen"].is_string())
+      throw std::runtime_error("open needs \"screen\" (a text)");
+    const std::string screen = a["screen"].get<std::string>();
+    if (!openScreen(client, screen))
+      throw std::runtime_error("the screen '" + screen + "' cannot be opened now (see the log)");
+    return Automation::Json{{"screen", screen}};
+  });
+}
+
 void applyStartOptions(ek::Client& client, const Options& o) {
-  if (o.quickMatch != "bot") return;
+  if (o.quickMatch != "bot") {
+    if (!o.screen.empty()) {
+      client.frame(1.0 / 60.0);  // the menu's start steps first (the level display)
+      openScreen(client, o.screen);
+    }
+    // The autopilot waits for a match, however it starts.
+    if (o.autopilot == "A") client.scene().create("Autopilot").add<Autopilot>();
+    return;
+  }
   // Play before the menus: a player without a deck gets a random one, then the bot match starts.
   // One frame first, as the menu would have had: the scene's start steps (the version check,
   // the experience display, the sound settings) run before the match begins.

@@ -13,6 +13,7 @@ struct Options {
   std::optional<uint64_t> seed;
   std::string quickMatch;  // "bot": straight into a bot match
   std::string autopilot;   // "A": side A plays itself
+  std::string screen;      // "deck": open the deck builder at start
   std::string assetsDir;
   std::string profileHost;
   bool verbose = false;  // echo the log to stderr

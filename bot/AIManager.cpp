@@ -11,7 +11,7 @@
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchStatics.hpp"
-#include "rules/ruleTerms.hpp"
+#include "match/ruleTerms.hpp"
 
 namespace emberkin {
 

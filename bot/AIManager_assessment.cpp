@@ -12,7 +12,7 @@
 #include "cards/cardKeywords.hpp"
 #include "engine/context.hpp"
 #include "match/matchStatics.hpp"
-#include "rules/ruleTerms.hpp"
+#include "match/ruleTerms.hpp"
 
 namespace emberkin {
 

@@ -7,7 +7,7 @@
 #include "bot/botReads.hpp"
 #include "cards/cardKeywords.hpp"
 #include "match/matchStatics.hpp"
-#include "rules/ruleTerms.hpp"
+#include "match/ruleTerms.hpp"
 
 namespace emberkin {
 

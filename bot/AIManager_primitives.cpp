@@ -12,10 +12,10 @@
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/matchStatics.hpp"
+#include "match/ruleTerms.hpp"
 #include "rules/DroponBB.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
 #include "rules/SpellCardMechanics.hpp"
-#include "rules/ruleTerms.hpp"
 
 namespace emberkin {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/prefs.hpp"
 #include "engine/web.hpp"
@@ -47,6 +48,22 @@ void Client::advance(double seconds, double step) {
   if (rest > 1e-9) frame(rest);
 }
 
+long Client::framesUntilDue(double due, double step, long limit) const {
+  // Nothing waits: the longest frame allowed (an infinite time has no frame count).
+  if (!(due < std::numeric_limits<double>::infinity())) return limit;
+  const Clock& clock = ctx_->clock;
+  auto dueAfter = [&](long k) {
+    return Clock::dueAt(due, clock.after(static_cast<double>(k) * step));
+  };
+  // A guess from the distance, then corrected with the very test the frames will apply, so
+  // the frame chosen is the first one that a run of every frame finds due.
+  const double guess = std::ceil((due - clock.now()) / step);
+  long k = guess <= 1 ? 1 : guess >= static_cast<double>(limit) ? limit : static_cast<long>(guess);
+  while (k > 1 && dueAfter(k - 1)) --k;
+  while (k < limit && !dueAfter(k)) ++k;
+  return k;
+}
+
 void Client::advanceFast(double seconds, double step, double maxStep) {
   if (step <= 0) step = 1.0 / 60.0;
   const long maxFrames = std::max(1L, static_cast<long>(maxStep / step + 1e-9));
@@ -54,14 +71,13 @@ void Client::advanceFast(double seconds, double step, double maxStep) {
   long done = 0;
   while (done < total) {
     if (!scene_) load();
-    // The frame in which the next due moment is first reached on the step grid.
-    const double due = scene_->nextDueTime() - ctx_->clock.now();
-    long frames = due <= step ? 1 : static_cast<long>(std::ceil(due / step - 1e-6));
-    frames = std::clamp(frames, 1L, std::min(maxFrames, total - done));
+    const long frames =
+        framesUntilDue(scene_->nextDueTime(), step, std::min(maxFrames, total - done));
     frame(static_cast<double>(frames) * step);
     done += frames;
   }
   const double rest = seconds - static_cast<double>(total) * step;
   if (rest > 1e-9) frame(rest);
 }
+
 }  // namespace ek

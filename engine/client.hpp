@@ -31,14 +31,36 @@ class Client {
   /// is shorter when needed).
   void advance(double seconds, double step = 1.0 / 60.0);
   /// Like advance, but skips the frames in which nothing is due, for bulk simulation. Frames
-  /// still fall on the grid of `step` seconds, so every wait, tween end and timer threshold is
-  /// met in the same frame as a run of advance(seconds, step); a frame covers at most maxStep.
+  /// still fall on the grid of `step` seconds, and the frame chosen is the first one in which
+  /// a run of advance(seconds, step) would find something due; a frame covers at most maxStep.
+  ///
+  /// Skipping frames: the rule every behaviour keeps, so that a skipped frame cannot change
+  /// the result. A frame is skipped when nothing asked for it; a behaviour asks by what it
+  /// registers with the scene:
+  ///  - a sequence's wait (co_await wait / nextFrame) and a tween's delayed start and end are
+  ///    due by themselves;
+  ///  - a per-frame update that acts when a time is reached (the turn clock's time-out)
+  ///    registers that time with Scene::addDueHint;
+  ///  - a per-frame update that changes the state a step a frame, or takes several frames to
+  ///    settle, registers "due now" (the hint returns time()) for as long as it has steps left:
+  ///    the hand's gap closing one slot a frame, the hit-badge watchdog noticing a showing;
+  ///  - a per-frame update that settles in one run (running it again changes nothing) needs no
+  ///    hint, as long as what it derives is read by sequences or later frames, not by another
+  ///    update earlier in the same frame.
+  /// Elapsed time is measured from the clock (a deadline or a start time, compared with
+  /// Clock::due), never summed from deltaTime(): frames cut the time differently when some are
+  /// skipped. A tween's values between its start and end are for looks: a rule reads where a
+  /// tween lands (its end, onComplete), not where it is in a frame that might not have run.
+  /// A hint may come early (the frame runs and changes nothing), never late.
   void advanceFast(double seconds, double step = 1.0 / 60.0, double maxStep = 1.0);
 
   /// Called at the start of every frame, after the clock moved (timers that need no scene).
   std::function<void()> beforeFrame;
 
  private:
+  /// How many frames of `step` reach the clock time `due` (at least 1, at most `limit`).
+  long framesUntilDue(double due, double step, long limit) const;
+
   std::unique_ptr<ClientContext> ctx_;
   SceneBuilder builder_;
   std::unique_ptr<Scene> scene_;

@@ -1,5 +1,10 @@
 #pragma once
 // The client's virtual clock. Game code reads time and the frame's delta only from here.
+//
+// Every elapsed time in the game is measured from now(): a deadline or a start time is kept
+// as a clock time, and what is left or gone is its difference with now(). Summing frame
+// deltas instead would make the result depend on how the time was cut into frames, and bulk
+// simulation cuts it differently (see Client::advanceFast).
 #include <cmath>
 #include <cstdint>
 
@@ -9,24 +14,36 @@ class Clock {
  public:
   /// Seconds of virtual time since the client started.
   double now() const { return now_; }
-  /// Length of the current frame in seconds.
+  /// Length of the current frame in seconds (for looks only: never sum it into a time).
   float deltaTime() const { return dt_; }
   uint64_t frame() const { return frame_; }
   /// Starts a new frame `dt` seconds after the last one (dt below 0 counts as 0).
   void advance(double dt) {
     if (dt < 0) dt = 0;
-    now_ += dt;
-    // Frames of fixed steps land on the 1/60 s grid; summed steps would drift off it by
-    // rounding, and one jump of thirty steps would drift differently from thirty single
-    // steps. Snapping makes a time on the grid the same number whichever way it was reached,
-    // so waits that fall due together keep their order in every run.
-    const double ticks = now_ * kGridPerSecond;
-    const double nearest = std::round(ticks);
-    if (std::abs(ticks - nearest) < 1e-6) now_ = nearest / kGridPerSecond;
+    now_ = after(dt);
     dt_ = static_cast<float>(dt);
     ++frame_;
   }
+  /// The time a frame of `dt` seconds starting now would show: frames of fixed steps land on
+  /// the 1/60 s grid; summed steps would drift off it by rounding, and one jump of thirty steps
+  /// would drift differently from thirty single steps. Snapping makes a time on the grid the
+  /// same number whichever way it was reached, so waits that fall due together keep their
+  /// order in every run.
+  double after(double dt) const {
+    const double t = now_ + (dt < 0 ? 0 : dt);
+    const double ticks = t * kGridPerSecond;
+    const double nearest = std::round(ticks);
+    return std::abs(ticks - nearest) < 1e-6 ? nearest / kGridPerSecond : t;
+  }
+  /// Whether a moment `at` is due at clock time `t`: the one rule for every wait, tween end
+  /// and due hint, so that bulk simulation picks exactly the frame a run of every frame meets.
+  /// The slack absorbs the rounding of a time computed as a start plus a duration.
+  static bool dueAt(double at, double t) { return at <= t + kDueSlack; }
+  /// Whether `at` is due now.
+  bool due(double at) const { return dueAt(at, now_); }
+
   static constexpr double kGridPerSecond = 60.0;
+  static constexpr double kDueSlack = 1e-7;
 
  private:
   double now_ = 0;

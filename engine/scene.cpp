@@ -266,7 +266,7 @@ void Scene::frame() {
     }
   }
   scheduler_.runDue();
-  tweens_.advance(ctx_.clock.deltaTime());
+  tweens_.advance();
   input_.endFrame();
   flush();
 }
@@ -276,7 +276,7 @@ void Scene::addDueHint(Behaviour& owner, std::function<double()> due) {
 }
 
 double Scene::nextDueTime() {
-  double t = std::min(scheduler_.nextDueTime(), ctx_.clock.now() + tweens_.nextEnd());
+  double t = std::min(scheduler_.nextDueTime(), tweens_.nextDue());
   std::erase_if(dueHints_, [](const DueHint& h) { return h.owner.expired(); });
   for (auto& h : dueHints_) {
     auto owner = h.owner.lock();

@@ -65,7 +65,8 @@ class Scene : public RoomReceiver {
   void onRoomEvent(const RoomEvent& event) override;
 
   /// Tells bulk simulation when `owner`'s per-frame update next needs a frame of its own (a
-  /// timer crossing a threshold): `due` returns that time in seconds of the clock, or +inf.
+  /// timer crossing a threshold, or time() while it has a step a frame to make): `due` returns
+  /// that time in seconds of the clock, or +inf. The rule is at Client::advanceFast.
   void addDueHint(Behaviour& owner, std::function<double()> due);
   /// The earliest moment a sequence, tween or due hint needs a frame; +inf when nothing waits.
   double nextDueTime();

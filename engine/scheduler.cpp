@@ -10,12 +10,6 @@
 
 namespace ek {
 
-namespace {
-// A wait is due when the clock has reached its time, allowing for the rounding of summed
-// frame steps (sixty steps of 1/60 s must count as one second).
-constexpr double kDueSlack = 1e-7;
-}  // namespace
-
 Scheduler::~Scheduler() = default;
 
 double Scheduler::now() const { return clock_.now(); }
@@ -83,11 +77,10 @@ void Scheduler::resume(const std::shared_ptr<SequenceState>& s) {
 }
 
 void Scheduler::runDue() {
-  const double t = clock_.now() + kDueSlack;
   // Frame waits registered during this pass resume next frame.
   auto frameWaiters = std::move(nextFrame_);
   nextFrame_.clear();
-  while (!timed_.empty() && timed_.top().at <= t) {
+  while (!timed_.empty() && clock_.due(timed_.top().at)) {
     auto w = timed_.top().s;
     timed_.pop();
     if (auto s = w.lock()) resume(s);

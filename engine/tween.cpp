@@ -65,18 +65,18 @@ void TweenManager::add(GameObject& obj, TweenKind kind, Vec2 to, float duration,
       ++it;
     }
   }
+  const double startsAt = clock_.now() + std::max(0.f, opt.delay);
   Tween t{obj.ref(),
           &obj,
           kind,
           current(obj, kind),
           to,
-          std::max(0.f, duration),
-          0.f,
-          std::max(0.f, opt.delay),
+          startsAt,
+          startsAt + std::max(0.f, duration),
           opt.ease,
           opt.includeChildren,
           false,
-          clock_.now(),
+          kind == TweenKind::Shake ? random_->next() : 0,
           std::move(opt.onComplete)};
   tweens_.push_back(std::move(t));
 }
@@ -108,7 +108,7 @@ void TweenManager::fadeTo(GameObject& obj, float alpha, float d, TweenOptions op
   add(obj, TweenKind::Alpha, {alpha, 0}, d, std::move(opt));
 }
 
-void TweenManager::apply(Tween& t, float p) {
+void TweenManager::apply(Tween& t, float p, double now) {
   GameObject* o = t.target.get();
   if (!o) return;
   const float e = eased(t.ease, p);
@@ -126,14 +126,17 @@ void TweenManager::apply(Tween& t, float p) {
         o->position = t.from;
       } else {
         const float fall = 1 - p;  // the shake dies down towards its end
-        o->position = t.from + Vec2{random_->rangeFloat(-1, 1) * t.to.x * fall,
-                                    random_->rangeFloat(-1, 1) * t.to.y * fall};
+        Random jiggle(t.shakeSeed ^
+                      static_cast<uint64_t>(std::llround(now * Clock::kGridPerSecond)));
+        o->position = t.from + Vec2{jiggle.rangeFloat(-1, 1) * t.to.x * fall,
+                                    jiggle.rangeFloat(-1, 1) * t.to.y * fall};
       }
       break;
   }
 }
 
-void TweenManager::advance(float dt) {
+void TweenManager::advance() {
+  const double now = clock_.now();
   std::vector<std::function<void()>> done;
   for (auto it = tweens_.begin(); it != tweens_.end();) {
     Tween& t = *it;
@@ -142,25 +145,19 @@ void TweenManager::advance(float dt) {
       it = tweens_.erase(it);
       continue;
     }
-    // Only the part of the frame after the tween was made counts: a frame that covered a long
-    // stretch (bulk simulation) must not run a tween made at its end.
-    float step = std::min(dt, static_cast<float>(std::max(0.0, clock_.now() - t.createdAt)));
-    if (t.delay > 0) {
-      t.delay -= step;
-      if (t.delay > 1e-6f) {
-        ++it;
-        continue;
-      }
-      step = -t.delay;  // the rest of the frame after the delay runs the tween
-      t.delay = 0;
+    if (!clock_.due(t.startsAt)) {
+      ++it;
+      continue;
     }
     if (!t.started) {
       t.started = true;
       t.from = current(*o, t.kind);
     }
-    t.elapsed += step;
-    const bool finished = t.duration <= 0 || t.elapsed >= t.duration - 1e-6f;
-    apply(t, finished ? 1.f : t.elapsed / t.duration);
+    const bool finished = clock_.due(t.endsAt);
+    const double duration = t.endsAt - t.startsAt;
+    apply(t,
+          finished ? 1.f : static_cast<float>(std::clamp((now - t.startsAt) / duration, 0.0, 1.0)),
+          now);
     if (finished) {
       if (t.onComplete) done.push_back(std::move(t.onComplete));
       it = tweens_.erase(it);
@@ -179,10 +176,10 @@ bool TweenManager::isTweening(const GameObject& obj) const {
   return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.key == &obj; });
 }
 
-double TweenManager::nextEnd() const {
+double TweenManager::nextDue() const {
   double best = std::numeric_limits<double>::infinity();
-  for (auto& t : tweens_)
-    best = std::min(best, static_cast<double>(t.delay + t.duration - t.elapsed));
+  // A delayed tween's start is due too: it takes its start value when it begins.
+  for (auto& t : tweens_) best = std::min(best, t.started ? t.endsAt : t.startsAt);
   return best;
 }
 

@@ -2,6 +2,8 @@
 // Tweens change an object's visual state over time: move, scale, rotate, shake and alpha fade.
 // Every tween lands exactly on its end value when its duration has passed. A new tween of the
 // same kind on the same object replaces the running one. Destroying an object stops its tweens.
+// A tween's start and end are clock times and its progress is read from the clock, so a frame
+// that covers a long stretch lands a tween exactly where many short frames would.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,7 +31,8 @@ struct TweenOptions {
 class TweenManager {
  public:
   /// Shakes draw from their own stream, seeded from `seed`: how many frames a shake lasts must
-  /// never change what the game's own random choices come out as.
+  /// never change what the game's own random choices come out as. A shake's offset is a
+  /// function of its own draw and the clock's tick, so skipped frames change no later shake.
   explicit TweenManager(const Clock& clock, uint64_t seed);
   ~TweenManager();
   /// Moves the object's local position to `to`.
@@ -44,13 +47,14 @@ class TweenManager {
   /// Fades the sprite, label and texture alpha (of the subtree unless told otherwise) to `alpha`.
   void fadeTo(GameObject& obj, float alpha, float duration, TweenOptions opt = {});
 
-  /// Advances every tween by dt seconds; completion callbacks run after the values land.
-  void advance(float dt);
+  /// Sets every tween to its value at the clock's time; completion callbacks run after the
+  /// values land.
+  void advance();
   void stopAll(const GameObject& obj);
   bool isTweening(const GameObject& obj) const;
   size_t count() const { return tweens_.size(); }
-  /// Seconds until the next tween ends; +inf when none.
-  double nextEnd() const;
+  /// The clock time at which the next tween starts after its delay or ends; +inf when none.
+  double nextDue() const;
 
  private:
   struct Tween {
@@ -58,15 +62,15 @@ class TweenManager {
     const GameObject* key;
     TweenKind kind;
     Vec2 from, to;
-    float duration, elapsed, delay;
+    double startsAt, endsAt;  // clock times: made now, it runs after its delay
     Ease ease;
     bool includeChildren;
     bool started;
-    double createdAt;  // a tween made during a frame starts running with the next one
+    uint64_t shakeSeed;
     std::function<void()> onComplete;
   };
   void add(GameObject& obj, TweenKind kind, Vec2 to, float duration, TweenOptions&& opt);
-  void apply(Tween& t, float progress);
+  void apply(Tween& t, float progress, double now);
   Vec2 current(GameObject& obj, TweenKind kind) const;
 
   const Clock& clock_;

@@ -1,17 +1,19 @@
 #include "match/NetworkManager1.hpp"
 
-#include "shell/MusicSource.hpp"
-#include "shell/soundNames.hpp"
-
 #include <charconv>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "cards/cardStats.hpp"
+#include "cards/catalogue.hpp"
+#include "cards/deckClass.hpp"
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/cardSpawnManager1.hpp"
 #include "match/countDown.hpp"
+#include "match/deckShuffle.hpp"
 #include "match/deckString.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchSeams.hpp"
@@ -121,11 +123,36 @@ void NetworkManager1::registerRemoteCalls() {
 
 int32_t NetworkManager1::localPlayerLevel() const { return labelNumber(refplayerLevel.deref()); }
 
-bool NetworkManager1::BotMatchFind() {
-  // A deck that cannot be dealt stops the match before anything is counted or shown.
+std::optional<std::string> NetworkManager1::whyNoBotMatchCanBeDealt() const {
   auto deck = checkDeckString(ctx().prefs().getString(std::string(names::prefMyDeck)));
-  if (!deck) {
-    log().error("BotMatchFind: the stored deck cannot be played: " + deck.error().message);
+  if (!deck) return "the stored deck cannot be played: " + deck.error().message;
+  // The bot's deck is drawn at random later; whether twelve cards fit the allowances at the
+  // player's level does not depend on the draw, so it is known now.
+  std::optional<std::filesystem::path> dir;
+  if (!ctx().settings.assetsDir.empty()) dir = ctx().settings.assetsDir;
+  auto catalogue = loadCatalogue(dir);
+  if (!catalogue) return "the bot's deck cannot be built: " + catalogue.error().message;
+  int32_t level = 0;
+  try {
+    level = localPlayerLevel();
+  } catch (const std::exception& e) {
+    return std::string("the player's level cannot be read: ") + e.what();
+  }
+  const size_t fit =
+      chooseUnderAllowances(catalogue.value(), unlockedCards(catalogue.value(), level),
+                            static_cast<size_t>(deckSize))
+          .size();
+  if (fit < static_cast<size_t>(deckSize))
+    return "the bot's deck needs " + std::to_string(deckSize) + " cards unlocked at level " +
+           std::to_string(level) + " that fit the class allowances; only " +
+           std::to_string(fit) + " fit";
+  return std::nullopt;
+}
+
+bool NetworkManager1::BotMatchFind() {
+  // A match that cannot be dealt stops before anything is counted, shown or set ticking.
+  if (auto why = whyNoBotMatchCanBeDealt()) {
+    log().error("BotMatchFind: " + *why);
     return false;
   }
   NetworkManager1Statics& f = flags();
@@ -197,15 +224,14 @@ void NetworkManager1::SpawnGameObjects() {
 
 void NetworkManager1::switchToBoardMusic() {
   // The music sources obey the music setting; a scene without them only has the audio service.
-  ek::GameObject* boardBg =
-      scene().findIncludingInactive(std::string(soundnames::boardMusicObject));
-  ek::GameObject* menuBg = scene().findIncludingInactive(std::string(soundnames::menuMusicObject));
-  MusicSource* boardSource = boardBg ? boardBg->get<MusicSource>() : nullptr;
+  ek::GameObject* boardBg = scene().findIncludingInactive(std::string(names::boardMusicObject));
+  ek::GameObject* menuBg = scene().findIncludingInactive(std::string(names::menuMusicObject));
+  MusicSourceSeam* boardSource = boardBg ? boardBg->get<MusicSourceSeam>() : nullptr;
   if (!boardSource) {
     ctx().audio().playMusic(kBoardMusic);
     return;
   }
-  if (MusicSource* menuSource = menuBg ? menuBg->get<MusicSource>() : nullptr)
+  if (MusicSourceSeam* menuSource = menuBg ? menuBg->get<MusicSourceSeam>() : nullptr)
     menuSource->setSourceEnabled(false);
   boardSource->setSourceEnabled(true);
 }
@@ -246,6 +272,9 @@ void NetworkManager1::spawnTheGod(bool isTheMasterClient) {
     if (auto* d = darkScreen.get()) d->setActive(true);
     if (auto* b = board.get()) b->setActive(true);
     if (auto* l = loadingScreen.get()) l->setActive(false);
+    // The versus picture shown while another bot match is set up ends with the loading, or its
+    // level labels would stay on the board for the whole match.
+    if (auto* v = versusScreen.get()) v->setActive(false);
   }
   if (!f.isSinglePlayer)
     if (auto* g = god_RemoteA.get())
@@ -381,6 +410,12 @@ void NetworkManager1::spawnTheCard(bool isTheMasterClient) {
 }
 
 void NetworkManager1::RestartSinglePlayer() {
+  // Nothing is cleared for a match that cannot be dealt: the result screen stays with its way
+  // back to the menu, and the ended clock stays stopped.
+  if (auto why = whyNoBotMatchCanBeDealt()) {
+    log().error("RestartSinglePlayer: no new bot match: " + *why);
+    return;
+  }
   countDownStatics& s = ctx().statics<countDownStatics>();
   for (auto* slots : {&s.player1_refHand, &s.player1_refHandRemote, &s.player1_refBattlefield,
                       &s.player1_refBattlefieldRemote})
@@ -412,8 +447,7 @@ void NetworkManager1::RestartSinglePlayer() {
   if (auto* c = clockBehaviour())
     if (auto* screen = c->refSingleplayerEndScreen.get()) screen->setActive(false);
   if (auto* vs = versusScreen.get()) vs->setActive(true);
-  BotMatchFind();
-  startSequence(restartClockLater(), "restartClock");
+  if (BotMatchFind()) startSequence(restartClockLater(), "restartClock");
 }
 
 ek::Task NetworkManager1::restartClockLater() {

@@ -5,6 +5,7 @@
 // remote-call targets ("writeDeckA", "writeDeckB", "spawnTheGod", "playGodPlacementAnim",
 // "godStats", "spawnTheCard"); a bot match calls them directly.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/behaviour.hpp"
@@ -53,8 +54,13 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   void remap(const ek::CloneMap& m) override;
 
   /// Starts a bot match on this client. Refuses, logging the reason and changing nothing
-  /// stored, when "MyDeck" is not twelve well-formed card lines; returns whether it started.
+  /// stored or shown, when the match cannot be dealt (whyNoBotMatchCanBeDealt); returns
+  /// whether it started.
   bool BotMatchFind();
+  /// Why a bot match cannot be dealt now, or nothing when it can: "MyDeck" must be twelve
+  /// well-formed card lines, and the catalogue must offer twelve cards that fit the bot's class
+  /// allowances at the level the level label shows.
+  std::optional<std::string> whyNoBotMatchCanBeDealt() const;
   /// Creates this client's two spawners for a human match.
   void SpawnPlayers();
   /// Shows the board: dark screen and board on, match music on.
@@ -72,7 +78,8 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   void godStats(bool isTheMasterClient);
   void spawnTheCard(bool isTheMasterClient);
 
-  /// After a bot match: clears the board and starts another bot match without a reload.
+  /// After a bot match: clears the board and starts another bot match without a reload. When
+  /// no bot match can be dealt it logs why and changes nothing: the result screen stays.
   void RestartSinglePlayer();
 
   // --- leaving the board (NetworkManager1_end.cpp) ---

@@ -9,8 +9,8 @@
 #include "match/matchEnd.hpp"
 #include "match/matchEndNames.hpp"
 #include "match/matchNames.hpp"
+#include "match/matchSeams.hpp"
 #include "profile/prefsKeys.hpp"
-#include "rules/ruleSeams.hpp"
 
 namespace emberkin {
 

@@ -42,8 +42,9 @@ void countDown::awake() {
   // Bulk simulation skips idle frames; the turn's time-outs must still get their frame.
   scene().addDueHint(*this, [this] {
     if (flags().isTutorialMatch || gameEnded) return std::numeric_limits<double>::infinity();
-    if (isMyRound()) return time() + (timer - 1.0);
-    if (flags().isSinglePlayer) return time() + timer;
+    // The time-outs of update(): at most 1 s left in the own turn, below 0 in the bot's turn.
+    if (isMyRound()) return turnEndsAt_ - 1.0;
+    if (flags().isSinglePlayer) return turnEndsAt_;
     return std::numeric_limits<double>::infinity();
   });
   clockStart();
@@ -52,8 +53,8 @@ void countDown::awake() {
 void countDown::clockStart() {
   gameEnded = false;
   winnerSide.clear();
-  timer = kFirstTurnSeconds;
-  matchTime = 0;
+  setTimer(kFirstTurnSeconds);
+  setMatchTime(0);
   st().roundNum = 1;
   startSequence(firstRoundIndicator(), "firstRoundIndicator");
   fillSlotArrays();
@@ -116,20 +117,36 @@ void countDown::writeMana(int32_t round) {
   labelObjectOf(ref_Mana_RemoteB.deref()).label->text = refill->manaRemoteB;
 }
 
+void countDown::setTimer(double secondsLeft) {
+  timer_ = secondsLeft;
+  turnEndsAt_ = time() + secondsLeft;
+}
+
+void countDown::setMatchTime(double seconds) {
+  matchTime_ = seconds;
+  matchStartedAt_ = time() - seconds;
+}
+
+void countDown::onEnable() {
+  // An inactive clock gets no update, so its counts stood still; they run on from now.
+  setTimer(timer_);
+  setMatchTime(matchTime_);
+}
+
 void countDown::update() {
   if (!flags().isTutorialMatch && !gameEnded) {
     labelObjectOf(timerLabel.deref()).label->text =
-        std::to_string(static_cast<int>(std::trunc(timer)));
-    timer -= deltaTime();
-    if (timer < kTurnSeconds)
+        std::to_string(static_cast<int>(std::trunc(timer_)));
+    timer_ = turnEndsAt_ - time();
+    if (timer_ < kTurnSeconds)
       if (auto* rope = refRope.get(); rope && rope->sprite)
-        rope->sprite->fill = std::max(0.f, timer / kTurnSeconds);
-    if (timer <= 1 && isMyRound()) {
+        rope->sprite->fill = std::max(0.f, static_cast<float>(timer_ / kTurnSeconds));
+    if (timer_ <= 1 && isMyRound()) {
       postProfileCommand(*this, names::cmdOutOfTime);
       changeTurn();
     }
-    if (timer < 0 && flags().isSinglePlayer) changeTurnRPC();
-    matchTime += deltaTime();
+    if (timer_ < 0 && flags().isSinglePlayer) changeTurnRPC();
+    matchTime_ = time() - matchStartedAt_;
   }
   labelObjectOf(roundHolder.deref()).label->text = std::to_string(st().roundNum);
 }
@@ -177,7 +194,7 @@ void countDown::changeTurnRPC() {
   } else if (flags().isSinglePlayer) {
     if (auto* bot = dynamic_cast<BotTurnSeam*>(aim.get())) bot->checkAIMode();
   }
-  timer = kTurnSeconds;
+  setTimer(kTurnSeconds);
   writeMana(s.roundNum);
   checkManaForOtherCards();
 }

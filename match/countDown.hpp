@@ -22,9 +22,16 @@ class countDown : public ek::BehaviourT<countDown> {
   static constexpr float kFirstTurnSeconds = 35.f;
   static constexpr float kTurnSeconds = 30.f;
 
-  float timer = kFirstTurnSeconds;  // seconds left in the current turn
-  float matchTime = 0;              // seconds played in this match
-  bool gameEnded = false;           // set when a god dies; stops the clock
+  /// Seconds left in the current turn, as of this frame's count (it keeps falling below 0
+  /// while a remote turn change has not arrived).
+  double timer() const { return timer_; }
+  /// Sets the seconds left in the current turn; they run down from the clock's time now.
+  void setTimer(double secondsLeft);
+  /// Seconds played in this match, as of this frame's count.
+  double matchTime() const { return matchTime_; }
+  /// Sets the seconds played; the match time grows on from the clock's time now.
+  void setMatchTime(double seconds);
+  bool gameEnded = false;  // set when a god dies; stops the clock
   /// The side whose god survived ("A" or "B"), written by the match end; "" while it runs.
   std::string winnerSide;
   int32_t emptySlots_A = 0, emptySlots_B = 0, emptySlots_RemoteA = 0, emptySlots_RemoteB = 0;
@@ -62,6 +69,8 @@ class countDown : public ek::BehaviourT<countDown> {
 
   /// The clock start; also run again by a new bot match on the same scene.
   void awake() override;
+  /// Back from inactive: the turn timer and the match time go on from where they stood.
+  void onEnable() override;
   void update() override;
   void remap(const ek::CloneMap& m) override;
 
@@ -137,6 +146,12 @@ class countDown : public ek::BehaviourT<countDown> {
   void wakeOwnUnits(const std::vector<ek::Ref<ek::GameObject>>& slots);
   void hideMarkers(const std::vector<ek::Ref<ek::GameObject>>& slots, bool ignoreFailures);
   bool outOfTimeSentThisTurn_ = false;
+  // Both counts are read from the clock against a fixed moment, never summed from frame steps,
+  // so they are the same however the time was cut into frames. They stand still while the
+  // clock does not count (the tutorial, a finished match).
+  double timer_ = kFirstTurnSeconds, matchTime_ = 0;
+  double turnEndsAt_ = kFirstTurnSeconds;  // the clock time at which timer_ reaches 0
+  double matchStartedAt_ = 0;              // the clock time at which matchTime_ was 0
 
   // The end of a match.
   void remapEnd(const ek::CloneMap& m);

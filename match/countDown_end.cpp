@@ -10,8 +10,8 @@
 #include "match/matchEnd.hpp"
 #include "match/matchEndNames.hpp"
 #include "match/matchNames.hpp"
+#include "match/matchSeams.hpp"
 #include "profile/PlayerExpManager.hpp"
-#include "rules/ruleSeams.hpp"
 
 namespace emberkin {
 
@@ -79,7 +79,9 @@ ek::Task countDown::killGodIE(std::string deadGodTag) {
     co_await doWinAnim(PlayerExpManager::kWinExp);
 }
 
-void countDown::matchTimeRegister() { matchend::registerMatchTime(ctx().prefs(), matchTime); }
+void countDown::matchTimeRegister() {
+  matchend::registerMatchTime(ctx().prefs(), static_cast<float>(matchTime_));
+}
 
 void countDown::RestartGame() { ctx().requestReload(); }
 

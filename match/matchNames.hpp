@@ -49,6 +49,8 @@ inline constexpr std::string_view networkManager = "NetworkManager";
 inline constexpr std::string_view clock = "Clock";
 inline constexpr std::string_view roundHolder = "roundHolder";
 inline constexpr std::string_view soundManager = "SoundManager";
+inline constexpr std::string_view menuMusicObject = "MainMenuBg";  // holds the menu music source
+inline constexpr std::string_view boardMusicObject = "BoardBg";    // holds the board music source
 
 // God picture names.
 inline constexpr std::string_view god1 = "god1";

@@ -9,6 +9,11 @@
 // enables or removes them by their role. A dealt card is filled before it joins the board, so
 // every handler's creation step already sees the card's own values and tag.
 #include <string>
+#include <string_view>
+
+namespace ek {
+class Scene;
+}
 
 namespace emberkin {
 
@@ -74,6 +79,23 @@ class MatchSoundSeam {
   virtual void play_MyTurnSound() = 0;
 };
 
+/// The sound manager's sounds by operation name (on "SoundManager"), asked for by the match and
+/// the card rules alike.
+class RuleSoundSeam {
+ public:
+  virtual ~RuleSoundSeam() = default;
+  /// Plays the sound of the operation named `op` (rulenames::snd*, endnames::snd*).
+  virtual void playRuleSound(std::string_view op) = 0;
+};
+
+/// A looping music source (on "MainMenuBg" and "BoardBg"); the match switches the board's on.
+class MusicSourceSeam {
+ public:
+  virtual ~MusicSourceSeam() = default;
+  /// Switches the source on or off and starts or stops its track to match.
+  virtual void setSourceEnabled(bool on) = 0;
+};
+
 /// The play panel's deck preview (playPanelDeck).
 class PlayPanelDeckSeam {
  public:
@@ -82,4 +104,11 @@ class PlayPanelDeckSeam {
   virtual void GenerateMyDeck(const std::string& deck) = 0;
 };
 
+namespace seams {
+
+/// Asks the sound manager for the sound of operation `op`; nothing when no sound manager is on
+/// the board.
+void ruleSound(ek::Scene& scene, std::string_view op);
+
+}  // namespace seams
 }  // namespace emberkin

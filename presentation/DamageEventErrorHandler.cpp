@@ -1,8 +1,18 @@
 #include "presentation/DamageEventErrorHandler.hpp"
 
+#include <limits>
+
 #include "engine/object.hpp"
+#include "engine/scene.hpp"
 
 namespace emberkin {
+
+void DamageEventErrorHandler::awake() {
+  timer = 0;
+  scene().addDueHint(*this, [this] {
+    return timer == 0 || timer > kHideAt ? time() : std::numeric_limits<double>::infinity();
+  });
+}
 
 void DamageEventErrorHandler::update() {
   if (timer == 0) {

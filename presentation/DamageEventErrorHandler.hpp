@@ -13,7 +13,9 @@ class DamageEventErrorHandler : public ek::BehaviourT<DamageEventErrorHandler> {
 
   float timer = 0;  // counts whole seconds
 
-  void awake() override { timer = 0; }
+  /// Also tells bulk simulation that the watchdog's next step is due at once while its count is
+  /// 0 or past the hide: those steps run in the frames straight after a showing.
+  void awake() override;
   /// While the badge is shown: a count of 0 starts the hide sequence, one above 4 goes back to 0.
   void update() override;
   /// A badge hidden by its own sequence before the watchdog's stops the watchdog's sequence

@@ -2,8 +2,7 @@
 
 #include "cards/cardStats.hpp"
 #include "engine/log.hpp"
-#include "rules/ShaderManager.hpp"
-#include "rules/ruleNames.hpp"
+#include "presentation/presentationNames.hpp"
 
 namespace emberkin {
 
@@ -63,8 +62,8 @@ constexpr std::array<Follow, P::kPartCount - P::kTableParts> kFollows{{
 constexpr std::array<std::string_view, P::kProfileCount> kProfileNames{
     "depthOnBB",          "liftCard",        "zoomCardDepth",
     "pickUpCardFromGrid", "beforeDropDepth", "afterDropDepth"};
-static_assert(kProfileNames[P::OnBB] == rulenames::depthOnBB &&
-              kProfileNames[P::Lift] == rulenames::liftCard);
+static_assert(kProfileNames[P::OnBB] == presnames::depthOnBB &&
+              kProfileNames[P::Lift] == presnames::liftCard);
 
 }  // namespace
 
@@ -143,13 +142,13 @@ void DepthManager::fillFromRecord() {
       {TauntIcon, &cs->tauntIcon}};
   for (auto [part, r] : fromRecord)
     if (!ref(part)) ref(part) = *r;
-  if (const auto* marks = gameObject().get<ShaderManager>()) {
-    const std::pair<Part, const ek::Ref<ek::GameObject>*> fromMarks[] = {
-        {SleepMark, &marks->refToSleep},
-        {GreenArrow1, &marks->refGreen1Arrow},
-        {GreenArrow2, &marks->refGreen2Arrow},
-        {RedArrow1, &marks->refRed1Arrow},
-        {RedArrow2, &marks->refRed2Arrow}};
+  if (const auto* marks = gameObject().get<MoveMarksSeam>()) {
+    const MoveMarksSeam::MarkParts m = marks->markParts();
+    const std::pair<Part, const ek::Ref<ek::GameObject>*> fromMarks[] = {{SleepMark, &m.sleep},
+                                                                         {GreenArrow1, &m.green1},
+                                                                         {GreenArrow2, &m.green2},
+                                                                         {RedArrow1, &m.red1},
+                                                                         {RedArrow2, &m.red2}};
     for (auto [part, r] : fromMarks)
       if (!ref(part)) ref(part) = *r;
   }

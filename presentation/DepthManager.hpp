@@ -8,7 +8,7 @@
 #include "engine/behaviour.hpp"
 #include "engine/object.hpp"
 #include "match/matchSeams.hpp"
-#include "rules/ruleSeams.hpp"
+#include "presentation/presentationSeams.hpp"
 
 namespace emberkin {
 

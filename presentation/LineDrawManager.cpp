@@ -6,7 +6,7 @@
 #include "engine/log.hpp"
 #include "engine/scene.hpp"
 #include "match/NetworkManager1.hpp"
-#include "rules/ruleTerms.hpp"
+#include "match/ruleTerms.hpp"
 
 namespace emberkin {
 

@@ -6,8 +6,8 @@
 
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
-#include "rules/ShaderManager.hpp"
-#include "rules/ruleTerms.hpp"
+#include "match/ruleTerms.hpp"
+#include "presentation/presentationSeams.hpp"
 
 namespace emberkin {
 
@@ -220,7 +220,7 @@ void UIDragDropItem1::OnDragDropRelease(ek::GameObject* surface) {
 
 void UIDragDropItem1::OnDragDropEnd() {
   if (ek::GameObject* from = gameObject().parent()) {
-    if (auto* marks = from->getInChildren<ShaderManager>()) {
+    if (auto* marks = from->getInChildren<MoveMarksSeam>()) {
       try {
         marks->loseTargets();
       } catch (const std::exception& e) {

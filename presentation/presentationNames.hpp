@@ -8,6 +8,10 @@ namespace emberkin::presnames {
 // The attack indicator template a unit drags toward its target.
 inline constexpr std::string_view attackIndicator = "AttackIndicator";
 
+// The depth profiles the card rules ask a card's depth handler for.
+inline constexpr std::string_view depthOnBB = "depthOnBB";
+inline constexpr std::string_view liftCard = "liftCard";
+
 // Slot hints: the key on a card's fourth child and the hint a slot writes for it.
 inline constexpr std::string_view keyTaunt = "Taunt";
 inline constexpr std::string_view keyClone = "Clone";

@@ -6,7 +6,7 @@
 #include "engine/scene.hpp"
 #include "engine/tween.hpp"
 #include "match/matchNames.hpp"
-#include "rules/ruleTerms.hpp"
+#include "match/ruleTerms.hpp"
 
 namespace emberkin {
 

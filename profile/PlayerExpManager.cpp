@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "profile/decimalText.hpp"
 #include "profile/levelRule.hpp"
@@ -31,23 +32,26 @@ void PlayerExpManager::start() {
 
   ek::Prefs& prefs = ctx().prefs();
   const std::string stored = prefkeys::get(prefs, prefkeys::PlayerExp);
+  std::optional<int32_t> points;
   if (stored.empty()) {
+    // No profile yet: it starts at 0 points, level 1.
     prefkeys::set(prefs, prefkeys::PlayerExp, prefkeys::PlayerExp.emptyBecomes);
-    playerLevel(ctx()) = 1;
-    spriteOf(refToExpSprite, "refToExpSprite").fill = 0.f;
-    ShowPlayExp(0);
-    return;
+    points = 0;
+  } else {
+    points = parseDecimalInt(stored);
   }
-  auto points = parseDecimalInt(stored);
   if (!points) {
     log().warning("PlayerExp '" + stored + "' is not a whole number; showing 0 points");
     points = 0;
   }
-  // A quick view by thousands until the login flow draws the level rule's result.
-  const int32_t p = *points;
-  labelOf(refToPlayerExp, "refToPlayerExp").text = std::to_string(p / 1000);
-  labelOf(refToNextLevelExp, "refToNextLevelExp").text = std::to_string(1000 - p % 1000);
-  spriteOf(refToExpSprite, "refToExpSprite").fill = barFill(static_cast<float>(p % 1000) / 1000.f);
+  // The level label is what the match, the random deck and the menus read the level from, so
+  // it shows the level rule's result from the first frame (a view by thousands would read "0"
+  // below 1000 points and lock every card).
+  const LevelProgress lp = levelProgress(*points);
+  ShowPlayExp(*points);
+  const int64_t reached = std::max<int64_t>(*points, lp.levelStart);
+  labelOf(refToNextLevelExp, "refToNextLevelExp").text =
+      std::to_string(int64_t{lp.levelStart} + lp.levelSize - reached);
 }
 
 void PlayerExpManager::ShowPlayExp(int32_t points) {

@@ -39,8 +39,9 @@ class PlayerExpManager : public ek::BehaviourT<PlayerExpManager> {
   void awake() override;
 
   // The display's start: stores "0" into an empty "PlayerExp" and shows level 1; otherwise
-  // shows points / 1000 and the rest of the thousand. A stored value that is not a decimal
-  // integer is logged and shown as 0, and left as it is in the store.
+  // shows the level rule's level and bar for the stored points (as ShowPlayExp) and the points
+  // missing to the next level. A stored value that is not a decimal integer is logged and
+  // shown as 0, and left as it is in the store.
   void start() override;
 
   // Shows the level and bar of the level rule for `points` and sets playerLevel. Throws

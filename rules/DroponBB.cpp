@@ -10,13 +10,13 @@
 #include "match/boardHelpers.hpp"
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
+#include "match/ruleTerms.hpp"
 #include "presentation/Deck_Arranger.hpp"
 #include "rules/ShaderManager.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
 #include "rules/boardEffects.hpp"
 #include "rules/ruleNames.hpp"
 #include "rules/ruleSeams.hpp"
-#include "rules/ruleTerms.hpp"
 
 namespace emberkin {
 

@@ -12,8 +12,8 @@
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchSeams.hpp"
+#include "match/ruleTerms.hpp"
 #include "rules/markColors.hpp"
-#include "rules/ruleTerms.hpp"
 
 namespace emberkin {
 

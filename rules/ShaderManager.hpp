@@ -18,13 +18,16 @@
 #include "engine/behaviour.hpp"
 #include "engine/object.hpp"
 #include "match/matchSeams.hpp"
+#include "presentation/presentationSeams.hpp"
 
 namespace emberkin {
 
 class cardStats;
 class countDown;
 
-class ShaderManager : public ek::BehaviourT<ShaderManager>, public HighlightSeam {
+class ShaderManager : public ek::BehaviourT<ShaderManager>,
+                      public HighlightSeam,
+                      public MoveMarksSeam {
  public:
   static constexpr const char* kTypeName = "ShaderManager";
 
@@ -70,7 +73,11 @@ class ShaderManager : public ek::BehaviourT<ShaderManager>, public HighlightSeam
   void showMyAllies();
   /// Hides the state, death and taunt marks of every enemy and the state marks of every local
   /// unit, then asks the turn clock to refresh the battlefield marks.
-  void loseTargets();
+  void loseTargets() override;
+  /// The sleep mark and the four arrows, for the depth handler.
+  MarkParts markParts() const override {
+    return {refToSleep, refGreen1Arrow, refGreen2Arrow, refRed1Arrow, refRed2Arrow};
+  }
   /// Removes the card's depth handler; nothing when it has none.
   void DropDepthManager();
 

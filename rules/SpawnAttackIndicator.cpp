@@ -10,6 +10,7 @@
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/matchNames.hpp"
+#include "match/ruleTerms.hpp"
 #include "presentation/attackIndicator.hpp"
 #include "profile/prefsKeys.hpp"
 #include "rules/DroponBB.hpp"
@@ -17,7 +18,6 @@
 #include "rules/boardEffects.hpp"
 #include "rules/ruleNames.hpp"
 #include "rules/ruleSeams.hpp"
-#include "rules/ruleTerms.hpp"
 
 namespace emberkin {
 

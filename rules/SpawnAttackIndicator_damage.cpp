@@ -10,13 +10,13 @@
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/matchNames.hpp"
+#include "match/ruleTerms.hpp"
 #include "profile/prefsKeys.hpp"
 #include "rules/ShaderManager.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
 #include "rules/boardEffects.hpp"
 #include "rules/ruleNames.hpp"
 #include "rules/ruleSeams.hpp"
-#include "rules/ruleTerms.hpp"
 
 namespace emberkin {
 

@@ -10,11 +10,11 @@
 #include "match/boardHelpers.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchStatics.hpp"
+#include "match/ruleTerms.hpp"
 #include "rules/ShaderManager.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
 #include "rules/ruleNames.hpp"
 #include "rules/ruleSeams.hpp"
-#include "rules/ruleTerms.hpp"
 
 namespace emberkin {
 

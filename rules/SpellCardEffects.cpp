@@ -13,13 +13,13 @@
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/matchNames.hpp"
+#include "match/ruleTerms.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
 #include "rules/SpellCardMechanics.hpp"
 #include "rules/SpellIconFlight.hpp"
 #include "rules/boardEffects.hpp"
 #include "rules/ruleNames.hpp"
 #include "rules/ruleSeams.hpp"
-#include "rules/ruleTerms.hpp"
 #include "rules/spellNames.hpp"
 
 namespace emberkin {

@@ -15,13 +15,13 @@
 #include "match/boardHelpers.hpp"
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
+#include "match/ruleTerms.hpp"
 #include "profile/prefsKeys.hpp"
 #include "rules/ShaderManager.hpp"
 #include "rules/SpellIconFlight.hpp"
 #include "rules/boardEffects.hpp"
 #include "rules/ruleNames.hpp"
 #include "rules/ruleSeams.hpp"
-#include "rules/ruleTerms.hpp"
 #include "rules/spellNames.hpp"
 
 namespace emberkin {

@@ -13,12 +13,12 @@
 #include "engine/tween.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/matchNames.hpp"
+#include "match/ruleTerms.hpp"
 #include "rules/ShaderManager.hpp"
 #include "rules/SpellCardMechanics.hpp"
 #include "rules/boardEffects.hpp"
 #include "rules/ruleNames.hpp"
 #include "rules/ruleSeams.hpp"
-#include "rules/ruleTerms.hpp"
 #include "rules/spellNames.hpp"
 
 namespace emberkin {

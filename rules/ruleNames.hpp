@@ -4,6 +4,8 @@
 // The other client, the tutorial and the sound manager compare these exactly.
 #include <string_view>
 
+#include "presentation/presentationNames.hpp"
+
 namespace emberkin::rulenames {
 
 // --- remote calls sent by placement, attacks and deploy skills (replayed by the other client)
@@ -53,8 +55,8 @@ inline constexpr std::string_view sndTaunt = "play_tauntSound";
 inline constexpr std::string_view sndCardJoker = "play_CardJokerSound";
 
 // --- depth profiles of a card (the depth handler's operations)
-inline constexpr std::string_view depthOnBB = "depthOnBB";
-inline constexpr std::string_view liftCard = "liftCard";
+inline constexpr std::string_view depthOnBB = presnames::depthOnBB;
+inline constexpr std::string_view liftCard = presnames::liftCard;
 
 // --- effect templates a card's landing, a hit and a death show
 inline constexpr std::string_view fxPlacement = "CardPlacementEffect";

@@ -32,14 +32,6 @@ void tutorialStep(ek::Scene& scene, std::string_view step) {
     t->tutorialStep(step);
 }
 
-void ruleSound(ek::Scene& scene, std::string_view op) {
-  if (auto* s = seamOn<RuleSoundSeam>(named(scene, names::soundManager))) s->playRuleSound(op);
-}
-
-void depthProfile(ek::GameObject& card, std::string_view profile) {
-  if (auto* d = seamOn<DepthProfileSeam>(&card)) d->applyDepthProfile(profile);
-}
-
 void killGod(ek::Scene& scene, ek::GameObject& god) {
   // The turn clock ends the match (match/countDown_end.cpp); a board without one only logs.
   ek::GameObject* clock = named(scene, names::clock);

@@ -149,16 +149,14 @@ void buildMatchEnd(ek::Scene& scene, ek::GameObject& root, const BoardParts& b, 
   cd.tutorialScreenEnd = tutorial.ref();
 
   // The back key's question; leaving is the same way back as the result screen's.
+  // A dialog is a whole screen: its picture veils the board and draws the panel in its middle,
+  // and its touch area keeps the board from being played under the question.
   ek::GameObject& quit = screen(group, "QuitScreen", "dialog");
-  quit.sprite->size = {520, 260};
-  quit.touch->size = {520, 260};
   sp::label(quit, "Text", {0, -60}, "Leave the match?", 30, kScreenDepth + 5);
   exitButton(quit, "QuitConfirm", {-120, 60}, "Leave", MatchExitControl::Way::RestartGame, nm);
   button<HideTargetControl>(quit, "QuitCancel", {120, 60}, "Stay").target = quit.ref();
 
   ek::GameObject& disconnect = screen(group, "DisconnectDialog", "dialog");
-  disconnect.sprite->size = {520, 260};
-  disconnect.touch->size = {520, 260};
   sp::label(disconnect, "Text", {0, -60}, "The match was disconnected", 28, kScreenDepth + 5);
   exitButton(disconnect, "DisconnectButton", {0, 60}, "Menu",
              MatchExitControl::Way::AfterDisconnect, nm);

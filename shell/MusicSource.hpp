@@ -5,10 +5,11 @@
 #include <string>
 
 #include "engine/behaviour.hpp"
+#include "match/matchSeams.hpp"
 
 namespace emberkin {
 
-class MusicSource : public ek::BehaviourT<MusicSource> {
+class MusicSource : public ek::BehaviourT<MusicSource>, public MusicSourceSeam {
  public:
   static constexpr const char* kTypeName = "MusicSource";
 
@@ -17,7 +18,7 @@ class MusicSource : public ek::BehaviourT<MusicSource> {
   /// Whether the source is switched on (shown or not).
   bool sourceEnabled() const { return on_; }
   /// Switches the source on or off and starts or stops its track to match.
-  void setSourceEnabled(bool on);
+  void setSourceEnabled(bool on) override;
   /// Whether the source is switched on and its object shown, so its track should sound.
   bool audible() const;
 

@@ -10,7 +10,6 @@
 #include "engine/behaviour.hpp"
 #include "engine/object.hpp"
 #include "match/matchSeams.hpp"
-#include "rules/ruleSeams.hpp"
 
 namespace ek {
 class ClientContext;

@@ -4,12 +4,15 @@
 // and the stored values of the two toggles. Compared exactly.
 #include <string_view>
 
+#include "match/matchNames.hpp"
+
 namespace emberkin::soundnames {
 
 // --- objects
 inline constexpr std::string_view soundManagerObject = "SoundManager";
-inline constexpr std::string_view menuMusicObject = "MainMenuBg";  // holds the menu music source
-inline constexpr std::string_view boardMusicObject = "BoardBg";    // holds the board music source
+// The music sources' holders, which the match looks up by these names too.
+inline constexpr std::string_view menuMusicObject = names::menuMusicObject;
+inline constexpr std::string_view boardMusicObject = names::boardMusicObject;
 inline constexpr std::string_view settingsPanel = "SettingsPanel";
 inline constexpr std::string_view musicToggle = "MusicToggle";
 inline constexpr std::string_view effectsToggle = "EffectsToggle";

@@ -11,8 +11,8 @@
 #include "engine/scene.hpp"
 #include "match/cardRoles.hpp"
 #include "match/matchNames.hpp"
+#include "match/ruleTerms.hpp"
 #include "rules/DroponBB.hpp"
-#include "rules/ruleTerms.hpp"
 
 namespace boardtest {
 

@@ -14,11 +14,11 @@
 #include "cards/cardStats.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/matchSeams.hpp"
+#include "match/ruleTerms.hpp"
 #include "rules/DroponBB.hpp"
 #include "rules/ShaderManager.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
 #include "rules/SpellCardMechanics.hpp"
-#include "rules/ruleTerms.hpp"
 #include "scene/cardTemplate.hpp"
 #include "tests/board_cards.hpp"
 #include "tests/match_fixture.hpp"
@@ -79,7 +79,7 @@ struct BotBoard : matchtest::Match {
       for (auto& slot : obj(holder).children())
         for (auto& c : slot->children()) c->destroy();
     scene().flush();
-    clock().timer = 10000;  // no time-out while a case runs, unless the case sets one
+    clock().setTimer(10000);  // no time-out while a case runs, unless the case sets one
     st().roundNum = 1;
     st().noofTaunts_A = st().noofTaunts_B = 0;
     st().blockDraw_A = st().blockDraw_B = 0;

@@ -93,7 +93,7 @@ TEST(BotTurn, AChainStopsWhenTheClockEndsItsTurn) {
     b.startBotTurn();
     b.st().blockDraw_B = 6;  // the bot draws nothing at round 3, so its hand is only these cards
     // Slow units are placed at 1, 2, 3, ... s; the clock runs out at 2.5 s.
-    b.clock().timer = 2.5f;
+    b.clock().setTimer(2.5f);
     b.advance(2.6);
     ASSERT_EQ(b.st().roundNum, 3) << c.what << ": the clock ended the bot's turn";
     EXPECT_EQ(inHand(), 4) << c.what;
@@ -106,11 +106,11 @@ TEST(BotTurn, AChainStopsWhenTheClockEndsItsTurn) {
       EXPECT_NEAR(secondsUntilRoundChanges(b, 29), 12.0, 0.06) << c.what;
       EXPECT_EQ(b.st().roundNum, 5) << c.what;
       EXPECT_EQ(inHand(), 0) << c.what;
-      b.clock().timer = 10000;
+      b.clock().setTimer(10000);
       b.advance(20);
       EXPECT_EQ(b.st().roundNum, 5) << c.what << ": no second chain ended the player's turn";
     } else {
-      b.clock().timer = 10000;
+      b.clock().setTimer(10000);
       b.advance(30);
       EXPECT_EQ(b.st().roundNum, 3)
           << c.what << ": the stopped chain did not end the player's turn";
@@ -194,7 +194,7 @@ TEST(BotTurn, ABoardItCannotReadLeavesTheTurnToTheClock) {
   EXPECT_EQ(b.bot().plan(), AIManager::Plan::None);
   EXPECT_EQ(b.errorLines(), 1) << "the assessment's failure is logged once";
   // The clock's turn change went on to the end: the timer was reset for the bot's turn.
-  EXPECT_FLOAT_EQ(b.clock().timer, 30.f);
+  EXPECT_FLOAT_EQ(b.clock().timer(), 30.f);
   b.advance(31);
   EXPECT_EQ(b.st().roundNum, 3) << "the clock ended the turn on time";
 }

@@ -195,23 +195,24 @@ TEST(EngineSequence, OneSeedGivesTheSameLogTwice) {
 }
 
 namespace {
-// A turn timer counted down in the per-frame update, as the match's clock does, with a hint so
-// bulk simulation gives it a frame when it runs out.
+// A turn timer checked in the per-frame update, as the match's clock does: it keeps the clock
+// time at which the turn ends and tells bulk simulation, so a run that skips frames still
+// gives the update the frame in which the time runs out.
 struct TurnTimer : BehaviourT<TurnTimer> {
   static constexpr const char* kTypeName = "TurnTimer";
-  float timer = 3.f;
+  double endsAt = 3.0;
   int turns = 0;
   void awake() override {
-    scene().addDueHint(*this, [this] { return time() + timer; });
+    endsAt = time() + 3.0;
+    scene().addDueHint(*this, [this] { return endsAt; });
     startSequence(ticks());
   }
   void update() override {
-    timer -= deltaTime();
-    if (timer < 0) {
+    if (time() > endsAt) {
       ++turns;
       log().info("turn " + std::to_string(turns) + " at " +
                  std::to_string(std::lround(time() * 60)));
-      timer = 3.f;
+      endsAt = time() + 3.0;
     }
   }
   Task ticks() {

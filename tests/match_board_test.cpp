@@ -187,3 +187,29 @@ TEST(MatchBoard, WakeUpsLetUnitsActUnlessPutToSleep) {
       << "placed bot cards still show their back here";
   EXPECT_TRUE(st["sides"]["A"]["battlefield"][0].is_null());
 }
+
+// A bot's spell leaves its hand slot for the hand holder itself and flies from there for a
+// while; the state summary lists the hand's six slots all along and never counts the spell.
+TEST(MatchBoard, TheStateSummaryCountsOnlyHandSlotsWhileABotSpellFlies) {
+  int flightsSeen = 0;
+  for (uint64_t seed : {7u, 8u, 9u, 10u}) {
+    Match m(seed);
+    m.start();
+    ek::GameObject& botHand = m.obj(names::handRemoteA);
+    for (int frame = 0; frame < 60 * 240 && flightsSeen < 3; ++frame) {
+      m.advance(1.0 / 60);
+      if (botHand.childCount() <= static_cast<size_t>(names::handSlots)) continue;
+      ++flightsSeen;
+      const nlohmann::json hand = matchState(m.scene())["sides"]["B"];
+      ASSERT_EQ(hand["hand"].size(), static_cast<size_t>(names::handSlots)) << hand.dump();
+      EXPECT_EQ(hand["handCount"], m.handCount(names::handRemoteA)) << hand.dump();
+      for (const auto& entry : hand["hand"])
+        EXPECT_TRUE(entry.is_null() || entry["faceDown"] == true)
+            << "the bot's hand shows only card backs: " << entry.dump();
+      // The rest of this flight looks the same; wait for the next one.
+      while (botHand.childCount() > static_cast<size_t>(names::handSlots)) m.advance(1.0 / 60);
+    }
+    if (flightsSeen >= 3) break;
+  }
+  EXPECT_GE(flightsSeen, 1) << "no seed had the bot cast a spell";
+}

@@ -50,7 +50,7 @@ TEST(MatchClock, ClockStartsAtFiveSecondsWithTheFirstTurnOfThirtyFive) {
   EXPECT_FALSE(m.obj(names::clock).activeSelf());
   m.advance(0.2);
   ASSERT_TRUE(m.obj(names::clock).activeSelf());
-  EXPECT_NEAR(m.clock().timer, 35.0 - 0.1, 0.05);
+  EXPECT_NEAR(m.clock().timer(), 35.0 - 0.1, 0.05);
   EXPECT_EQ(m.st().roundNum, 1);
   EXPECT_EQ(m.text(names::manaA), "1");
   EXPECT_EQ(m.text(names::manaRemoteA), "2");
@@ -94,7 +94,7 @@ TEST(MatchClock, TimeOutInThePlayersTurnChangesTheTurnAndSendsOneRequest) {
   m.advance(1.0);  // 39.5 s
   EXPECT_EQ(m.st().roundNum, 2);
   EXPECT_EQ(outOfTimeRequests(m.ctx()), 1);
-  EXPECT_NEAR(m.clock().timer, 30.0, 0.6);
+  EXPECT_NEAR(m.clock().timer(), 30.0, 0.6);
   EXPECT_FALSE(m.clock().isMyRound());
   EXPECT_EQ(m.obj("EndTurnLabel").label->text, "Enemy's\n Turn");
   // The bot's turn runs below 0 before the clock ends it, and sends nothing.
@@ -191,4 +191,52 @@ TEST(MatchClock, OddRoundsDealUpToThreeCardsToEachHand) {
   m.advance(4.0);
   EXPECT_EQ(m.handCount(names::handA), 6);
   EXPECT_FALSE(m.logHas("Card_Spawner"));
+}
+
+TEST(MatchClock, TheCountsAreTheSameHoweverTheTimeIsCutIntoFrames) {
+  // One match run frame by frame, the other skipping idle frames: at every look the turn
+  // timer, the match time and the round agree to the last digit, through turn changes.
+  Match slow(11), fast(11);
+  slow.start();
+  fast.start();
+  for (double stretch : {10.0, 27.5, 1.0, 31.25, 45.0, 60.0}) {
+    slow.advance(stretch);
+    fast.client->advanceFast(stretch);
+    ASSERT_EQ(fast.ctx().clock.now(), slow.ctx().clock.now());
+    EXPECT_EQ(fast.st().roundNum, slow.st().roundNum) << "at " << slow.ctx().clock.now() << " s";
+    EXPECT_EQ(fast.clock().timer(), slow.clock().timer()) << "at " << slow.ctx().clock.now();
+    EXPECT_EQ(fast.clock().matchTime(), slow.clock().matchTime())
+        << "at " << slow.ctx().clock.now();
+  }
+  EXPECT_GT(slow.st().roundNum, 3) << "the looks spanned several turns";
+  EXPECT_LT(fast.ctx().clock.frame() * 2, slow.ctx().clock.frame()) << "frames were skipped";
+}
+
+TEST(MatchClock, AnInactiveClockStandsStillAndRunsOnWhenBack) {
+  Match m = dealtMatch();
+  m.withoutBot();
+  m.advance(2.0);
+  const double timer = m.clock().timer(), played = m.clock().matchTime();
+  m.obj(names::clock).setActive(false);
+  m.advance(20.0);
+  m.obj(names::clock).setActive(true);
+  m.advance(0.5);
+  EXPECT_EQ(m.st().roundNum, 1) << "the turn did not time out while the clock was away";
+  EXPECT_NEAR(m.clock().timer(), timer - 0.5, 1e-9);
+  EXPECT_NEAR(m.clock().matchTime(), played + 0.5, 1e-9);
+}
+
+TEST(MatchClock, SettingTheCountsRestartsThemFromTheClockNow) {
+  Match m = dealtMatch();
+  m.withoutBot();
+  m.clock().setTimer(2.5);
+  m.clock().setMatchTime(100.0);
+  EXPECT_EQ(m.clock().timer(), 2.5) << "read back at once";
+  m.advance(1.0);
+  EXPECT_NEAR(m.clock().timer(), 1.5, 1e-9);
+  EXPECT_NEAR(m.clock().matchTime(), 101.0, 1e-9);
+  EXPECT_EQ(m.st().roundNum, 1);
+  m.advance(0.6);  // the player's turn timed out with 1 s left, 0.1 s ago
+  EXPECT_EQ(m.st().roundNum, 2);
+  EXPECT_NEAR(m.clock().timer(), 29.9, 1.0 / 60 + 1e-9);
 }

@@ -3,6 +3,10 @@
 // bot match on the same scene.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -206,6 +210,31 @@ TEST(MatchDeal, StoredDeckThatCannotBeDealtIsRefusedAndLeftAlone) {
     EXPECT_EQ(m.handCount(names::handA), 0);
     EXPECT_FALSE(m.ctx().statics<NetworkManager1Statics>().isSinglePlayer);
   }
+}
+
+TEST(MatchDeal, ABotThatCannotBeDealtStopsTheMatchBeforeItStarts) {
+  // The stored deck is fine, but the catalogue offers the bot only six cards at level 1.
+  std::string text;
+  for (int i = 0; i < 4; ++i)
+    text += "T" + std::to_string(i) + " Unit p 1 1 1 Sleep None None Taunt 1 Normal Normal None W D 1 S 1\n";
+  for (int i = 0; i < 9; ++i)
+    text += "S" + std::to_string(i) + " Spell p 1 0 0 None None None SpellDmg 1 Normal Normal None W D 1 S 1\n";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("emberkin_small_catalogue_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "AllCards") << text;
+  Match m(7);
+  m.ctx().settings.assetsDir = dir.string();
+  const auto before = m.ctx().prefs().entries();
+  EXPECT_FALSE(m.nm().BotMatchFind());
+  m.advance(12.0);
+  EXPECT_TRUE(m.logHas("BotMatchFind: the bot's deck needs 12 cards unlocked at level 1 that fit "
+                       "the class allowances; only 6 fit"));
+  EXPECT_EQ(m.ctx().prefs().entries(), before) << "the match is not counted";
+  EXPECT_FALSE(m.obj("Board").activeSelf()) << "the board is not shown";
+  EXPECT_FALSE(m.obj(names::clock).activeSelf()) << "no clock starts";
+  EXPECT_FALSE(m.ctx().statics<NetworkManager1Statics>().isSinglePlayer);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(MatchDeal, EmptyStoredDeckGetsARandomDeckAtQuickMatch) {

@@ -161,7 +161,7 @@ TEST(MatchEnd, APlainBotMatchShowsItsPanelAndStoresNothing) {
     Match m;
     startDealt(m, false);
     store(m.ctx().prefs(), kBefore);
-    m.clock().matchTime = 95.7f;
+    m.clock().setMatchTime(95.7f);
     const auto before = m.ctx().prefs().entries();
     m.clock().killGod(m.obj(c.dead));
     EXPECT_EQ(m.ctx().audio().currentMusic(), "") << "the match music stops";
@@ -284,7 +284,7 @@ TEST(MatchEnd, MatchLengthRecordsKeepWholeSecondsAndOnlyBetterValues) {
 TEST(MatchEnd, TheResultScreenStoresTheMatchLengthOnce) {
   Match m;
   startDealt(m, true);
-  m.clock().matchTime = 95.7f;
+  m.clock().setMatchTime(95.7f);
   m.clock().killGod(m.obj("god_RemoteA"));
   m.advance(1.5);  // the set-up has run once, directly; the screen is not shown yet
   EXPECT_EQ(pk::get(m.ctx().prefs(), pk::LongestMatchTime), 95);
@@ -292,7 +292,7 @@ TEST(MatchEnd, TheResultScreenStoresTheMatchLengthOnce) {
   m.advance(8.0);  // shown, the set-up ran again: the clock stood still after the death
   EXPECT_EQ(pk::get(m.ctx().prefs(), pk::LongestMatchTime), 95);
   EXPECT_EQ(pk::get(m.ctx().prefs(), pk::ShortestMatchTime), 95);
-  EXPECT_FLOAT_EQ(m.clock().matchTime, 95.7f);
+  EXPECT_FLOAT_EQ(m.clock().matchTime(), 95.7f);
 }
 
 // --- the experience bar -----------------------------------------------------------------------
@@ -381,7 +381,7 @@ TEST(MatchEnd, TheSideBClientShowsItsOwnResultAndLeavesTheStreakAlone) {
     HumanMatch h(false);
     ASSERT_TRUE(h.obj(names::battlefieldB).activeSelf());
     store(h.prefs(), kBefore);
-    h.clock().matchTime = 95.7f;
+    h.clock().setMatchTime(95.7f);
     h.clock().killGod(h.obj(c.dead));
     h.advance(2.5);
     EXPECT_TRUE(h.obj("WinLoseScreen").activeSelf());

@@ -3,6 +3,8 @@
 // not leave the watchdog stuck.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/scene.hpp"
 #include "presentation/DamageEventErrorHandler.hpp"
 #include "tests/engine_fixture.hpp"
@@ -11,10 +13,20 @@ namespace {
 
 using emberkin::DamageEventErrorHandler;
 
+// Writes down the tick of every hide of the badge it sits on.
+struct HideWitness : ek::BehaviourT<HideWitness> {
+  static constexpr const char* kTypeName = "HideWitness";
+  std::vector<long>* hides = nullptr;
+  void onDisable() override {
+    if (hides) hides->push_back(std::lround(time() * ek::Clock::kGridPerSecond));
+  }
+};
+
 struct Badge {
   std::unique_ptr<ek::Client> client;
   ek::GameObject* badge = nullptr;
-  Badge() {
+  bool skipIdleFrames = false;
+  explicit Badge(bool skip = false) : skipIdleFrames(skip) {
     client = enginetest::bareClient([this](ek::Scene& s) {
       ek::GameObject& card = s.create("Card");
       badge = &card.addChild("HitBadge");
@@ -23,7 +35,7 @@ struct Badge {
       badge->setActive(false);
     });
   }
-  void advance(double s) { client->advance(s); }
+  void advance(double s) { skipIdleFrames ? client->advanceFast(s) : client->advance(s); }
   bool shown() const { return badge->activeSelf(); }
 };
 
@@ -62,6 +74,27 @@ TEST(HitBadgeWatchdog, ABadgeItsOwnSequenceHidEarlyIsWatchedAtOnceWhenShownAgain
   EXPECT_TRUE(b.shown());
   b.advance(0.2);
   EXPECT_FALSE(b.shown()) << "the watchdog was not left waiting on a sequence that had stopped";
+}
+
+TEST(HitBadgeWatchdog, SkippingIdleFramesHidesTheBadgeOnTheSameFrames) {
+  std::vector<long> hides[2];
+  for (bool skip : {false, true}) {
+    Badge b(skip);
+    b.badge->add<HideWitness>().hides = &hides[skip];
+    b.advance(1.0);
+    b.badge->setActive(true);  // left showing: hidden by the watchdog
+    b.advance(5.0);
+    b.badge->setActive(true);  // shown again: noticed, then watched again
+    b.advance(5.0);
+    b.badge->setActive(true);
+    b.advance(1.5);
+    b.badge->setActive(false);  // its own sequence hid it in time
+    b.advance(0.5);
+    b.badge->setActive(true);
+    b.advance(5.0);
+  }
+  EXPECT_EQ(hides[1], hides[0]);
+  EXPECT_EQ(hides[0].size(), 4u);
 }
 
 TEST(HitBadgeWatchdog, ABadgeThatIsHiddenInTimeIsLeftAlone) {

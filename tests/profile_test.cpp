@@ -165,21 +165,26 @@ TEST(VersionReset, AFirstStartOnAnEmptyStoreEndsWithTheMarkerAndZeroPoints) {
 
 // --- experience display ------------------------------------------------------------------
 
-TEST(ExperienceDisplay, StartShowsLevelOneForNoPointsAndThousandsOtherwise) {
+TEST(ExperienceDisplay, StartShowsTheLevelRuleForTheStoredPoints) {
+  // The level label is read by the match and the random deck: it never shows thousands.
   struct Case {
     std::string stored;
     std::string level, next;
     float fill;
     std::string storedAfter;
-    int32_t playerLevel;  // 42 = left as it was
   } cases[] = {
-      {"", "1", "?", 0.f, "0", 1},
-      {"0", "0", "1000", 0.f, "0", 42},
-      {"999", "0", "1", 0.999f, "999", 42},
-      {"2500", "2", "500", 0.5f, "2500", 42},
-      {"10400", "10", "600", 0.4f, "10400", 42},
-      {"-500", "0", "1500", 0.f, "-500", 42},  // the bar cannot show less than empty
-      {"lots", "0", "1000", 0.f, "lots", 42},  // unreadable: shown as 0, kept in the store
+      {"", "1", "300", 0.f, "0"},
+      {"0", "1", "300", 0.f, "0"},
+      {"500", "2", "500", 200.f / 700.f, "500"},
+      {"999", "2", "1", 699.f / 700.f, "999"},
+      {"2500", "4", "900", 500.f / 1400.f, "2500"},
+      {"10400", "7", "4000", 0.f, "10400"},
+      {"14400", "8", "4000", 0.f, "14400"},
+      {"2147483647", std::to_string(7 + (2147483647 - 10400) / 4000),
+       std::to_string(4000 - (2147483647 - 10400) % 4000),
+       static_cast<float>((2147483647 - 10400) % 4000) / 4000.f, "2147483647"},
+      {"-500", "1", "300", 0.f, "-500"},  // the bar cannot show less than empty
+      {"lots", "1", "300", 0.f, "lots"},  // unreadable: shown as 0, kept in the store
   };
   for (const auto& c : cases) {
     Fixture f(marked({{"PlayerExp", c.stored}}), [](ek::Scene& s) { addExpDisplay(s); });
@@ -192,7 +197,8 @@ TEST(ExperienceDisplay, StartShowsLevelOneForNoPointsAndThousandsOtherwise) {
     EXPECT_EQ(f.text("NextLevelLabel"), c.next) << "'" << c.stored << "'";
     EXPECT_FLOAT_EQ(f.obj("ExpBar").sprite->fill, c.fill) << "'" << c.stored << "'";
     EXPECT_EQ(f.prefs().getString("PlayerExp"), c.storedAfter) << "'" << c.stored << "'";
-    EXPECT_EQ(PlayerExpManager::playerLevel(f.ctx()), c.playerLevel) << "'" << c.stored << "'";
+    EXPECT_EQ(std::to_string(PlayerExpManager::playerLevel(f.ctx())), c.level)
+        << "'" << c.stored << "'";
     EXPECT_EQ(e.winExp, 500);
     EXPECT_EQ(e.loseExp, 200);
   }
@@ -213,7 +219,7 @@ TEST(ExperienceDisplay, ShowPlayExpDrawsTheLevelRuleAndLeavesTheNextLevelLabel) 
     EXPECT_EQ(f.text("LevelLabel"), c.level) << c.points;
     EXPECT_EQ(f.obj("ExpBar").sprite->fill, c.fill) << c.points;
     EXPECT_EQ(PlayerExpManager::playerLevel(f.ctx()), std::stoi(c.level)) << c.points;
-    EXPECT_EQ(f.text("NextLevelLabel"), "1000") << "written only by the start step";
+    EXPECT_EQ(f.text("NextLevelLabel"), "300") << "written only by the start step";
   }
 }
 
@@ -237,7 +243,7 @@ TEST(ExperienceDisplay, IncreaseExpAddsTheRewardForWinOrLoseOnlyAndAlwaysRedraws
   };
   for (const auto& c : cases) {
     Fixture f(marked({{"PlayerExp", c.stored}}), [](ek::Scene& s) { addExpDisplay(s); });
-    f.frame();  // the start step shows thousands: "1" for 1000 points
+    f.frame();
     f.obj("MatchManager").get<PlayerExpManager>()->IncreaseExp(c.wol);
     EXPECT_EQ(f.prefs().getString("PlayerExp"), c.storedAfter) << c.stored << " " << c.wol;
     EXPECT_EQ(f.text("LevelLabel"), c.level) << c.stored << " " << c.wol;
@@ -273,10 +279,11 @@ TEST(ExperienceDisplay, PlayerLevelBelongsToOneClientAndSurvivesItsReloads) {
   b.frame();
   a.obj("MatchManager").get<PlayerExpManager>()->ShowPlayExp(14400);
   EXPECT_EQ(PlayerExpManager::playerLevel(a.ctx()), 8);
-  EXPECT_EQ(PlayerExpManager::playerLevel(b.ctx()), 0);
+  EXPECT_EQ(PlayerExpManager::playerLevel(b.ctx()), 1);
   a.client->load();
-  a.frame();  // "PlayerExp" is "0" now: the start step leaves the level as it was
-  EXPECT_EQ(PlayerExpManager::playerLevel(a.ctx()), 8);
+  EXPECT_EQ(PlayerExpManager::playerLevel(a.ctx()), 8) << "kept across the reload";
+  a.frame();  // "PlayerExp" is "0" now: the start step draws level 1 again
+  EXPECT_EQ(PlayerExpManager::playerLevel(a.ctx()), 1);
 }
 
 // --- player panel ------------------------------------------------------------------------

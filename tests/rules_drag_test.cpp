@@ -44,10 +44,20 @@ TEST_P(PressButtons, TheRightAndMiddleMouseButtonsStartNothing) {
   b.frame();
   EXPECT_EQ(b.item->mDragging, c.drags);
   EXPECT_EQ(b.obj->position.x != 100, c.drags) << "only a drag moves the item";
+  // A released drag ends as an attack indicator's does, by destroying the item's object; only
+  // what survives the release may be read after it.
+  const ek::Ref<ek::GameObject> obj = b.obj->ref();
+  const ek::Ref<UIDragDropItem1> item = b.obj->getRef<UIDragDropItem1>();
   b.in().up({140, 100});
   b.frame();
-  EXPECT_FALSE(b.item->mDragging);
-  EXPECT_FALSE(b.item->mPressed);
+  if (c.drags) {
+    EXPECT_FALSE(obj) << "the released item is gone";
+    EXPECT_TRUE(UIDragDropItem1::draggedItems(b.client->ctx()).empty());
+  } else {
+    ASSERT_TRUE(item) << "an item that was only pressed stays";
+    EXPECT_FALSE(item->mDragging);
+    EXPECT_FALSE(item->mPressed);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, PressButtons,

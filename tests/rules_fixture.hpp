@@ -15,13 +15,13 @@
 #include "engine/room.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/matchSeams.hpp"
+#include "match/ruleTerms.hpp"
 #include "presentation/UIDragDropItem1.hpp"
 #include "rules/DroponBB.hpp"
 #include "rules/ShaderManager.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
 #include "rules/SpellCardMechanics.hpp"
 #include "rules/ruleNames.hpp"
-#include "rules/ruleTerms.hpp"
 #include "scene/cardTemplate.hpp"
 #include "tests/board_cards.hpp"
 #include "tests/match_fixture.hpp"
@@ -85,7 +85,7 @@ struct Board : matchtest::Match {
       for (auto& slot : obj(holder).children())
         for (auto& c : slot->children()) c->destroy();
     scene().flush();
-    clock().timer = 10000;  // no turn change while a case runs
+    clock().setTimer(10000);  // no turn change while a case runs
     st().roundNum = 1;
     st().noofTaunts_A = st().noofTaunts_B = 0;
     st().blockDraw_A = st().blockDraw_B = 0;

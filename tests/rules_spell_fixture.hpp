@@ -13,11 +13,11 @@
 #include "engine/room.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/matchSeams.hpp"
+#include "match/ruleTerms.hpp"
 #include "rules/DroponBB.hpp"
 #include "rules/ShaderManager.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
 #include "rules/SpellCardMechanics.hpp"
-#include "rules/ruleTerms.hpp"
 #include "scene/cardTemplate.hpp"
 #include "tests/match_fixture.hpp"
 

@@ -235,3 +235,48 @@ TEST(WindowShots, TheResultOfAWonMatch) {
 }
 
 }  // namespace
+
+// The spread of each colour channel along a row of pixels: how much it changes from the darkest
+// to the lightest pixel. A plain panel keeps it small; board parts showing through do not.
+int channelSpread(const windowtest::Png& png, int y, int x0, int x1) {
+  int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+  for (int x = x0; x <= x1; ++x) {
+    const int c[3] = {png.red(x, y), png.green(x, y), png.blue(x, y)};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], c[k]);
+      hi[k] = std::max(hi[k], c[k]);
+    }
+  }
+  return std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+}
+
+TEST(WindowShots, TheMatchDialogsShowTheirTextOnAPlainPanel) {
+  struct Case {
+    const char* dialog;
+    bool byBackKey;  // else the dialog is shown as a broken-off match shows it
+  } cases[] = {{"QuitScreen", true}, {"DisconnectDialog", false}};
+  for (const auto& c : cases) {
+    Game g(11, mixedDeck());
+    toTheDeal(g);
+    ek::GameObject& dialog = g.obj(c.dialog);
+    if (c.byBackKey)
+      g.scene().input().pressKey("back");
+    else
+      dialog.setActive(true);
+    g.frames(0.2);
+    ASSERT_TRUE(dialog.activeInHierarchy()) << c.dialog;
+    windowtest::Png png(g.screenshot(std::string("match-") + c.dialog));
+    ASSERT_TRUE(png.ok());
+    // Between the question and the buttons, across the middle of the panel, nothing of the
+    // board (slots, the rope, other frames) shows behind the text.
+    const ek::Vec2 at = dialog.worldPosition();
+    const ek::Vec2 text = dialog.childNamed("Text")->worldPosition();
+    const int y = static_cast<int>(text.y) + 50;
+    EXPECT_LT(channelSpread(png, y, static_cast<int>(at.x) - 250, static_cast<int>(at.x) + 250),
+              24)
+        << c.dialog << ": the row at y " << y << " is not one plain panel";
+    // The veil still darkens the whole board around the dialog.
+    const ek::Vec2 god = g.obj("godA").worldPosition();
+    EXPECT_LT(png.red(static_cast<int>(god.x), static_cast<int>(god.y) - 40), 140) << c.dialog;
+  }
+}

@@ -12,9 +12,9 @@
 #include "engine/scene.hpp"
 #include "match/countDown.hpp"
 #include "match/matchSeams.hpp"
+#include "match/ruleTerms.hpp"
 #include "presentation/Deck_Arranger.hpp"
 #include "profile/decimalText.hpp"
-#include "rules/ruleTerms.hpp"
 
 namespace emberkin {
 

@@ -12,7 +12,7 @@
 #include "engine/scene.hpp"
 #include "match/countDown.hpp"
 #include "match/matchStatics.hpp"
-#include "rules/ruleTerms.hpp"
+#include "match/ruleTerms.hpp"
 
 namespace emberkin {
 
@@ -56,7 +56,7 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
         endedAt = client->ctx().clock.now();
         out.ended = true;
         out.rounds = clockStatics(client->ctx()).roundNum;
-        out.matchSeconds = clock->matchTime;
+        out.matchSeconds = clock->matchTime();
         out.winner = !clock->winnerSide.empty() ? clock->winnerSide : survivor(client->scene());
       }
       // Let the result sequence run to its end, where stored values change.

@@ -65,11 +65,20 @@ Json cardJson(ek::GameObject& card, bool onBattlefield) {
   return j;
 }
 
+// A holder's slots are its children that carry a slot tag. Anything else on the holder is a card
+// passing over it (a bot's spell flies from the hand holder itself), not a slot.
+bool isSlot(const ek::GameObject& child, bool battlefield) {
+  return battlefield ? child.tag == names::tagOwnBattlefieldSlot ||
+                           child.tag == names::tagEnemyBattlefieldSlot
+                     : child.tag == names::tagOwnHandSlot || child.tag == names::tagEnemyHandSlot;
+}
+
 Json slotsJson(ek::Scene& scene, std::string_view holderName, bool battlefield) {
   Json out = Json::array();
   ek::GameObject* holder = scene.findIncludingInactive(std::string(holderName));
   if (!holder) return out;
   for (auto& slot : holder->children()) {
+    if (!isSlot(*slot, battlefield)) continue;
     if (slot->childCount() == 0) {
       out.push_back(nullptr);
     } else {
@@ -123,7 +132,7 @@ Json matchState(ek::Scene& scene) {
   sides[other] = side(false, other);
   return Json{{"inMatch", true},
               {"round", st.roundNum},
-              {"timer", std::round(cd->timer * 1000.0) / 1000.0},
+              {"timer", std::round(cd->timer() * 1000.0) / 1000.0},
               {"turn", std::string(st.roundNum % 2 != 0 ? names::sideA : names::sideB)},
               {"localSide", local},
               {"myTurn", cd->isMyRound()},

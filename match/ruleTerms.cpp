@@ -1,4 +1,4 @@
-#include "rules/ruleTerms.hpp"
+#include "match/ruleTerms.hpp"
 
 #include "engine/behaviour.hpp"
 #include "engine/context.hpp"

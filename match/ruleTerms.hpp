@@ -1,8 +1,8 @@
 #pragma once
 // The words every card rule uses to tell sides, clients and places apart: the side of a card,
 // the client role, own and opponent places, the mana label of a side, the slot lists, slot
-// indices, whose turn it is, the taunt counts and the enemy god. Written once here; the
-// placement, unit, spell and highlight handlers all read the board through these.
+// indices, whose turn it is, the taunt counts and the enemy god. Written once here, beside the
+// board they read, so that the card rules, the bot and the drag and zoom handlers all reach them.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,0 +1,16 @@
+#include "match/matchSeams.hpp"
+
+#include <string>
+
+#include "engine/behaviour.hpp"
+#include "engine/scene.hpp"
+#include "match/matchNames.hpp"
+
+namespace emberkin::seams {
+
+void ruleSound(ek::Scene& scene, std::string_view op) {
+  ek::GameObject* manager = scene.findIncludingInactive(std::string(names::soundManager));
+  if (auto* s = manager ? manager->get<RuleSoundSeam>() : nullptr) s->playRuleSound(op);
+}
+
+}  // namespace emberkin::seams

@@ -1,0 +1,120 @@
+// Skipping idle frames: every due moment is met in the frame a run of every frame meets it,
+// and a stretch in which nothing waits is crossed in the longest frames allowed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/scene.hpp"
+#include "tests/engine_fixture.hpp"
+
+using namespace ek;
+using enginetest::bareClient;
+
+namespace {
+
+long tick(double t) { return std::lround(t * Clock::kGridPerSecond); }
+
+std::string exact(Vec2 v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "(%a, %a)", v.x, v.y);
+  return buf;
+}
+
+// A chain of moves whose ends fall between frames, each with a delay, started from the end of
+// the one before; a long shake of a second object runs under them. Every end is logged with
+// its tick, where the object landed and where the shake had the other object at that moment.
+struct TweenChain : BehaviourT<TweenChain> {
+  static constexpr const char* kTypeName = "TweenChain";
+  std::vector<std::string>* out = nullptr;
+  GameObject* shaken = nullptr;
+  static constexpr float kDurations[] = {0.37f, 0.2f, 1.f / 3, 0.05f, 1.234f, 0.f, 2.71828f};
+  static constexpr float kDelays[] = {0.f, 0.11f, 0.5f, 0.0167f, 0.f, 0.3f, 0.999f};
+  void start() override {
+    scene().tweens().shake(*shaken, {8, 5}, 30.f);
+    next(0);
+  }
+  void next(size_t i) {
+    if (i >= std::size(kDurations)) return;
+    const float x = 10.f * static_cast<float>(i + 1);
+    scene().tweens().moveTo(gameObject(), {x, -x / 3}, kDurations[i],
+                            {.delay = kDelays[i], .onComplete = [this, i] {
+                               out->push_back("move " + std::to_string(i) + " ended at tick " +
+                                              std::to_string(tick(time())) + " on " +
+                                              exact(gameObject().position) + ", shake at " +
+                                              exact(shaken->position));
+                               next(i + 1);
+                             }});
+  }
+};
+
+struct Waiter : BehaviourT<Waiter> {
+  static constexpr const char* kTypeName = "Waiter";
+  std::vector<std::string>* out = nullptr;
+  Task go() {
+    for (double w : {0.123, 2.0 / 3, 1.0, 0.0001}) {
+      co_await wait(w);
+      out->push_back(std::to_string(tick(time())));
+    }
+  }
+};
+
+std::vector<std::string> chainLog(bool fast, uint64_t* frames) {
+  std::vector<std::string> out;
+  auto client = bareClient([&](Scene& s) {
+    GameObject& shaken = s.create("Shaken");
+    auto& chain = s.create("Mover").add<TweenChain>();
+    chain.out = &out;
+    chain.shaken = &shaken;
+  });
+  // Start a little off the frame grid's beginning, as a match does.
+  client->advance(0.25);
+  if (fast)
+    client->advanceFast(12.0);
+  else
+    client->advance(12.0);
+  *frames = client->ctx().clock.frame();
+  return out;
+}
+
+}  // namespace
+
+TEST(EngineFastForward, TweenEndsAndShakesLandOnTheSameFrameAndValue) {
+  uint64_t slowFrames = 0, fastFrames = 0;
+  const auto slow = chainLog(false, &slowFrames);
+  const auto fast = chainLog(true, &fastFrames);
+  ASSERT_EQ(slow.size(), std::size(TweenChain::kDurations));
+  EXPECT_EQ(fast, slow);
+  EXPECT_LT(fastFrames * 4, slowFrames) << "frames in which nothing is due were skipped";
+}
+
+TEST(EngineFastForward, AStretchWithNothingDueIsCrossedInTheLongestFrames) {
+  struct Case {
+    double seconds, maxStep;
+    uint64_t frames;
+  };
+  for (const Case c : {Case{10.0, 1.0, 10}, Case{10.0, 0.5, 20}, Case{10.25, 1.0, 11},
+                       Case{10.0, 2.5, 4}, Case{0.5, 1.0, 1}}) {
+    auto client = bareClient();
+    ASSERT_EQ(client->scene().nextDueTime(), std::numeric_limits<double>::infinity());
+    client->advanceFast(c.seconds, 1.0 / 60, c.maxStep);
+    EXPECT_EQ(client->ctx().clock.frame(), c.frames) << c.seconds << " s by " << c.maxStep;
+    EXPECT_EQ(tick(client->ctx().clock.now()), tick(c.seconds)) << c.seconds << " s";
+  }
+}
+
+TEST(EngineFastForward, AWaitAfterALongEmptyStretchIsMetOnItsFrame) {
+  // Nothing is due for a while, then a sequence made from outside waits a time off the grid.
+  std::vector<std::string> seen[2];
+  for (int fast = 0; fast < 2; ++fast) {
+    auto client = bareClient();
+    auto run = [&](double s) { fast ? client->advanceFast(s) : client->advance(s); };
+    run(7.0);
+    auto& w = client->scene().create("W").add<Waiter>();
+    w.out = &seen[fast];
+    w.startSequence(w.go());
+    run(5.0);
+  }
+  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_EQ(seen[0], (std::vector<std::string>{"428", "468", "528", "529"}));
+}

@@ -1,8 +1,19 @@
-# Thin wrapper over CMake: `make play` runs the game, `make test` builds and runs every test.
+# Thin wrapper over CMake: `make play` runs the game, `make test` builds and runs every test,
+# `make sanitize` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# `make fuzz` builds the fuzz targets with clang and runs each briefly on its corpus.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
+# Seeded bot matches played under the sanitizers, and the seconds each fuzz target runs.
+SANITIZE_MATCHES ?= 300
+FUZZ_SECONDS ?= 5
 
-.PHONY: deps configure build test play bench clean
+# The first fault a sanitizer finds ends the program with an error.
+export ASAN_OPTIONS ?= halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1
+
+.PHONY: deps configure build test play bench clean sanitize fuzz
 
 deps:
 	bash scripts/install-deps
@@ -22,5 +33,16 @@ play: build
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
+sanitize: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMBERKIN_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	bash scripts/sanitize-matches $(ASAN_BUILD)/emberkin-sim $(SANITIZE_MATCHES) $(JOBS)
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMBERKIN_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	bash scripts/fuzz-smoke $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

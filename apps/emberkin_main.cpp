@@ -9,11 +9,22 @@
 #include "apps/window/run_window.hpp"
 #include "apps/window/window_client.hpp"
 #include "engine/prefs.hpp"
+#include "engine/sdl/window.hpp"
 
 int main(int argc, char** argv) {
   int code = 0;
   auto opts = emberkin::parseOptions(argc, argv, code);
   if (!opts) return code;
+  if (!opts->headless) {
+    // Before anything else starts (sound, the store), so a player over SSH gets one clear line.
+    if (const std::string why = ek::sdl::noDisplayReason(); !why.empty()) {
+      std::fprintf(stderr,
+                   "emberkin: cannot show the window: %s; run `emberkin --headless` to play "
+                   "through the automation interface instead\n",
+                   why.c_str());
+      return 1;
+    }
+  }
   std::unique_ptr<ek::Client> client;
   try {
     client = opts->headless ? emberkin::makeClient(*opts) : emberkin::makeWindowClient(*opts);

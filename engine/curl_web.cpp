@@ -27,17 +27,14 @@ void initCurlOnce() {
     throw std::runtime_error(std::string("libcurl cannot start: ") + curl_easy_strerror(rc));
 }
 
-size_t appendBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
-}
-
 // One transfer on the worker thread, found again by its easy handle when it completes.
 struct Transfer {
   uint64_t id = 0;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::string response;
+  size_t limit = 0;        // the most body bytes, after decompression, this reply may hold
+  bool overLimit = false;  // the body outgrew `limit` and the transfer was aborted
   char error[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
@@ -45,6 +42,20 @@ struct Transfer {
     curl_slist_free_all(headers);
   }
 };
+
+// curl hands over the body already decompressed, so the limit holds for what a gzip or deflate
+// reply expands to, not for what crossed the wire. Returning less than was given aborts the
+// transfer at once, before the body can grow any further.
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (n > t->limit - t->response.size()) {
+    t->overLimit = true;
+    return 0;
+  }
+  t->response.append(data, n);
+  return n;
+}
 
 }  // namespace
 
@@ -69,6 +80,7 @@ struct CurlWebService::Worker {
   void begin(Request& r) {
     auto t = std::make_unique<Transfer>();
     t->id = r.id;
+    t->limit = options.maxReplyBytes;
     t->easy = curl_easy_init();
     if (!t->easy) {
       failNow(r.id, "libcurl cannot create a transfer");
@@ -101,7 +113,7 @@ struct CurlWebService::Worker {
     set(CURLOPT_ACCEPT_ENCODING, "");
     set(CURLOPT_ERRORBUFFER, t->error);
     set(CURLOPT_WRITEFUNCTION, &appendBody);
-    set(CURLOPT_WRITEDATA, static_cast<void*>(&t->response));
+    set(CURLOPT_WRITEDATA, static_cast<void*>(t.get()));
     if (t->headers) set(CURLOPT_HTTPHEADER, t->headers);
     if (r.method == WebMethod::PostForm) {
       set(CURLOPT_POST, 1L);
@@ -129,6 +141,9 @@ struct CurlWebService::Worker {
       r.responded = true;
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
       r.body = std::move(t->response);
+    } else if (t->overLimit) {
+      r.error = "refused: the reply is larger than the limit of " + std::to_string(t->limit) +
+                " bytes";
     } else {
       r.error = t->error[0] ? t->error : curl_easy_strerror(code);
     }

@@ -8,6 +8,25 @@
 
 namespace ek {
 
+namespace {
+// The start of a refused key, so the message says which one without repeating all of it.
+std::string keyShown(const std::string& key) {
+  constexpr size_t kShown = 40;
+  return key.size() <= kShown ? "'" + key + "'" : "'" + key.substr(0, kShown) + "...'";
+}
+}  // namespace
+
+void checkPrefSizes(const std::string& key, const std::string* text) {
+  if (key.size() > kMaxPrefKeyBytes)
+    throw PrefsError("preference key " + keyShown(key) + " is refused: it has " +
+                     std::to_string(key.size()) + " bytes, and a key may have at most " +
+                     std::to_string(kMaxPrefKeyBytes));
+  if (text && text->size() > kMaxPrefTextBytes)
+    throw PrefsError("the value for preference " + keyShown(key) + " is refused: it has " +
+                     std::to_string(text->size()) + " bytes, and a value may have at most " +
+                     std::to_string(kMaxPrefTextBytes));
+}
+
 std::string MemoryPrefs::getString(const std::string& key) {
   auto it = values_.find(key);
   if (it == values_.end()) return {};
@@ -23,10 +42,14 @@ int32_t MemoryPrefs::getInt(const std::string& key) {
 }
 
 void MemoryPrefs::setString(const std::string& key, const std::string& value) {
+  checkPrefSizes(key, &value);
   values_[key] = value;
 }
 
-void MemoryPrefs::setInt(const std::string& key, int32_t value) { values_[key] = value; }
+void MemoryPrefs::setInt(const std::string& key, int32_t value) {
+  checkPrefSizes(key);
+  values_[key] = value;
+}
 
 void MemoryPrefs::setStrings(const std::vector<std::pair<std::string, std::string>>& values) {
   for (const auto& [key, value] : values) values_[key] = value;

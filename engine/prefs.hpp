@@ -18,6 +18,17 @@ class PrefsError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The longest key and text value a store takes. The game's longest value, the list of cards
+// outside the deck, is a few kilobytes; the limits leave it ample room and keep a careless or
+// hostile caller from filling the player's disk and memory through one preference.
+inline constexpr size_t kMaxPrefKeyBytes = 1024;
+inline constexpr size_t kMaxPrefTextBytes = 1024 * 1024;
+
+// Throws PrefsError, saying which limit and by how much, when `key` is longer than
+// kMaxPrefKeyBytes or `text` (if given) longer than kMaxPrefTextBytes; every store checks a
+// write with it before storing anything.
+void checkPrefSizes(const std::string& key, const std::string* text = nullptr);
+
 // The two kinds of stored value.
 enum class PrefKind { Text, Int };
 
@@ -33,7 +44,8 @@ struct PrefEntry {
 };
 
 // The game's stored preferences. Keys are compared exactly, byte for byte, case included;
-// any byte string is a valid key or text value. Not thread-safe: call from the main thread.
+// any byte string within the size limits above is a valid key or text value. Not thread-safe:
+// call from the main thread.
 class Prefs {
  public:
   virtual ~Prefs() = default;
@@ -47,11 +59,13 @@ class Prefs {
   virtual int32_t getInt(const std::string& key) = 0;
 
   // Stores `value` as the text of `key`, replacing any earlier value of either kind; once it
-  // returns the value is durable. Throws PrefsError (and stores nothing) when the write fails.
+  // returns the value is durable. Throws PrefsError (and stores nothing) when the key or the
+  // value is over its size limit or the write fails.
   virtual void setString(const std::string& key, const std::string& value) = 0;
 
   // Stores `value` as the integer of `key`, replacing any earlier value of either kind; once
-  // it returns the value is durable. Throws PrefsError (and stores nothing) when the write fails.
+  // it returns the value is durable. Throws PrefsError (and stores nothing) when the key is over
+  // its size limit or the write fails.
   virtual void setInt(const std::string& key, int32_t value) = 0;
 
   // Stores every pair as a text value in one durable step: after a failure or a crash either
@@ -102,7 +116,8 @@ class SqlitePrefs final : public Prefs {
   std::unique_ptr<Db> db_;
 };
 
-// Preferences held in memory only, for tests and throwaway clients. Never throws.
+// Preferences held in memory only, for tests and throwaway clients. Throws only to refuse a
+// key or value over its size limit, as the file store does.
 class MemoryPrefs final : public Prefs {
  public:
   std::string getString(const std::string& key) override;

@@ -53,8 +53,11 @@ std::string columnText(sqlite3_stmt* stmt, int col) {
   return data ? std::string(data, static_cast<size_t>(size)) : std::string();
 }
 
-// A stored integer outside int32_t can only come from a hand-edited file; it reads as unset.
+// An integer row holding anything but a whole number within int32_t (a fraction, a text, a
+// larger number) can only come from a hand-edited file; it reads as unset, never as whatever
+// SQLite would make of it ("12abc" as 12, 3.9 as 3).
 int32_t columnInt32(sqlite3_stmt* stmt, int col) {
+  if (sqlite3_column_type(stmt, col) != SQLITE_INTEGER) return 0;
   const sqlite3_int64 v = sqlite3_column_int64(stmt, col);
   if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return 0;
   return static_cast<int32_t>(v);
@@ -151,6 +154,7 @@ struct SqlitePrefs::Db {
       if (::access(path.c_str(), W_OK) != 0)
         fail(std::string("is not writable (") + std::strerror(errno) + ")");
       checkHeader();
+      checkFolder();
       return;
     }
     const fs::path parent = fs::path(path).parent_path();
@@ -158,6 +162,18 @@ struct SqlitePrefs::Db {
       fs::create_directories(parent, ec);
       if (ec) fail("cannot create its directory '" + parent.string() + "' (" + ec.message() + ")");
     }
+    checkFolder();
+  }
+
+  // The store keeps its write-ahead log and its shared-memory index next to the file, so even
+  // reading it means creating files in its folder; without this check a read-only folder would
+  // surface from SQLite as a file that "cannot be read".
+  void checkFolder() const {
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+      fail("cannot be used: its folder '" + folder.string() + "' is not writable (" +
+           std::strerror(errno) + "), and the store keeps its write-ahead log beside the file");
   }
 
   // SQLite treats a file too short to hold a page as an empty database and would write over
@@ -301,6 +317,7 @@ int32_t SqlitePrefs::getInt(const std::string& key) {
 }
 
 void SqlitePrefs::setString(const std::string& key, const std::string& value) {
+  checkPrefSizes(key, &value);
   ResetOnExit reset{db_->set};
   db_->bindText(db_->set, 1, key);
   db_->bindText(db_->set, 2, kKindText);
@@ -309,6 +326,7 @@ void SqlitePrefs::setString(const std::string& key, const std::string& value) {
 }
 
 void SqlitePrefs::setInt(const std::string& key, int32_t value) {
+  checkPrefSizes(key);
   ResetOnExit reset{db_->set};
   db_->bindText(db_->set, 1, key);
   db_->bindText(db_->set, 2, kKindInt);

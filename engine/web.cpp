@@ -127,6 +127,9 @@ int WebService::poll() {
 
     if (!result.responded)
       log(std::string("web: ") + methodName(p.method) + " " + p.url + " failed: " + result.error);
+    else if (result.status < 200 || result.status >= 300)
+      log(std::string("web: ") + methodName(p.method) + " " + p.url + " was answered with HTTP " +
+          std::to_string(result.status));
     if (p.cancelled || (p.owned && p.owner.expired())) continue;
 
     if (p.text) {

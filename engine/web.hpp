@@ -32,8 +32,9 @@ enum class WebMethod { Get, PostForm, GetBytes };
 //
 // Replies: a GET delivers the body of whatever HTTP response arrived, whatever its status,
 // because the game's callers parse it as JSON and treat anything unreadable as no reply; a
-// request that got no HTTP response at all (refused, unreachable, timed out, malformed URL,
-// refused header) delivers the empty text. A picture download reports ok only for a 2xx reply.
+// status outside 2xx is logged. A request that got no HTTP response at all (refused,
+// unreachable, timed out, malformed URL, refused header, a reply over the size limit) delivers
+// the empty text and is logged. A picture download reports ok only for a 2xx reply.
 //
 // Owners: a callback given an owner runs only if the owner is still alive when its reply is
 // delivered. A request already sent is not withdrawn, but its callback is dropped unrun.
@@ -123,14 +124,21 @@ class WebService {
   LogSink log_;
 };
 
-// Timeouts of the real service: a dead or silent server never holds a request for longer.
+// The most a reply body may hold by default: the profile replies and pictures are a few
+// kilobytes, so this leaves room to grow and still keeps a hostile server from filling memory.
+inline constexpr size_t kDefaultMaxReplyBytes = 4 * 1024 * 1024;
+
+// Limits of the real service: a dead or silent server never holds a request for longer, and no
+// reply takes more memory than `maxReplyBytes` (counted after decompression).
 struct CurlWebOptions {
   std::chrono::milliseconds connectTimeout{10'000};
   std::chrono::milliseconds totalTimeout{30'000};
+  size_t maxReplyBytes = kDefaultMaxReplyBytes;
 };
 
 // The real web service: libcurl on one worker thread that runs every transfer at once.
-// Only http and https URLs are fetched (redirects included, at most 5).
+// Only http and https URLs are fetched (redirects included, at most 5). A reply whose body
+// outgrows maxReplyBytes is aborted as soon as it does and counts as no reply (logged).
 class CurlWebService final : public WebService {
  public:
   // Starts the worker thread. Throws std::runtime_error if libcurl cannot be set up.

@@ -43,6 +43,7 @@ struct Reply {
   int status = 200;
   std::string contentType = "text/plain";
   std::string body;
+  std::vector<std::pair<std::string, std::string>> headers = {};  // sent after Content-Type
 };
 
 inline int listenOnLoopback(int backlog, int& port) {
@@ -156,6 +157,7 @@ class HttpServer {
     if (auto it = routes_.find(req.path()); it != routes_.end()) reply = it->second(req);
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " Status\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
+    for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
     out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
     out += reply.body;

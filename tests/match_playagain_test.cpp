@@ -81,7 +81,7 @@ TEST(PlayAgain, AMatchThatCannotBeDealtNeverStartsAndTheResultStays) {
     m.ctx().prefs().setString("MyDeck", c.deck);
     const auto stored = m.ctx().prefs().entries();
     const int round = m.st().roundNum;
-    const double timer = m.clock().timer;
+    const double timer = m.clock().timer();
     const size_t errorsBefore = m.errors().size();
     m.tap("PlayAgainButton");
     m.advance(30.0);
@@ -89,7 +89,7 @@ TEST(PlayAgain, AMatchThatCannotBeDealtNeverStartsAndTheResultStays) {
         << c.what << ": the result screen stays";
     EXPECT_TRUE(m.clock().gameEnded) << c.what;
     EXPECT_EQ(m.st().roundNum, round) << c.what << ": no turn passes";
-    EXPECT_EQ(m.clock().timer, timer) << c.what << ": the clock does not tick";
+    EXPECT_EQ(m.clock().timer(), timer) << c.what << ": the clock does not tick";
     EXPECT_EQ(m.ctx().prefs().entries(), stored) << c.what << ": nothing stored changes";
     const auto errors = m.errors();
     ASSERT_EQ(errors.size(), errorsBefore + 1) << c.what << ": " << testing::PrintToString(errors);

@@ -24,6 +24,7 @@
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -153,6 +154,46 @@ TEST_P(PrefsContract, IntegersKeepTheirFullRange) {
     prefs->setInt("n", v);
     EXPECT_EQ(prefs->getInt("n"), v);
   }
+}
+
+TEST_P(PrefsContract, KeysAndValuesOverTheirLimitsAreRefusedAndStoreNothing) {
+  const std::string longestKey(ek::kMaxPrefKeyBytes, 'k');
+  const std::string longestText(ek::kMaxPrefTextBytes, 'v');
+  prefs->setString("playername", "Ghost42");
+  prefs->setInt("Wins", 3);
+  prefs->setString(longestKey, "the longest key is a key");
+  prefs->setString("MyDeck", longestText);
+  EXPECT_EQ(prefs->getString("MyDeck"), longestText);
+  EXPECT_EQ(prefs->getString(longestKey), "the longest key is a key");
+
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+    const char* reason;
+  };
+  const std::string overKey(ek::kMaxPrefKeyBytes + 1, 'k');
+  const Case cases[] = {
+      {"text under a long key", [&] { prefs->setString(overKey, "x"); }, "key"},
+      {"integer under a long key", [&] { prefs->setInt(overKey, 1); }, "key"},
+      {"a value one byte over",
+       [&] { prefs->setString("playername", std::string(ek::kMaxPrefTextBytes + 1, 'v')); },
+       "value"},
+      {"a 200 MB value", [&] { prefs->setString("Wins", std::string(200'000'000, 'v')); },
+       "value"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.write();
+      ADD_FAILURE() << c.name << " was stored";
+    } catch (const ek::PrefsError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.reason)) << c.name;
+      EXPECT_THAT(e.what(), HasSubstr("at most")) << c.name;
+    }
+  }
+  EXPECT_EQ(prefs->getString("playername"), "Ghost42") << "a refused write leaves the old value";
+  EXPECT_EQ(prefs->getInt("Wins"), 3);
+  EXPECT_FALSE(prefs->has(overKey));
+  EXPECT_EQ(prefs->entries().size(), 4u);
 }
 
 TEST_P(PrefsContract, DeleteAllRemovesEveryKey) {
@@ -405,6 +446,38 @@ INSTANTIATE_TEST_SUITE_P(
                 "not a preferences store"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SqlitePrefs, AHandEditedIntegerReadsAsItselfOrAsUnset) {
+  TempDir dir;
+  const fs::path path = dir / "prefs.sqlite";
+  { ek::SqlitePrefs prefs(path.string()); }
+  struct Case {
+    const char* sqlValue;
+    int32_t reads;
+  };
+  const Case cases[] = {
+      {"-5", -5},          {"2147483647", 2147483647}, {"2147483648", 0}, {"-2147483649", 0},
+      {"9223372036854775807", 0}, {"3.9", 0},           {"1e30", 0},       {"'12abc'", 0},
+      {"'42'", 0},         {"'abc'", 0},              {"x'00ff'", 0},
+  };
+  std::string sql;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    sql += "INSERT INTO prefs VALUES ('k" + std::to_string(i) + "', 'int', " + cases[i].sqlValue +
+           ");";
+  rawSql(path, sql);
+  ek::SqlitePrefs prefs(path.string());
+  const std::vector<ek::PrefEntry> entries = prefs.entries();
+  ASSERT_EQ(entries.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].sqlValue);
+    const std::string key = "k" + std::to_string(i);
+    EXPECT_EQ(prefs.getInt(key), cases[i].reads);
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const ek::PrefEntry& e) { return e.key == key; });
+    ASSERT_NE(it, entries.end());
+    EXPECT_EQ(it->number, cases[i].reads) << "the dump reads it as the game does";
+  }
+}
+
 TEST(SqlitePrefs, RefusesADirectory) {
   TempDir dir;
   fs::create_directory(dir / "prefs.sqlite");
@@ -452,24 +525,41 @@ TEST(SqlitePrefs, RefusesUnreadableAndUnwritableFiles) {
     fs::perms perms;
     const char* reason;
   };
+  const fs::perms everyone = fs::perms::owner_read | fs::perms::owner_write |
+                            fs::perms::group_read | fs::perms::group_write |
+                            fs::perms::others_read | fs::perms::others_write;
+  // The folder is the test's and only its owner may write in it, so for `nobody` it is a
+  // read-only folder: a store in it cannot keep its write-ahead log next to it.
+  const std::string folderReason = "its folder '" + dir.path().string() + "' is not writable";
   const Case cases[] = {
       {"unreadable.sqlite", fs::perms::none, "cannot be read"},
       {"readonly.sqlite", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
        "not writable"},
+      {"writable-in-readonly-folder.sqlite", everyone, folderReason.c_str()},
+      {"new-in-readonly-folder.sqlite", fs::perms::unknown, folderReason.c_str()},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const fs::path path = dir / c.name;
-    {
-      ek::SqlitePrefs prefs(path.string());
-      prefs.setString("playername", "Ghost7");
+    if (c.perms != fs::perms::unknown) {
+      {
+        ek::SqlitePrefs prefs(path.string());
+        prefs.setString("playername", "Ghost7");
+      }
+      fs::permissions(path, c.perms);
     }
-    fs::permissions(path, c.perms);
     const std::string before = readFile(path);
+    const std::vector<std::string> filesBefore = listDir(dir.path());
     const std::optional<std::string> msg = openAsNobody(path);
     ASSERT_TRUE(msg.has_value()) << c.name << " was opened";
     EXPECT_THAT(*msg, HasSubstr(path.string()));
     EXPECT_THAT(*msg, HasSubstr(c.reason));
+    if (std::string(c.reason) != "cannot be read") {
+      EXPECT_THAT(*msg, Not(HasSubstr("cannot be read")))
+          << "only the unreadable file is reported as unreadable";
+    }
     EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(listDir(dir.path()), filesBefore);
   }
 }
 

@@ -1,6 +1,7 @@
 // The web service against a real HTTP server on loopback, and the fake that game tests use.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,7 @@ using ektest::SilentServer;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Pair;
+using ::testing::UnorderedElementsAre;
 
 namespace {
 
@@ -90,6 +92,40 @@ std::unique_ptr<ek::CurlWebService> makeWeb(ek::CurlWebOptions options = {}) {
   auto web = std::make_unique<ek::CurlWebService>(options);
   web->setLog([](const std::string&) {});
   return web;
+}
+
+// `size` bytes of a short repeating text: compresses about a thousandfold, as a bomb does.
+std::string pattern(size_t size) {
+  std::string out(size, '\0');
+  for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>('a' + i % 26);
+  return out;
+}
+
+// The gzip stream of pattern(size), built a piece at a time so that a bomb's expanded body is
+// never held by the test.
+std::string gzipPattern(size_t size) {
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("deflateInit2 failed");
+  const std::string piece = pattern(26 * 40'000);  // a whole number of periods
+  std::string out;
+  char buf[1 << 16];
+  size_t left = size;
+  do {
+    const size_t n = std::min(piece.size(), left);
+    left -= n;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    z.avail_in = static_cast<uInt>(n);
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buf);
+      z.avail_out = sizeof buf;
+      deflate(&z, flush);
+      out.append(buf, sizeof buf - z.avail_out);
+    } while (z.avail_out == 0);
+  } while (left > 0);
+  deflateEnd(&z);
+  return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -230,6 +266,76 @@ TEST(CurlWeb, AnErrorStatusStillDeliversItsBodyToGetButNotOkToAPicture) {
   ASSERT_TRUE(pollUntil(*web, [&] { return !replies.bodies.empty() && picture; }));
   EXPECT_THAT(replies.bodies, ElementsAre(R"({"error":"no such player"})"));
   EXPECT_FALSE(picture->first);
+}
+
+TEST(CurlWeb, AStatusOutside2xxIsLoggedOnceWithItsCode) {
+  auto server = makeServer();
+  auto web = makeWeb();
+  std::vector<std::string> logged;
+  web->setLog([&](const std::string& line) { logged.push_back(line); });
+  Replies replies;
+  bool pictureDone = false;
+  web->get(server->url("/hello"), {}, replies.callback());
+  web->get(server->url("/missing"), {}, replies.callback());
+  web->getBytes(server->url("/nowhere"), [&](bool, std::string) { pictureDone = true; });
+  ASSERT_TRUE(pollUntil(*web, [&] { return replies.bodies.size() == 2 && pictureDone; }));
+  EXPECT_THAT(logged, UnorderedElementsAre(HasSubstr("GET " + server->url("/missing") + " "),
+                                           HasSubstr("(picture) " + server->url("/nowhere"))))
+      << "the 200 is not logged";
+  for (const std::string& line : logged) EXPECT_THAT(line, HasSubstr("HTTP 404"));
+}
+
+// A server may send far more than the game asked for, or a small gzip reply that expands to
+// gigabytes; the limit counts the body as decompressed, and whatever outgrows it is refused.
+TEST(CurlWeb, RepliesOverTheSizeLimitAreRefusedAndLogged) {
+  constexpr size_t kLimit = 1 << 20;
+  struct Case {
+    const char* path;
+    size_t size;  // of the body as the game would see it
+    bool gzip;
+    bool delivered;
+  };
+  const Case cases[] = {
+      {"/at-limit", kLimit, false, true},
+      {"/one-over", kLimit + 1, false, false},
+      {"/large", 50'000'000, false, false},
+      {"/gzip-small", kLimit / 2, true, true},
+      {"/gzip-at-limit", kLimit, true, true},
+      {"/gzip-bomb", size_t{1} << 30, true, false},
+  };
+  std::map<std::string, HttpServer::Route> routes;
+  for (const Case& c : cases) {
+    Reply reply{200, "application/json", c.gzip ? gzipPattern(c.size) : pattern(c.size)};
+    if (c.gzip) reply.headers = {{"Content-Encoding", "gzip"}};
+    routes[c.path] = [reply](const SeenRequest&) { return reply; };
+  }
+  HttpServer server(std::move(routes));
+  auto web = makeWeb({.maxReplyBytes = kLimit});
+  std::vector<std::string> logged;
+  web->setLog([&](const std::string& line) { logged.push_back(line); });
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    logged.clear();
+    std::optional<std::string> body;
+    web->get(server.url(c.path), {}, [&](std::string b) { body = std::move(b); });
+    std::optional<std::pair<bool, size_t>> picture;
+    web->getBytes(server.url(c.path),
+                  [&](bool ok, std::string bytes) { picture.emplace(ok, bytes.size()); });
+    ASSERT_TRUE(pollUntil(*web, [&] { return body && picture; }, 30s));
+    if (c.delivered) {
+      EXPECT_EQ(body->size(), c.size);
+      EXPECT_TRUE(*body == pattern(c.size)) << "delivered as sent, decompressed";
+      EXPECT_EQ(*picture, std::make_pair(true, c.size));
+      EXPECT_TRUE(logged.empty());
+    } else {
+      EXPECT_EQ(*body, "") << "an oversized reply counts as no reply";
+      EXPECT_EQ(*picture, std::make_pair(false, size_t{0}));
+      ASSERT_EQ(logged.size(), 2u);
+      for (const std::string& line : logged)
+        EXPECT_THAT(line, HasSubstr("larger than the limit of 1048576 bytes"));
+    }
+  }
 }
 
 TEST(CurlWeb, GetBytesDeliversBinaryExactlyWithNoAddedHeaders) {

@@ -2,6 +2,8 @@
 // time, draws, and ends when the game asks to quit or the window closes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "apps/window/run_window.hpp"
 #include "engine/behaviour.hpp"
 #include "engine/scene.hpp"
@@ -66,6 +68,40 @@ TEST(WindowRun, StopsAfterTheAskedTimeAndWhenTheWindowCloses) {
   EXPECT_EQ(emberkin::runWindow(*client, opts), 0);
   EXPECT_EQ(frames, before);
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// SDL's off-screen driver with a GL renderer reports vsync, yet presenting returns at once, as
+// a minimised window or a driver with vsync forced off does: the loop must hold its own cap.
+TEST(WindowRun, HoldsTheFrameCapWhenARendererClaimsVsyncWithoutWaiting) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("EMBERKIN_SOFTWARE_RENDERER");
+  struct RestoreDummy {
+    ~RestoreDummy() { windowtest::useDummyDrivers(); }
+  } restore;
+  {
+    emberkin::look::LookPainter painter;
+    std::unique_ptr<ek::sdl::SdlWindow> probe;
+    try {
+      probe = std::make_unique<ek::sdl::SdlWindow>(ek::sdl::WindowConfig{}, painter);
+    } catch (const ek::sdl::SdlError& e) {
+      GTEST_SKIP() << "no off-screen video here: " << e.what();
+    }
+    if (!probe->vsync()) GTEST_SKIP() << "the off-screen renderer here does not report vsync";
+  }
+  int frames = 0;
+  double longest = 0;
+  auto client = enginetest::bareClient([&](ek::Scene& s) {
+    auto& f = s.create("Counter").add<FrameCounter>();
+    f.frames = &frames;
+    f.longest = &longest;
+  });
+  emberkin::WindowRunOptions opts;
+  opts.stopAfter = 1.0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(emberkin::runWindow(*client, opts), 0);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LE(frames / wall, 70) << frames << " frames in " << wall << " s";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <istream>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,19 @@ std::string needText(const Json& args, const char* key) {
   const Json& v = need(args, key);
   if (!v.is_string()) throw std::runtime_error(std::string("\"") + key + "\" must be a text");
   return v.get<std::string>();
+}
+
+// The 32-bit integer a JSON number holds. JSON keeps integers of 2^63 and above as unsigned,
+// which a signed read would wrap into small negative numbers, so each kind is compared as itself.
+int32_t needInt32(const Json& v, const char* key) {
+  const bool inRange = v.is_number_unsigned()
+                           ? v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                           : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+  if (!inRange)
+    throw std::runtime_error(std::string("\"") + key + "\" " + v.dump() +
+                             " is outside the 32-bit integer range (" + std::to_string(INT32_MIN) +
+                             " to " + std::to_string(INT32_MAX) + ")");
+  return static_cast<int32_t>(v.get<int64_t>());
 }
 }  // namespace
 
@@ -102,10 +116,7 @@ Automation::Automation(ek::Client& client) : client_(client) {
     const std::string key = needText(a, "key");
     const Json& v = need(a, "value");
     if (v.is_number_integer()) {
-      const auto n = v.get<int64_t>();
-      if (n < INT32_MIN || n > INT32_MAX)
-        throw std::runtime_error("\"value\" is outside the 32-bit range");
-      client_.ctx().prefs().setInt(key, static_cast<int32_t>(n));
+      client_.ctx().prefs().setInt(key, needInt32(v, "value"));
     } else if (v.is_string()) {
       client_.ctx().prefs().setString(key, v.get<std::string>());
     } else {
@@ -144,6 +155,8 @@ void Automation::frames(int n) {
 std::string Automation::handle(const std::string& line) {
   Json reply;
   try {
+    if (line.find_first_not_of(" \t\r") == std::string::npos)
+      throw std::runtime_error("an empty line (expected one JSON command)");
     Json cmd = Json::parse(line, nullptr, false);
     if (cmd.is_discarded()) throw std::runtime_error("not a JSON line");
     if (!cmd.is_object()) throw std::runtime_error("a command is a JSON object");
@@ -165,7 +178,6 @@ void Automation::run(std::istream& in, std::ostream& out) {
   std::string line;
   while (!quit_ && std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
     out << handle(line) << '\n';
     out.flush();
   }

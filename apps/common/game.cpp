@@ -19,20 +19,24 @@
 
 namespace emberkin {
 
-namespace {
 ek::ClientSettings settingsFrom(const Options& o) {
   ek::ClientSettings s;
   if (!o.assetsDir.empty()) s.assetsDir = o.assetsDir;
   if (!o.profileHost.empty()) s.profileHost = s.pictureHost = o.profileHost;
   return s;
 }
-}  // namespace
+
+std::unique_ptr<ek::WebService> makeWebService(const Options& o) {
+  ek::CurlWebOptions web;
+  web.maxReplyBytes = static_cast<size_t>(o.webReplyLimit);
+  return std::make_unique<ek::CurlWebService>(web);
+}
 
 std::unique_ptr<ek::Client> makeClient(const Options& o) {
   ek::ClientServices services;
   services.prefs =
       std::make_unique<ek::SqlitePrefs>(o.prefsPath.empty() ? ek::defaultPrefsPath() : o.prefsPath);
-  services.web = std::make_unique<ek::CurlWebService>();
+  services.web = makeWebService(o);
   auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settingsFrom(o));
   if (o.seed) ctx->random.reseed(*o.seed);
   ctx->log.echo = o.verbose;

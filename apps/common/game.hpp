@@ -11,6 +11,10 @@ namespace emberkin {
 
 class Automation;
 
+/// The settings the options choose (assets folder, profile and picture host).
+ek::ClientSettings settingsFrom(const Options& o);
+/// The real web service with the options' limits.
+std::unique_ptr<ek::WebService> makeWebService(const Options& o);
 /// A client with real prefs (SQLite at the options' path) and the real web client.
 /// Throws ek::PrefsError when the preferences file cannot be used.
 std::unique_ptr<ek::Client> makeClient(const Options& o);

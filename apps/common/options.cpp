@@ -24,6 +24,12 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   app.add_option("--assets", o.assetsDir, "the folder with the game's text resources");
   app.add_option("--profile-host", o.profileHost, "the profile server, e.g. http://127.0.0.1:8095");
   app.add_flag("--verbose", o.verbose, "echo the game's log to standard error");
+  app.add_option("--web-reply-limit", o.webReplyLimit,
+                 "the most a reply of the profile or picture server may hold once decompressed, "
+                 "e.g. 4MiB or 500KiB; larger replies are refused and logged")
+      ->transform(CLI::AsSizeValue(false))
+      ->check(CLI::Range(uint64_t{1}, uint64_t{1} << 32))
+      ->capture_default_str();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/web.hpp"
+
 namespace emberkin {
 
 struct Options {
@@ -17,6 +19,8 @@ struct Options {
   std::string assetsDir;
   std::string profileHost;
   bool verbose = false;  // echo the log to stderr
+  // The most bytes one reply of the profile or picture server may hold once decompressed.
+  uint64_t webReplyLimit = ek::kDefaultMaxReplyBytes;
 };
 
 /// Parses argv; on --help or an error prints to stdout/stderr and returns the exit code in

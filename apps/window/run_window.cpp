@@ -15,6 +15,15 @@
 
 namespace emberkin {
 
+double minFrameSeconds(const ek::sdl::SdlWindow& window) {
+  int refresh = 0;
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window.sdlWindow());
+  if (window.vsync() && display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
+    refresh = mode.refresh_rate;
+  return 1.0 / std::clamp(refresh > 0 ? refresh : 60, 30, 240);
+}
+
 int runWindow(ek::Client& client, const WindowRunOptions& options) {
   look::LookPainter painter;
   std::unique_ptr<ek::sdl::SdlWindow> window;
@@ -27,8 +36,7 @@ int runWindow(ek::Client& client, const WindowRunOptions& options) {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   double played = 0;
-  // Without vsync the loop paces itself to about 60 frames a second.
-  const double pace = window->vsync() ? 0 : 1.0 / 60.0;
+  const double minFrame = minFrameSeconds(*window);
   while (window->pumpEvents(client.scene().input()) && !client.ctx().device().quitRequested) {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = std::clamp((now - last) / freq, 0.0, options.maxFrameSeconds);
@@ -38,10 +46,10 @@ int runWindow(ek::Client& client, const WindowRunOptions& options) {
     window->render(client.scene());
     window->present();
     if (options.stopAfter > 0 && played >= options.stopAfter) break;
-    if (pace > 0) {
-      const double spent = (SDL_GetPerformanceCounter() - now) / freq;
-      if (spent < pace) SDL_Delay(static_cast<Uint32>((pace - spent) * 1000));
-    }
+    // Whole milliseconds only: a real vsync has already waited out the frame, and sleeping
+    // into the next refresh would drop one.
+    const double spent = (SDL_GetPerformanceCounter() - now) / freq;
+    if (spent < minFrame) SDL_Delay(static_cast<Uint32>((minFrame - spent) * 1000));
   }
   return 0;
 }

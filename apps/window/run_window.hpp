@@ -21,9 +21,16 @@ struct WindowRunOptions {
   double stopAfter = 0;  // seconds of game time after which the loop ends; 0 = until closed
 };
 
+/// The shortest real time a frame of the window loop may take: one refresh of the window's
+/// display when presenting waits for it (60 Hz when the rate is unknown), else 1/60 s. The loop
+/// holds it itself, because some drivers report vsync and return at once (an off-screen or
+/// minimised window, vsync forced off), and a loop trusting them would spin a core or more.
+double minFrameSeconds(const ek::sdl::SdlWindow& window);
+
 /// Opens the window and runs the client in real time until the window is closed or the game
-/// asks to quit: events, then a frame of the real elapsed time (clamped), then drawing. Returns
-/// the exit code: 0, or 1 when the window cannot be opened (the reason goes to stderr).
+/// asks to quit: events, then a frame of the real elapsed time (clamped), then drawing, then a
+/// sleep for what is left of minFrameSeconds. Returns the exit code: 0, or 1 when the window
+/// cannot be opened (the reason goes to stderr).
 int runWindow(ek::Client& client, const WindowRunOptions& options = {});
 
 /// Makes `automation` draw `window` after every frame it advances (pumping the window's events

@@ -1,5 +1,6 @@
 #include "apps/window/window_client.hpp"
 
+#include "apps/common/game.hpp"
 #include "engine/prefs.hpp"
 #include "engine/sdl/audio.hpp"
 #include "engine/web.hpp"
@@ -9,15 +10,12 @@ namespace emberkin {
 
 std::unique_ptr<ek::Client> makeWindowClient(const Options& o) {
   // The same choices as makeClient; only the audio differs.
-  ek::ClientSettings s;
-  if (!o.assetsDir.empty()) s.assetsDir = o.assetsDir;
-  if (!o.profileHost.empty()) s.profileHost = s.pictureHost = o.profileHost;
   ek::ClientServices services;
   services.prefs =
       std::make_unique<ek::SqlitePrefs>(o.prefsPath.empty() ? ek::defaultPrefsPath() : o.prefsPath);
-  services.web = std::make_unique<ek::CurlWebService>();
+  services.web = makeWebService(o);
   services.audio = std::make_unique<ek::sdl::SdlAudio>();
-  auto ctx = std::make_unique<ek::ClientContext>(std::move(services), std::move(s));
+  auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settingsFrom(o));
   if (o.seed) ctx->random.reseed(*o.seed);
   ctx->log.echo = o.verbose;
   return std::make_unique<ek::Client>(std::move(ctx), buildGameScene);

@@ -9,12 +9,46 @@
 
 namespace ek::sdl {
 
+namespace {
+
+// With SDL video started: "" when its driver shows a window to someone, else why not.
+std::string invisibleDriverReason() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return {};
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string driver = current ? current : "";
+  if (driver != "offscreen" && driver != "dummy") return {};
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!(x11 && *x11) && !(wayland && *wayland))
+    return "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  std::string named;
+  if (x11 && *x11) named += std::string("DISPLAY=") + x11;
+  if (wayland && *wayland) named += (named.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+  return "no display could be reached (" + named + ")";
+}
+
+}  // namespace
+
+std::string noDisplayReason() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return std::string("SDL video does not start: ") + SDL_GetError();
+  std::string reason = invisibleDriverReason();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return reason;
+}
+
 SdlWindow::SdlWindow(const WindowConfig& config, PicturePainter& painter) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw SdlError(std::string("SDL video does not start: ") + SDL_GetError());
+  // An off-screen window would only burn the machine's cores drawing frames nobody sees.
+  if (std::string why = invisibleDriverReason(); !why.empty()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw SdlError("cannot show the window: " + why);
+  }
   IMG_Init(IMG_INIT_PNG);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -22,6 +22,12 @@ struct SdlError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// Why no window could be seen on this machine, or "" when it can: SDL video does not start, or
+/// SDL fell back by itself on a driver that draws nowhere (offscreen or dummy) because no display
+/// is reachable. A driver named in SDL_VIDEODRIVER counts as chosen, so the dummy driver stays
+/// usable for tests and screenshots. Starts and stops SDL video to find out.
+std::string noDisplayReason();
+
 struct WindowConfig {
   std::string title = "Emberkin";
   int width = 1280, height = 720;  // the window's first size in screen points
@@ -32,7 +38,8 @@ struct WindowConfig {
 
 class SdlWindow {
  public:
-  /// Opens the window; throws SdlError when SDL video, the window or every renderer fails.
+  /// Opens the window; throws SdlError when SDL video, the window or every renderer fails, or
+  /// when there is no display to show it on (see noDisplayReason).
   /// Setting EMBERKIN_SOFTWARE_RENDERER=1 in the environment forces the software renderer.
   SdlWindow(const WindowConfig& config, PicturePainter& painter);
   ~SdlWindow();

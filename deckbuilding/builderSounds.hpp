@@ -3,7 +3,7 @@
 // scene without a sound manager stays silent.
 #include <string_view>
 
-#include "rules/ruleSeams.hpp"
+#include "match/matchSeams.hpp"
 
 namespace emberkin::buildersounds {
 

@@ -30,8 +30,7 @@ struct Builder {
 
   /// A client whose store holds `exp` experience points (none when negative: level 1) and the
   /// two deck strings (unset when null), with the builder open. `prefs` replaces the memory
-  /// store. Until the login screen draws the level rule the level label shows the points by
-  /// thousands, and the collection reads its level from that label.
+  /// store. The collection reads the level from the experience display's label.
   explicit Builder(int exp = -1, const char* myDeck = nullptr, const char* available = nullptr,
                    std::unique_ptr<ek::Prefs> prefs = nullptr) {
     ek::ClientServices services;

@@ -17,9 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The level label reads 3 (3000 points by thousands): five spell-class cards are unlocked, so
-// the limit can be met by drags.
-constexpr int kLevel3 = 3000;
+// Level 3 (1000 points): five spell-class cards are unlocked, so the limit can be met by drags.
+constexpr int kLevel3 = 1000;
 
 const std::vector<std::string> kSpells = {"Bark Ward", "Spark Bolt", "Ember Lance",
                                           "Ironbark Aegis"};

@@ -1,6 +1,7 @@
 # Thin wrapper over CMake: `make play` runs the game, `make test` builds and runs every test,
-# `make sanitize` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# `make fuzz` builds the fuzz targets with clang and runs each briefly on its corpus.
+# `make sanitize` runs them again built by clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer, `make fuzz` builds the fuzz targets with clang and runs each
+# briefly on its corpus.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -34,7 +35,7 @@ bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
 sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMBERKIN_SANITIZE=ON >/dev/null
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMBERKIN_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 	bash scripts/sanitize-matches $(ASAN_BUILD)/emberkin-sim $(SANITIZE_MATCHES) $(JOBS)

@@ -13,6 +13,7 @@
 #include "engine/context.hpp"
 #include "match/matchStatics.hpp"
 #include "match/ruleTerms.hpp"
+#include "match/saturating.hpp"
 
 namespace emberkin {
 
@@ -36,7 +37,7 @@ int32_t AIManager::myShownUnitDamage() {
     cardStats* cs = card ? card->get<cardStats>() : nullptr;
     // Deploy and periodic cards, and units without a damage badge, add no pressure.
     if (!cs || cs->cardType != kw::typeUnit || !partShown(cs->damageSprite)) continue;
-    sum += labelNumber(cs->damageLabel.deref());
+    sum = saturatingAdd(sum, labelNumber(cs->damageLabel.deref()));
   }
   return sum;
 }
@@ -53,7 +54,7 @@ int32_t AIManager::checkEnemyPotentialDmg() {
   for (int32_t i = 0; i < numberofEnemyCardsonBf; ++i)
     if (ek::GameObject* card = refEnemies[static_cast<size_t>(i)].get();
         card && card->get<cardStats>())
-      sum += botreads::damageOf(*card);
+      sum = saturatingAdd(sum, botreads::damageOf(*card));
   return sum;
 }
 
@@ -117,7 +118,7 @@ bool AIManager::hasEnoughManaToDeploy(const ek::Ref<ek::GameObject>& card) {
   ek::GameObject* c = card.get();
   // A placed card, or a spell cast and moved out of its slot, has left the hand: it was used.
   if (!exists(c) || !inMyHand(*c)) return false;
-  return labelNumber(AImana.deref()) - botreads::manaCostOf(*c) >= 0;
+  return saturatingSub(labelNumber(AImana.deref()), botreads::manaCostOf(*c)) >= 0;
 }
 
 }  // namespace emberkin

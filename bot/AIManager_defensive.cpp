@@ -8,6 +8,7 @@
 #include "bot/botReads.hpp"
 #include "cards/cardKeywords.hpp"
 #include "match/boardHelpers.hpp"
+#include "match/saturating.hpp"
 #include "match/matchStatics.hpp"
 
 namespace emberkin {
@@ -59,7 +60,7 @@ ek::Task AIManager::defensiveplacementBf() {
       const int32_t s = findStrongestIndex();
       if (s == kNone) continue;
       const ek::Ref<ek::GameObject> enemy = refEnemies[static_cast<size_t>(s)];
-      if (healthOf(*enemy) - botreads::spellValueOf(*card) < 1) isCardAlive = false;
+      if (saturatingSub(healthOf(*enemy), botreads::spellValueOf(*card)) < 1) isCardAlive = false;
       doSpellDmgMove(card, enemy);
       cardUsedIndex[static_cast<size_t>(j)] = 0;
       co_await pause(bn::longWait);
@@ -122,7 +123,7 @@ ek::Task AIManager::doDefensiveAttackMoves() {
     for (int32_t j = 0; j < numberofAllyCardsonBf && isCardAlive && exists(enemy); ++j) {
       const ek::Ref<ek::GameObject> unit = refMyCards[static_cast<size_t>(j)];
       if (!isAble(unit)) continue;
-      if (healthOf(*enemy) - damageOf(*unit) < 1) isCardAlive = false;
+      if (saturatingSub(healthOf(*enemy), damageOf(*unit)) < 1) isCardAlive = false;
       doAttackMove(unit, enemy);
       co_await pause(bn::shortWait);
     }
@@ -136,7 +137,7 @@ ek::Task AIManager::doDefensiveAttackMoves() {
       const int32_t s = findStrongestIndex();
       if (s == kNone) continue;
       const ek::Ref<ek::GameObject> target = refEnemies[static_cast<size_t>(s)];
-      if (healthOf(*target) - damageOf(*unit) < 1) isCardAlive = false;
+      if (saturatingSub(healthOf(*target), damageOf(*unit)) < 1) isCardAlive = false;
       doAttackMove(unit, target);
       co_await pause(bn::shortWait);
     }
@@ -151,7 +152,7 @@ ek::Task AIManager::doDefensiveAttackMoves() {
     // not make the bot take the god for dead for the rest of the match.
     const bool attacks = classOf(*unit) != kw::classJoker;
     doGodAttackMove(unit, refPlayerGod);
-    if (attacks && health - damage < 1) isGodAlive = false;
+    if (attacks && saturatingSub(health, damage) < 1) isGodAlive = false;
     co_await pause(bn::shortWait);
   }
   // 6. The tutorial hands the turn back at once.

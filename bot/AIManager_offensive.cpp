@@ -8,6 +8,7 @@
 #include "bot/botReads.hpp"
 #include "cards/cardKeywords.hpp"
 #include "match/boardHelpers.hpp"
+#include "match/saturating.hpp"
 #include "match/matchStatics.hpp"
 
 namespace emberkin {
@@ -40,7 +41,7 @@ ek::Task AIManager::placementBf() {
     const int32_t health = labelNumber(refPlayerGod->child(0));
     doSpellGodDmgMove(card, refPlayerGod);
     cardUsedIndex[static_cast<size_t>(j)] = 0;
-    if (health - botreads::spellValueOf(*card) < 1) isGodAlive = false;
+    if (saturatingSub(health, botreads::spellValueOf(*card)) < 1) isGodAlive = false;
     co_await pause(bn::shortWait);
   }
   // 7. Units that may attack at once.
@@ -89,7 +90,7 @@ ek::Task AIManager::doAttackMoves() {
     for (int32_t j = 0; j < numberofAllyCardsonBf && isCardAlive && exists(enemy); ++j) {
       const ek::Ref<ek::GameObject> unit = refMyCards[static_cast<size_t>(j)];
       if (!isAble(unit)) continue;
-      if (healthOf(*enemy) - damageOf(*unit) < 1) {
+      if (saturatingSub(healthOf(*enemy), damageOf(*unit)) < 1) {
         isCardAlive = false;
         doAttackMove(unit, enemy);
         co_await pause(bn::longWait);
@@ -106,7 +107,7 @@ ek::Task AIManager::doAttackMoves() {
     const int32_t damage = damageOf(*unit);
     const int32_t health = labelNumber(refPlayerGodHP.deref());
     doGodAttackMove(unit, refPlayerGod);
-    if (health - damage < 1) isGodAlive = false;
+    if (saturatingSub(health, damage) < 1) isGodAlive = false;
     co_await pause(bn::shortWait);
   }
   // 5. The tutorial hands the turn back at once.

@@ -8,6 +8,7 @@
 #include "cards/cardKeywords.hpp"
 #include "match/matchStatics.hpp"
 #include "match/ruleTerms.hpp"
+#include "match/saturating.hpp"
 
 namespace emberkin {
 
@@ -49,7 +50,7 @@ ek::Task AIManager::spellsOnTaunts(int32_t minHealth, double killWait) {
       if (cardUsedIndex[static_cast<size_t>(j)] == 0) break;
       const ek::Ref<ek::GameObject> card = refMyHandCards[static_cast<size_t>(j)];
       if (!hasEnoughManaToDeploy(card) || classOf(*card) != kw::classSpellDmg) continue;
-      const bool kills = healthOf(*enemy) - botreads::spellValueOf(*card) < 1;
+      const bool kills = saturatingSub(healthOf(*enemy), botreads::spellValueOf(*card)) < 1;
       if (kills) isCardAlive = false;
       doSpellDmgMove(card, enemy);
       cardUsedIndex[static_cast<size_t>(j)] = 0;

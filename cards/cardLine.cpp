@@ -64,8 +64,9 @@ std::vector<std::string_view> splitFields(std::string_view line) {
   }
 }
 
-// Reads a plain decimal number; on failure says why, for the caller's message.
-std::optional<std::int32_t> readNumber(std::string_view text, bool plainForm, std::string& why) {
+// Reads a plain decimal number from 0 to `max`; on failure says why, for the caller's message.
+std::optional<std::int32_t> readNumber(std::string_view text, bool plainForm, std::int32_t max,
+                                       std::string& why) {
   if (text.front() == '-' || text.front() == '+') {
     why = "is not a number: " + quoted(text) + " (numbers are written without a sign)";
     return std::nullopt;
@@ -82,8 +83,8 @@ std::optional<std::int32_t> readNumber(std::string_view text, bool plainForm, st
   }
   std::int32_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || end != text.data() + text.size()) {
-    why = "is out of range: " + quoted(text);
+  if (ec != std::errc{} || end != text.data() + text.size() || value > max) {
+    why = "is out of range: " + quoted(text) + " (0 to " + std::to_string(max) + ")";
     return std::nullopt;
   }
   return value;
@@ -141,7 +142,7 @@ CardResult<CardLine> parseCardLine(std::string_view text, int lineNumber, std::s
   for (int i : {3, 4, 5, 10, 16, 18}) {
     std::string why;
     std::optional<std::int32_t> value =
-        readNumber(fields[static_cast<std::size_t>(i)], /*plainForm=*/i == 3, why);
+        readNumber(fields[static_cast<std::size_t>(i)], /*plainForm=*/i == 3, cardNumberMax(i), why);
     if (!value) return fieldError(source, lineNumber, i, why);
     numbers[i] = *value;
   }

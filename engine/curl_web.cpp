@@ -142,8 +142,8 @@ struct CurlWebService::Worker {
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
       r.body = std::move(t->response);
     } else if (t->overLimit) {
-      r.error = "refused: the reply is larger than the limit of " + std::to_string(t->limit) +
-                " bytes";
+      r.error =
+          "refused: the reply is larger than the limit of " + std::to_string(t->limit) + " bytes";
     } else {
       r.error = t->error[0] ? t->error : curl_easy_strerror(code);
     }

@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   emberkin::addStateCommand(automation, *client);
 
   size_t start = 0;
-  for (int lines = 0; lines < 24 && start <= input.size() && !automation.quitRequested();
-       ++lines) {
+  for (int lines = 0; lines < 24 && start <= input.size() && !automation.quitRequested(); ++lines) {
     size_t end = input.find('\n', start);
     if (end == std::string_view::npos) end = input.size();
     const std::string line(input.substr(start, end - start));

@@ -11,6 +11,7 @@
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
+#include "match/saturating.hpp"
 #include "match/cardSpawnManager1.hpp"
 #include "match/countDown.hpp"
 #include "match/deckShuffle.hpp"
@@ -158,7 +159,7 @@ bool NetworkManager1::BotMatchFind() {
   NetworkManager1Statics& f = flags();
   if (!f.isFakeMP) {
     const std::string key(names::prefBotMatches);
-    ctx().prefs().setInt(key, ctx().prefs().getInt(key) + 1);
+    ctx().prefs().setInt(key, saturatingAdd(ctx().prefs().getInt(key), 1));
   }
   f.isSinglePlayer = true;
   ctx().room().setOfflineMode(true);

@@ -1,4 +1,5 @@
 #include "match/matchEnd.hpp"
+#include "match/saturating.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +14,12 @@ namespace emberkin::matchend {
 namespace pk = prefkeys;
 
 void updateWinStreak(ek::Prefs& prefs) {
-  const int32_t streak = pk::get(prefs, pk::WinStreak) + 1;
+  const int32_t streak = saturatingAdd(pk::get(prefs, pk::WinStreak), 1);
   pk::set(prefs, pk::WinStreak, streak);
   if (pk::get(prefs, pk::LongestWinStreak) < streak) pk::set(prefs, pk::LongestWinStreak, streak);
 }
 
-void addWin(ek::Prefs& prefs) { pk::set(prefs, pk::Wins, pk::get(prefs, pk::Wins) + 1); }
+void addWin(ek::Prefs& prefs) { pk::set(prefs, pk::Wins, saturatingAdd(pk::get(prefs, pk::Wins), 1)); }
 
 void registerMatchTime(ek::Prefs& prefs, float matchTime) {
   const auto t = static_cast<int32_t>(std::trunc(std::clamp(matchTime, 0.f, 2.0e9f)));

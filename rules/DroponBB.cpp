@@ -8,6 +8,7 @@
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
+#include "match/saturating.hpp"
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
 #include "match/ruleTerms.hpp"
@@ -109,7 +110,7 @@ void DroponBB::OnDragDropRelease(ek::GameObject* surface) {
   if (auto* marks = card.get<ShaderManager>()) marks->loseBattlefieldPlacement();
   seams::depthProfile(card, rn::depthOnBB);
   const std::string parentTag = card.parent() ? card.parent()->tag : std::string();
-  if (round_Mana - my_Mana < 0) {
+  if (saturatingSub(round_Mana, my_Mana) < 0) {
     resetDeck();
   } else if (isLegalBBPlacement(surface, parentTag)) {
     placeOnBattlefield(*surface);
@@ -138,7 +139,7 @@ void DroponBB::placeOnBattlefield(ek::GameObject& surface) {
   if (!terms::isLocalSide(ctx(), team_Side)) rotateCard();
   seams::ruleSound(scene(), rn::sndCardPlacement);
   // 7. Pay the cost; the caller has checked the mana.
-  round_Mana = labelNumber(manaLabel()) - my_Mana;
+  round_Mana = saturatingSub(labelNumber(manaLabel()), my_Mana);
   setLabelNumber(manaLabel(), round_Mana);
   // 8. The local player's move goes to the other client.
   if (ifIsOnMyClient(initiatorTag)) {

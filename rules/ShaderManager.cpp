@@ -9,6 +9,7 @@
 #include "engine/log.hpp"
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
+#include "match/saturating.hpp"
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchSeams.hpp"
@@ -49,7 +50,7 @@ UnitHandlerSeam* unitHandlerOf(ek::GameObject& card) {
 int32_t remainingAfter(cardStats& target, int32_t damage) {
   const int32_t shield =
       partShown(target.shieldSprite) ? labelNumber(target.shieldLabel.deref()) : 0;
-  return shield + labelNumber(target.healthLabel.deref()) - damage;
+  return saturatingSub(saturatingAdd(shield, labelNumber(target.healthLabel.deref())), damage);
 }
 
 void deathAndTaunt(cardStats& target, bool death, bool taunt) {
@@ -118,7 +119,7 @@ void ShaderManager::checkIfIHaveManaToDeploy() {
     log().warning("checkIfIHaveManaToDeploy on '" + gameObject().name + "': " + e.what());
     return;
   }
-  if (isMyRound() && roundMana - myMana >= 0) stateMark(gameObject(), true, &marks::playable);
+  if (isMyRound() && saturatingSub(roundMana, myMana) >= 0) stateMark(gameObject(), true, &marks::playable);
 }
 
 void ShaderManager::canIPlayThisRound() {

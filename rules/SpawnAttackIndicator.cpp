@@ -9,6 +9,7 @@
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
+#include "match/saturating.hpp"
 #include "match/matchNames.hpp"
 #include "match/ruleTerms.hpp"
 #include "presentation/attackIndicator.hpp"
@@ -122,7 +123,8 @@ void SpawnAttackIndicator::cardRules() {
   if (cs.cardSpellAbility == kw::classTaunt) {
     if (ifIsOnMyClient(card)) {
       ek::Prefs& p = ctx().prefs();
-      p.setInt(prefkeys::TauntsDropped.name, p.getInt(prefkeys::TauntsDropped.name) + 1);
+      p.setInt(prefkeys::TauntsDropped.name,
+               saturatingAdd(p.getInt(prefkeys::TauntsDropped.name), 1));
     }
     terms::tauntCount(ctx(), team_Side) += 1;
     if (team_Side == names::sideB) seams::tutorialStep(scene(), rn::tutSend9th);
@@ -216,7 +218,7 @@ void SpawnAttackIndicator::DoBasicGodDmg(ek::GameObject& god) {
   // 1. The god's health may go below 0; its own watcher shows that as "0".
   ek::GameObject& health = labelObjectOf(god);
   const int32_t damage = labelNumber(cs.damageLabel.deref());
-  setLabelNumber(health, labelNumber(health) - damage);
+  setLabelNumber(health, saturatingSub(labelNumber(health), damage));
   // 2-4.
   damageEvent(god, damage);
   seams::ruleSound(scene(), rn::sndCardAttack);
@@ -229,16 +231,16 @@ void SpawnAttackIndicator::DoBasicGodDmg(ek::GameObject& god) {
   // 5. The attacker's on-attack ability.
   const std::string& onAttack = cs.cardOnAttackAbility;
   if (onAttack == kw::attackInspireAttk) {
-    setLabelNumber(cs.damageLabel.deref(), labelNumber(cs.damageLabel.deref()) + 1);
+    setLabelNumber(cs.damageLabel.deref(), saturatingAdd(labelNumber(cs.damageLabel.deref()), 1));
   } else if (onAttack == kw::attackInspireHp) {
-    setLabelNumber(cs.healthLabel.deref(), labelNumber(cs.healthLabel.deref()) + 1);
+    setLabelNumber(cs.healthLabel.deref(), saturatingAdd(labelNumber(cs.healthLabel.deref()), 1));
   } else if (onAttack == kw::attackLoseHp) {
-    const int32_t hp = labelNumber(cs.healthLabel.deref()) - 1;
+    const int32_t hp = saturatingSub(labelNumber(cs.healthLabel.deref()), 1);
     setLabelNumber(cs.healthLabel.deref(), hp);
     changeStat(me, rn::statMyHealth, rn::flagDecrease, 1);
     if (hp <= 0) killEvent(me, 1);
   } else if (onAttack == kw::attackLoseDmg) {
-    const int32_t dmg = labelNumber(cs.damageLabel.deref()) - 1;
+    const int32_t dmg = saturatingSub(labelNumber(cs.damageLabel.deref()), 1);
     setLabelNumber(cs.damageLabel.deref(), dmg <= 1 ? 1 : dmg);
     changeStat(me, rn::statDamage, rn::flagDecrease, 1);
   }

@@ -9,6 +9,7 @@
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
+#include "match/saturating.hpp"
 #include "match/matchNames.hpp"
 #include "match/ruleTerms.hpp"
 #include "profile/prefsKeys.hpp"
@@ -30,7 +31,7 @@ void writeNumber(const ek::Ref<ek::GameObject>& label, int32_t v) {
 }
 // A value lowered but never below 1.
 void lowerNotBelowOne(const ek::Ref<ek::GameObject>& label) {
-  const int32_t v = numberOf(label) - 1;
+  const int32_t v = saturatingSub(numberOf(label), 1);
   writeNumber(label, v <= 1 ? 1 : v);
 }
 
@@ -75,11 +76,11 @@ void SpawnAttackIndicator::DoBasicDmg_myClientSide(ek::GameObject& card, int32_t
   if (onAttack == kw::attackStunTarget) {
     target.hasBeenPutToSleep = true;
   } else if (onAttack == kw::attackInspireAttk) {
-    writeNumber(mine.damageLabel, numberOf(mine.damageLabel) + 1);
+    writeNumber(mine.damageLabel, saturatingAdd(numberOf(mine.damageLabel), 1));
   } else if (onAttack == kw::attackInspireHp) {
-    writeNumber(mine.healthLabel, numberOf(mine.healthLabel) + 1);
+    writeNumber(mine.healthLabel, saturatingAdd(numberOf(mine.healthLabel), 1));
   } else if (onAttack == kw::attackLoseHp) {
-    const int32_t hp = numberOf(mine.healthLabel) - 1;
+    const int32_t hp = saturatingSub(numberOf(mine.healthLabel), 1);
     writeNumber(mine.healthLabel, hp);
     if (hp <= 0) killEvent(me, 0);
   } else if (onAttack == kw::attackLoseDmg) {
@@ -97,7 +98,7 @@ void SpawnAttackIndicator::DoBasicDmg_myClientSide(ek::GameObject& card, int32_t
       DoBasicDmg_myClientSide(me, damage);
     }
   } else if (onHit == kw::hitEnrage) {
-    writeNumber(target.damageLabel, numberOf(target.damageLabel) + 1);
+    writeNumber(target.damageLabel, saturatingAdd(numberOf(target.damageLabel), 1));
   } else if (onHit == kw::hitDismantle) {
     lowerNotBelowOne(mine.damageLabel);
   } else if (onHit == kw::hitLoseDmg) {
@@ -106,8 +107,8 @@ void SpawnAttackIndicator::DoBasicDmg_myClientSide(ek::GameObject& card, int32_t
   // 5. Shield, health and death; each number is written before its sequence starts.
   if (partShown(target.shieldSprite)) {
     const int32_t S = numberOf(target.shieldLabel);
-    if (S - damage > 0) {
-      writeNumber(target.shieldLabel, S - damage);
+    if (saturatingSub(S, damage) > 0) {
+      writeNumber(target.shieldLabel, saturatingSub(S, damage));
       damageEvent(card, damage);
       changeStat(card, rn::statShield, rn::flagDecrease, damage);
       return;
@@ -115,20 +116,20 @@ void SpawnAttackIndicator::DoBasicDmg_myClientSide(ek::GameObject& card, int32_t
     showPart(target.shieldSprite, false);
     damageEvent(card, damage);
     if (damage == S) return;
-    const int32_t R = damage - S;
-    if (H - R <= 0) {
+    const int32_t R = saturatingSub(damage, S);
+    if (saturatingSub(H, R) <= 0) {
       killEvent(card, R);
     } else {
-      writeNumber(target.healthLabel, H - R);
+      writeNumber(target.healthLabel, saturatingSub(H, R));
       changeStat(card, rn::statHealth, rn::flagDecrease, R);
     }
     return;
   }
-  if (H - damage <= 0) {
+  if (saturatingSub(H, damage) <= 0) {
     // The dead card keeps its health text for the second it still stands.
     killEvent(card, damage);
   } else {
-    writeNumber(target.healthLabel, H - damage);
+    writeNumber(target.healthLabel, saturatingSub(H, damage));
     damageEvent(card, damage);
     changeStat(card, rn::statHealth, rn::flagDecrease, damage);
   }
@@ -326,7 +327,7 @@ void SpawnAttackIndicator::IncreaseHp(int allyIndex) {
       terms::cardOfSlot(terms::slotAt(terms::friendlyBattlefield(ctx(), team_Side), allyIndex));
   if (!card) throw ek::MissingObject("no friendly card on slot " + std::to_string(allyIndex));
   cardStats& cs = statsOf(*card);
-  writeNumber(cs.healthLabel, numberOf(cs.healthLabel) + 1);
+  writeNumber(cs.healthLabel, saturatingAdd(numberOf(cs.healthLabel), 1));
   changeStat(*card, rn::statHealth, rn::flagIncrease, 1);
 }
 
@@ -335,7 +336,7 @@ void SpawnAttackIndicator::IncreaseDmg(int allyIndex) {
       terms::cardOfSlot(terms::slotAt(terms::friendlyBattlefield(ctx(), team_Side), allyIndex));
   if (!card) throw ek::MissingObject("no friendly card on slot " + std::to_string(allyIndex));
   cardStats& cs = statsOf(*card);
-  writeNumber(cs.damageLabel, numberOf(cs.damageLabel) + 1);
+  writeNumber(cs.damageLabel, saturatingAdd(numberOf(cs.damageLabel), 1));
   changeStat(*card, rn::statDamage, rn::flagIncrease, 1);
 }
 

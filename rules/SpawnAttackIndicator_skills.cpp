@@ -8,6 +8,7 @@
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
+#include "match/saturating.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchStatics.hpp"
 #include "match/ruleTerms.hpp"
@@ -119,7 +120,8 @@ void SpawnAttackIndicator::doPeriodicSkill() {
 
 void SpawnAttackIndicator::DoManaSteal() {
   const std::string enemy = terms::otherSide(team_Side);
-  const int32_t left = terms::readMana(scene(), enemy) - record().cardSpellAbilityStat;
+  const int32_t left =
+      saturatingSub(terms::readMana(scene(), enemy), record().cardSpellAbilityStat);
   terms::writeMana(scene(), enemy, left <= 0 ? 0 : left);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/room.hpp"
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
+#include "match/saturating.hpp"
 #include "match/matchNames.hpp"
 #include "match/ruleTerms.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
@@ -35,7 +36,7 @@ void writeNumber(const ek::Ref<ek::GameObject>& label, int32_t v) {
 }
 
 // A value lowered "but not below 1".
-int32_t lowerNotBelowOne(int32_t v) { return v - 1 <= 1 ? 1 : v - 1; }
+int32_t lowerNotBelowOne(int32_t v) { return v <= 2 ? 1 : v - 1; }
 
 }  // namespace
 
@@ -102,15 +103,15 @@ void SpellCardMechanics::DoBasicDmg_myClientSide(ek::GameObject& card, int32_t d
   const int32_t health = numberOf(t.healthLabel);
   const std::string& taken = t.cardOnDamageTakenAbility;
   if (taken == kw::hitEnrage)
-    writeNumber(t.damageLabel, numberOf(t.damageLabel) + 1);
+    writeNumber(t.damageLabel, saturatingAdd(numberOf(t.damageLabel), 1));
   else if (taken == kw::hitLoseDmg)
     writeNumber(t.damageLabel, lowerNotBelowOne(numberOf(t.damageLabel)));
   const ek::Ref<ek::GameObject> target = card.ref();
   const std::string stat = std::string(rn::statHealth), down = std::string(rn::flagDecrease);
   if (partShown(t.shieldSprite)) {
     const int32_t shield = numberOf(t.shieldLabel);
-    if (shield - damage > 0) {
-      writeNumber(t.shieldLabel, shield - damage);
+    if (saturatingSub(shield, damage) > 0) {
+      writeNumber(t.shieldLabel, saturatingSub(shield, damage));
       startSequence(damageEvent(target, damage), std::string(sn::seqSpellDamageEvent));
       startSequence(changeStat(target, std::string(rn::statShield), down, damage),
                     std::string(sn::seqSpellChangeStat));
@@ -119,21 +120,21 @@ void SpellCardMechanics::DoBasicDmg_myClientSide(ek::GameObject& card, int32_t d
     showPart(t.shieldSprite, false);
     startSequence(damageEvent(target, damage), std::string(sn::seqSpellDamageEvent));
     if (damage == shield) return;
-    const int32_t rest = damage - shield;
-    if (health - rest <= 0) {
+    const int32_t rest = saturatingSub(damage, shield);
+    if (saturatingSub(health, rest) <= 0) {
       startSequence(killEvent(target, rest), std::string(sn::seqSpellKillEvent));
     } else {
-      writeNumber(t.healthLabel, health - rest);
+      writeNumber(t.healthLabel, saturatingSub(health, rest));
       startSequence(changeStat(target, stat, down, rest), std::string(sn::seqSpellChangeStat));
     }
     return;
   }
-  if (health - damage <= 0) {
+  if (saturatingSub(health, damage) <= 0) {
     // The health label keeps its old value for the second the death takes.
     startSequence(killEvent(target, damage), std::string(sn::seqSpellKillEvent));
     return;
   }
-  writeNumber(t.healthLabel, health - damage);
+  writeNumber(t.healthLabel, saturatingSub(health, damage));
   startSequence(damageEvent(target, damage), std::string(sn::seqSpellDamageEvent));
   startSequence(changeStat(target, stat, down, damage), std::string(sn::seqSpellChangeStat));
 }
@@ -144,7 +145,7 @@ void SpellCardMechanics::DoSpellGodDmg(ek::GameObject& god) {
   startFlight(god);
   seams::ruleSound(scene(), sn::sndCardSpellAttack);
   ek::GameObject& healthLabel = god.child(0);
-  const int32_t health = labelNumber(healthLabel) - damage;
+  const int32_t health = saturatingSub(labelNumber(healthLabel), damage);
   setLabelNumber(healthLabel, health);  // not held at 0: the god's own update shows "0"
   sendMove(sn::rpcDoSpellGodAttack, 0, false);
   startSequence(goddamageEvent(god.ref(), damage), std::string(sn::seqGodDamageEvent));
@@ -196,7 +197,8 @@ void SpellCardMechanics::DoBasicHeal(ek::GameObject& card) {
   // Up to the base health, but a heal never takes health away from a unit that an inspire has
   // already lifted above its base.
   const int32_t health = numberOf(t.healthLabel);
-  writeNumber(t.healthLabel, std::max(health, std::min(health + spellValue(), t.baseHP)));
+  writeNumber(t.healthLabel,
+              std::max(health, std::min(saturatingAdd(health, spellValue()), t.baseHP)));
   friendlyCast(card, rn::statHealth, sn::rpcDoBasicHealMove);
 }
 
@@ -205,8 +207,8 @@ void SpellCardMechanics::DoAddHp(ek::GameObject& card) {
   startFlight(card);
   cardStats& t = statsOf(card);
   const int32_t before = numberOf(t.healthLabel);
-  writeNumber(t.healthLabel, before + spellValue());
-  t.baseHP += before;
+  writeNumber(t.healthLabel, saturatingAdd(before, spellValue()));
+  t.baseHP = saturatingAdd(t.baseHP, before);
   friendlyCast(card, rn::statHealth, sn::rpcDoAddHpMove);
 }
 
@@ -214,7 +216,7 @@ void SpellCardMechanics::DoAddDmg(ek::GameObject& card) {
   DeductMana();
   startFlight(card);
   cardStats& t = statsOf(card);
-  writeNumber(t.damageLabel, numberOf(t.damageLabel) + spellValue());
+  writeNumber(t.damageLabel, saturatingAdd(numberOf(t.damageLabel), spellValue()));
   friendlyCast(card, rn::statDamage, sn::rpcDoAddDmgMove);
 }
 
@@ -225,7 +227,7 @@ void SpellCardMechanics::DoAddShield(ek::GameObject& card) {
   // Every card of ours carries a shield badge, so a deploy or periodic card on the battlefield
   // takes a shield like a unit.
   if (partShown(t.shieldSprite)) {
-    writeNumber(t.shieldLabel, numberOf(t.shieldLabel) + spellValue());
+    writeNumber(t.shieldLabel, saturatingAdd(numberOf(t.shieldLabel), spellValue()));
   } else {
     showPart(t.shieldSprite, true);
     writeNumber(t.shieldLabel, spellValue());

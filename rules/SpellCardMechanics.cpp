@@ -13,6 +13,7 @@
 #include "engine/prefs.hpp"
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
+#include "match/saturating.hpp"
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
 #include "match/ruleTerms.hpp"
@@ -199,14 +200,14 @@ void SpellCardMechanics::OnDragDropRelease(ek::GameObject* surface) {
   } catch (const std::exception& e) {
     // Without a readable mana label the spell cannot be paid for: it goes back.
     log().warning("SpellCardMechanics on '" + me.name + "': " + e.what());
-    round_Mana = my_Mana - 1;
+    round_Mana = saturatingSub(my_Mana, 1);
   }
   if (auto* flight = SpellIconFlight::of(scene())) flight->disableSpellGlow();
   seams::depthProfile(me, rn::depthOnBB);
   showOwnPicture(true);
   if (ifIsOnMyClient())
     if (auto* h = me.get<ShaderManager>()) h->loseTargets();
-  if (round_Mana - my_Mana < 0) {
+  if (saturatingSub(round_Mana, my_Mana) < 0) {
     resetDeck();
   } else if (surface && isLegalBBPlacement(surface)) {
     getSurface(*surface);
@@ -238,7 +239,7 @@ void SpellCardMechanics::getSurface(ek::GameObject& targetCard) {
     try {
       ek::Prefs& prefs = ctx().prefs();
       prefkeys::set(prefs, prefkeys::SpellCardsUsed,
-                    prefkeys::get(prefs, prefkeys::SpellCardsUsed) + 1);
+                    saturatingAdd(prefkeys::get(prefs, prefkeys::SpellCardsUsed), 1));
     } catch (const std::exception& e) {
       log().warning("SpellCardsUsed not recorded: " + std::string(e.what()));
     }
@@ -296,7 +297,7 @@ void SpellCardMechanics::DeductMana() {
     // On the master client (also a bot match) side B's label is the one inside "Mana_RemoteA".
     ek::GameObject& mana = terms::manaObject(scene(), side);
     ref_to_RoundMana = mana.ref();
-    round_Mana = labelNumber(mana) - my_Mana;
+    round_Mana = saturatingSub(labelNumber(mana), my_Mana);
     setLabelNumber(mana, round_Mana);
     if (ifIsOnMyClient())
       if (auto* clock = terms::turnClock(scene())) clock->checkManaForOtherCards();

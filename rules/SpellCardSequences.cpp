@@ -38,6 +38,14 @@ ek::GameObject& present(const ek::Ref<ek::GameObject>& r) {
   return o;
 }
 
+// A unit may die while a change on it is still being shown (a hit in the same second); the
+// display then simply ends with it.
+struct UnitDied {};
+bool gone(const ek::Ref<ek::GameObject>& r) {
+  const ek::GameObject* o = r.get();
+  return !o || o->destroyed();
+}
+
 ek::GameObject& labelOf(ek::GameObject& badge) { return labelObjectOf(badge); }
 
 std::string signed_(const char* sign, int32_t v) { return sign + std::to_string(v); }
@@ -154,7 +162,7 @@ ek::Task SpellCardMechanics::changeStat(ek::Ref<ek::GameObject> card, std::strin
     labelOf(badge).label->color = increase ? ek::colors::green : ek::colors::red;
     labelText(t.eventLabel) = signed_(increase ? "+" : "-", stats);
     co_await ek::wait(0.5);
-    present(card);
+    if (gone(card)) throw UnitDied{};
     const ek::Ref<ek::GameObject>& shown = increase ? perStat : t.eventSprite;
     if (increase) {
       labelText(perStatLabel) = signed_("+", stats);
@@ -164,12 +172,13 @@ ek::Task SpellCardMechanics::changeStat(ek::Ref<ek::GameObject> card, std::strin
       showPart(t.eventSprite, true);
     }
     co_await ek::wait(0.5);
-    present(card);
+    if (gone(card)) throw UnitDied{};
     scene().tweens().scaleTo(changed.deref(), {1, 1}, 0.5f);
     showPart(shown, false);
   } catch (const ek::MissingObject& e) {
     log().warning("The spell '" + gameObject().name +
                   "' lost the card it showed a change on: " + e.what());
+  } catch (const UnitDied&) {
   }
   if (isAFriendlyCard()) co_await destroyWhenAlone();
 }

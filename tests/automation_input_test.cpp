@@ -84,9 +84,9 @@ TEST(AutomationInput, SetprefTakesExactlyTheThirtyTwoBitIntegers) {
       {"-2147483649", false, "outside the 32-bit"},
       {"9223372036854775807", false, "outside the 32-bit"},
       {"-9223372036854775808", false, "outside the 32-bit"},
-      {"9223372036854775808", false, "outside the 32-bit"},   // 2^63
-      {"18446744073709551615", false, "outside the 32-bit"},  // 2^64 - 1
-      {"18446744073709551616", false, "a text or an integer"},              // read as a fraction
+      {"9223372036854775808", false, "outside the 32-bit"},     // 2^63
+      {"18446744073709551615", false, "outside the 32-bit"},    // 2^64 - 1
+      {"18446744073709551616", false, "a text or an integer"},  // read as a fraction
       {"4294967295", false, "outside the 32-bit"},
       {"1.5", false, "a text or an integer"},
       {"1e3", false, "a text or an integer"},
@@ -134,7 +134,8 @@ TEST(AutomationInput, SetprefRefusesKeysAndTextsOverTheStoreLimits) {
   }
   EXPECT_EQ(h.prefs().getString("playername"), "Ghost4821");
   EXPECT_EQ(h.prefs().entries().size(), 1u);
-  EXPECT_EQ(h.send({{"cmd", "setpref"}, {"key", "playername"},
+  EXPECT_EQ(h.send({{"cmd", "setpref"},
+                    {"key", "playername"},
                     {"value", std::string(ek::kMaxPrefTextBytes, 'v')}})["ok"],
             true)
       << "a text at the limit is stored";

@@ -153,11 +153,32 @@ TEST(CardLine, AcceptsAZeroManaCostAndLeadingZerosOutsideTheManaCost) {
   EXPECT_EQ(formatCardLine(padded.value()), lineWith(16, "7"));
 }
 
-TEST(CardLine, AcceptsTheLargest32BitNumber) {
-  CardResult<CardLine> result = parseCardLine(lineWith(18, "2147483647"), 1);
-  ASSERT_TRUE(result.ok()) << result.error().message;
-  EXPECT_EQ(result.value().cardID, 2147483647);
-  EXPECT_FALSE(parseCardLine(lineWith(18, "2147483648"), 1).ok());
+TEST(CardLine, EveryNumberFieldKeepsItsRange) {
+  // The rules add and subtract these numbers; a card beyond its range never enters the game,
+  // from the catalogue, a stored deck or the other client alike.
+  struct Case {
+    int field;
+    std::int32_t max;
+  } cases[] = {{3, 99}, {4, 999}, {5, 999}, {10, 999}, {16, 999}, {18, 999999}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(cardNumberMax(c.field), c.max) << c.field;
+    CardResult<CardLine> top = parseCardLine(lineWith(c.field, std::to_string(c.max)), 1);
+    ASSERT_TRUE(top.ok()) << c.field << ": " << top.error().message;
+    EXPECT_EQ(formatCardLine(top.value()), lineWith(c.field, std::to_string(c.max)));
+    for (const std::string& beyond :
+         {std::to_string(c.max + 1), std::string("2147483647"), std::string("99999999999")}) {
+      CardResult<CardLine> r = parseCardLine(lineWith(c.field, beyond), 4, "MyDeck");
+      ASSERT_FALSE(r.ok()) << c.field << " " << beyond;
+      EXPECT_EQ(r.error().field, c.field);
+      EXPECT_NE(r.error().message.find("MyDeck line 4: field " + std::to_string(c.field)),
+                std::string::npos)
+          << r.error().message;
+      EXPECT_NE(r.error().message.find("is out of range: '" + beyond + "' (0 to " +
+                                       std::to_string(c.max) + ")"),
+                std::string::npos)
+          << r.error().message;
+    }
+  }
 }
 
 TEST(CardLine, IgnoresATrailingCarriageReturn) {

@@ -237,6 +237,61 @@ TEST(MatchDeal, ABotThatCannotBeDealtStopsTheMatchBeforeItStarts) {
   std::filesystem::remove_all(dir);
 }
 
+// The deck of twelve catalogue cards with field `field` of its fifth card set to `value`.
+std::string deckWithField(int field, const std::string& value) {
+  std::vector<std::string> lines = splitLines(twelveCardDeck());
+  std::vector<std::string> f;
+  for (size_t at = 0, next;; at = next + 1) {
+    next = lines[4].find(' ', at);
+    f.push_back(lines[4].substr(at, next == std::string::npos ? next : next - at));
+    if (next == std::string::npos) break;
+  }
+  f[static_cast<size_t>(field)] = value;
+  std::string line;
+  for (size_t i = 0; i < f.size(); ++i) line += (i ? " " : "") + f[i];
+  lines[4] = line;
+  return joinLines(lines);
+}
+
+TEST(MatchDeal, CardNumbersBeyondTheirRangeAreRefusedAtEveryBorder) {
+  enum class Border { Catalogue, StoredDeck, OtherClientsDeck };
+  struct Case {
+    Border border;
+    int field;
+    std::string expected;  // the start of the logged refusal
+  } cases[] = {
+      {Border::Catalogue, 4, "BotMatchFind: the bot's deck cannot be built: AllCards line 5: "
+                             "field 4 (health) is out of range: '2147483647' (0 to 999)"},
+      {Border::StoredDeck, 5, "BotMatchFind: the stored deck cannot be played: MyDeck line 5: "
+                              "field 5 (damage) is out of range: '2147483647' (0 to 999)"},
+      {Border::OtherClientsDeck, 10,
+       "spawnTheCard: side B's deck line 5: field 10 (class value) is out of range: "
+       "'2147483647' (0 to 999)"},
+  };
+  for (const auto& c : cases) {
+    const std::string big = deckWithField(c.field, "2147483647");
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("emberkin_big_numbers_" + std::to_string(getpid()));
+    Match m(7, c.border == Border::StoredDeck ? big : twelveCardDeck());
+    if (c.border == Border::Catalogue) {
+      std::filesystem::create_directories(dir);
+      std::ofstream(dir / "AllCards") << big << "\n";
+      m.ctx().settings.assetsDir = dir.string();
+    }
+    m.start();
+    if (c.border == Border::OtherClientsDeck) {
+      m.advance(2.0);  // the bot's own deck message has been received
+      m.ctx().room().rpc("writeDeckB", {big, std::string("god1"), 1, std::string("Ghost"),
+                                        std::string("0"), false},
+                         false);
+    }
+    m.advance(12.0);
+    EXPECT_TRUE(m.logHas(c.expected)) << c.expected;
+    EXPECT_EQ(m.handCount(names::handRemoteA), 0) << "no card of that deck is dealt";
+    std::filesystem::remove_all(dir);
+  }
+}
+
 TEST(MatchDeal, EmptyStoredDeckGetsARandomDeckAtQuickMatch) {
   Match m(11, "");
   m.start();

@@ -178,8 +178,7 @@ TEST_P(PrefsContract, KeysAndValuesOverTheirLimitsAreRefusedAndStoreNothing) {
       {"a value one byte over",
        [&] { prefs->setString("playername", std::string(ek::kMaxPrefTextBytes + 1, 'v')); },
        "value"},
-      {"a 200 MB value", [&] { prefs->setString("Wins", std::string(200'000'000, 'v')); },
-       "value"},
+      {"a 200 MB value", [&] { prefs->setString("Wins", std::string(200'000'000, 'v')); }, "value"},
   };
   for (const Case& c : cases) {
     try {
@@ -455,9 +454,17 @@ TEST(SqlitePrefs, AHandEditedIntegerReadsAsItselfOrAsUnset) {
     int32_t reads;
   };
   const Case cases[] = {
-      {"-5", -5},          {"2147483647", 2147483647}, {"2147483648", 0}, {"-2147483649", 0},
-      {"9223372036854775807", 0}, {"3.9", 0},           {"1e30", 0},       {"'12abc'", 0},
-      {"'42'", 0},         {"'abc'", 0},              {"x'00ff'", 0},
+      {"-5", -5},
+      {"2147483647", 2147483647},
+      {"2147483648", 0},
+      {"-2147483649", 0},
+      {"9223372036854775807", 0},
+      {"3.9", 0},
+      {"1e30", 0},
+      {"'12abc'", 0},
+      {"'42'", 0},
+      {"'abc'", 0},
+      {"x'00ff'", 0},
   };
   std::string sql;
   for (size_t i = 0; i < std::size(cases); ++i)
@@ -526,8 +533,8 @@ TEST(SqlitePrefs, RefusesUnreadableAndUnwritableFiles) {
     const char* reason;
   };
   const fs::perms everyone = fs::perms::owner_read | fs::perms::owner_write |
-                            fs::perms::group_read | fs::perms::group_write |
-                            fs::perms::others_read | fs::perms::others_write;
+                             fs::perms::group_read | fs::perms::group_write |
+                             fs::perms::others_read | fs::perms::others_write;
   // The folder is the test's and only its owner may write in it, so for `nobody` it is a
   // read-only folder: a store in it cannot keep its write-ahead log next to it.
   const std::string folderReason = "its folder '" + dir.path().string() + "' is not writable";

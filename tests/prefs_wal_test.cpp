@@ -17,14 +17,15 @@ using Json = nlohmann::json;
 // Writes three values and is killed before it can fold the log into the file.
 void writeThenDie(const std::string& prefs) {
   gametest::GameProcess game({"--headless", "--prefs", prefs, "--seed", "3"});
-  for (auto& [key, value] : {std::pair<const char*, Json>{"Wins", 3}, {"playername", "Ghost"},
+  for (auto& [key, value] : {std::pair<const char*, Json>{"Wins", 3},
+                             {"playername", "Ghost"},
                              {"Later", "the last write"}})
     ASSERT_EQ(game.send(Json{{"cmd", "setpref"}, {"key", key}, {"value", value}})["ok"], true);
   game.killHard();
 }
 
 long fileSize(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
 

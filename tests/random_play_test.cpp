@@ -91,8 +91,8 @@ class RandomPlayer {
     }
     for (const std::string side : {"A", "B"}) {
       const Json& s = st["sides"][side];
-      const std::string where = "side " + side + " in round " + std::to_string(round) +
-                                ", after " + context + ":\n" + s.dump();
+      const std::string where = "side " + side + " in round " + std::to_string(round) + ", after " +
+                                context + ":\n" + s.dump();
       const Hand hand = handOnBoard(side);
       EXPECT_EQ(hand.slots, 6) << where;
       EXPECT_LE(hand.cards, 6) << where;
@@ -128,7 +128,9 @@ class RandomPlayer {
 
  private:
   int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-  std::string pickOf(const std::vector<std::string>& v) { return v[roll(static_cast<int>(v.size()))]; }
+  std::string pickOf(const std::vector<std::string>& v) {
+    return v[roll(static_cast<int>(v.size()))];
+  }
 
   std::string handCard() { return "PlayerDeckA/" + std::to_string(roll(7)) + "/0"; }
   std::string ownUnit() { return "BattlefieldA/" + std::to_string(roll(9)) + "/0"; }
@@ -147,8 +149,8 @@ class RandomPlayer {
     return gods.empty() ? tag : gods.front()->path();
   }
   std::vector<std::string> buttons() {
-    return {"EndTurnButton",    "EndTurnControl", "PlayAgainButton", "BackToMenuButton",
-            "ToMenuButton",     "DisconnectButton", "TutorialEndButton"};
+    return {"EndTurnButton", "EndTurnControl",   "PlayAgainButton",  "BackToMenuButton",
+            "ToMenuButton",  "DisconnectButton", "TutorialEndButton"};
   }
   // A random object anywhere in the scene, named by its path.
   std::string anyObject() {
@@ -163,8 +165,8 @@ class RandomPlayer {
     int slots = 0, cards = 0;
   };
   Hand handOnBoard(const std::string& side) {
-    Json hand = send(
-        Json{{"cmd", "dump"}, {"path", side == "A" ? "PlayerDeckA" : "PlayerDeck_RemoteA"}});
+    Json hand =
+        send(Json{{"cmd", "dump"}, {"path", side == "A" ? "PlayerDeckA" : "PlayerDeck_RemoteA"}});
     Hand h;
     for (auto& slot : hand["object"].value("children", Json::array())) {
       if (slot["tag"] != "myDeck" && slot["tag"] != "remoteDeck") continue;
@@ -225,18 +227,16 @@ void playCarelessly(uint64_t seed, bool checkStateHand) {
   }
 }
 
-TEST_P(RandomPlay, BoardRulesHoldUnderThousandsOfCarelessMoves) { playCarelessly(GetParam(), false); }
+TEST_P(RandomPlay, BoardRulesHoldUnderThousandsOfCarelessMoves) {
+  playCarelessly(GetParam(), false);
+}
 
-// The state command still counts a spell card in flight as a card in its caster's hand (a
-// seventh entry, the card's face, for about two seconds after each bot spell), so this stays
-// off until it counts the hand slots only.
-TEST_P(RandomPlay, DISABLED_StateCountsTheHandTheBoardHolds) { playCarelessly(GetParam(), true); }
+// The state command's hand lists the hand's six slots, also while a bot spell flies from the
+// hand holder itself.
+TEST_P(RandomPlay, StateCountsTheHandTheBoardHolds) { playCarelessly(GetParam(), true); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlay, ::testing::Values(1, 2, 3, 4, 6));
-
-// Seeds whose play still meets a known fault: a spell's stat display outlives the unit it shows
-// a change on when that unit dies within the display's second, and the display then reaches for
-// the destroyed card. Run them with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, RandomPlay, ::testing::Values(5, 7, 17));
+// Seeds 5, 7 and 17 once caught a stat-change display reaching for a unit that died within
+// its second.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlay, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 17));
 
 }  // namespace

@@ -296,12 +296,9 @@ TEST(CurlWeb, RepliesOverTheSizeLimitAreRefusedAndLogged) {
     bool delivered;
   };
   const Case cases[] = {
-      {"/at-limit", kLimit, false, true},
-      {"/one-over", kLimit + 1, false, false},
-      {"/large", 50'000'000, false, false},
-      {"/gzip-small", kLimit / 2, true, true},
-      {"/gzip-at-limit", kLimit, true, true},
-      {"/gzip-bomb", size_t{1} << 30, true, false},
+      {"/at-limit", kLimit, false, true},     {"/one-over", kLimit + 1, false, false},
+      {"/large", 50'000'000, false, false},   {"/gzip-small", kLimit / 2, true, true},
+      {"/gzip-at-limit", kLimit, true, true}, {"/gzip-bomb", size_t{1} << 30, true, false},
   };
   std::map<std::string, HttpServer::Route> routes;
   for (const Case& c : cases) {
@@ -322,7 +319,8 @@ TEST(CurlWeb, RepliesOverTheSizeLimitAreRefusedAndLogged) {
     std::optional<std::pair<bool, size_t>> picture;
     web->getBytes(server.url(c.path),
                   [&](bool ok, std::string bytes) { picture.emplace(ok, bytes.size()); });
-    ASSERT_TRUE(pollUntil(*web, [&] { return body && picture; }, 30s));
+    ASSERT_TRUE(pollUntil(
+        *web, [&] { return body && picture; }, 30s));
     if (c.delivered) {
       EXPECT_EQ(body->size(), c.size);
       EXPECT_TRUE(*body == pattern(c.size)) << "delivered as sent, decompressed";

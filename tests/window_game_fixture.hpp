@@ -55,10 +55,11 @@ inline std::string awakeDeck() {
   return deck;
 }
 
-/// Where the screenshots of the game go: $EMBERKIN_SCREENS, else <temp>/emberkin-screens.
+/// Where the screenshots of the game go: $EMBERKIN_SCREENS, else "screens" in the build folder
+/// (one folder per build, so test runs of several builds never write over each other's files).
 inline std::string screensDir() {
   const char* env = std::getenv("EMBERKIN_SCREENS");
-  std::string dir = env && *env ? env : std::string(P_tmpdir) + "/emberkin-screens";
+  std::string dir = env && *env ? env : std::string(EMBERKIN_SCREENS_DIR);
   std::filesystem::create_directories(dir);
   return dir;
 }

@@ -37,7 +37,8 @@ Outcome runGame(const std::vector<std::string>& args, const std::vector<std::str
     const std::string entry = *e;
     bool drop = false;
     for (const std::string& name : unset) drop = drop || entry.rfind(name + "=", 0) == 0;
-    for (const std::string& kv : set) drop = drop || entry.rfind(kv.substr(0, kv.find('=') + 1), 0) == 0;
+    for (const std::string& kv : set)
+      drop = drop || entry.rfind(kv.substr(0, kv.find('=') + 1), 0) == 0;
     if (!drop) env.push_back(entry);
   }
   env.insert(env.end(), set.begin(), set.end());
@@ -95,9 +96,16 @@ Outcome runGame(const std::vector<std::string>& args, const std::vector<std::str
   return o;
 }
 
+// Runs the game on a fresh store as over SSH: no DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER,
+// and an empty runtime folder, so there is no Wayland socket to fall back on; `set` adds to that.
+Outcome runWithoutDisplay(std::vector<std::string> args, std::vector<std::string> set,
+                          std::chrono::seconds limit) {
+  args.insert(args.end(), {"--prefs", gametest::tempPath("prefs.sqlite")});
+  set.push_back("XDG_RUNTIME_DIR=" + gametest::tempPath(""));
+  return runGame(args, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, set, limit);
+}
+
 TEST(NoDisplay, TheGameSaysSoInOneLineAndStops) {
-  // An empty runtime folder: no Wayland socket to fall back on, as in an SSH session.
-  const std::string runtime = gametest::tempPath("");
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -112,12 +120,7 @@ TEST(NoDisplay, TheGameSaysSoInOneLineAndStops) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> args = c.args;
-    args.insert(args.end(), {"--prefs", gametest::tempPath("prefs.sqlite")});
-    std::vector<std::string> set = c.set;
-    set.push_back("XDG_RUNTIME_DIR=" + runtime);
-    const Outcome o = runGame(args, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, set,
-                              std::chrono::seconds(20));
+    const Outcome o = runWithoutDisplay(c.args, c.set, std::chrono::seconds(20));
     ASSERT_NE(o.exitCode, -1) << "still running after 20 s; it said: " << o.err;
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_EQ(o.out, "");
@@ -128,7 +131,6 @@ TEST(NoDisplay, TheGameSaysSoInOneLineAndStops) {
 }
 
 TEST(NoDisplay, HeadlessAndTheChosenDummyDriverStillRun) {
-  const std::string runtime = gametest::tempPath("");
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -142,13 +144,8 @@ TEST(NoDisplay, HeadlessAndTheChosenDummyDriverStillRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> args = c.args;
-    args.insert(args.end(), {"--prefs", gametest::tempPath("prefs.sqlite")});
-    std::vector<std::string> set = c.set;
-    set.push_back("XDG_RUNTIME_DIR=" + runtime);
     // No input: the automation interface reads the end of it and the program ends normally.
-    const Outcome o =
-        runGame(args, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, set, std::chrono::seconds(60));
+    const Outcome o = runWithoutDisplay(c.args, c.set, std::chrono::seconds(60));
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_THAT(o.err, Not(HasSubstr("cannot show the window")));
   }

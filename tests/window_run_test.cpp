@@ -100,7 +100,8 @@ TEST(WindowRun, HoldsTheFrameCapWhenARendererClaimsVsyncWithoutWaiting) {
   opts.stopAfter = 1.0;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(emberkin::runWindow(*client, opts), 0);
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LE(frames / wall, 70) << frames << " frames in " << wall << " s";
 }
 

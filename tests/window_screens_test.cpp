@@ -1,5 +1,5 @@
 // Screens a person can look at: the full sample board drawn by the game's look and saved as a
-// PNG (in $EMBERKIN_SCREENS, else the temporary folder), with the marks of legal moves checked
+// PNG (in $EMBERKIN_SCREENS, else build/screens), with the marks of legal moves checked
 // where they should be: green around units that may attack, red around enemies, blue around
 // playable hand cards.
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace {
 
 std::string screensDir() {
   const char* env = std::getenv("EMBERKIN_SCREENS");
-  std::string dir = env && *env ? env : std::string(P_tmpdir) + "/emberkin-screens";
+  std::string dir = env && *env ? env : std::string(EMBERKIN_SCREENS_DIR);
   std::filesystem::create_directories(dir);
   return dir;
 }

@@ -1,5 +1,5 @@
 // Screens of a real quick bot match, saved as PNGs for a person to look at (in $EMBERKIN_SCREENS,
-// else <temp>/emberkin-screens): the board after the deal, a card carried with the free slots
+// else build/screens): the board after the deal, a card carried with the free slots
 // marked, an attack line over a taunt-marked enemy, the zoom panel and a result. Each also
 // checks, on the saved pixels, the thing it is meant to show.
 #include <gtest/gtest.h>

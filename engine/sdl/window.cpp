@@ -24,7 +24,8 @@ std::string invisibleDriverReason() {
     return "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
   std::string named;
   if (x11 && *x11) named += std::string("DISPLAY=") + x11;
-  if (wayland && *wayland) named += (named.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+  if (wayland && *wayland)
+    named += (named.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
   return "no display could be reached (" + named + ")";
 }
 

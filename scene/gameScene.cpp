@@ -13,6 +13,7 @@
 #include "scene/boardScene.hpp"
 #include "scene/cardTemplate.hpp"
 #include "scene/deckBuilderScene.hpp"
+#include "scene/infoScreens.hpp"
 #include "scene/presentationParts.hpp"
 #include "scene/resultScreens.hpp"
 #include "scene/sceneParts.hpp"
@@ -134,6 +135,7 @@ void buildGameScene(ek::Scene& scene) {
 
   buildSoundAndSettings(scene, root, menu);
   buildDeckBuilderScreen(scene, menu, level);
+  buildInfoScreens(scene, menu);
   nmObj.setActive(true);
 }
 

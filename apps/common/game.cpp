@@ -10,6 +10,8 @@
 
 #include "deckbuilding/GenerateRandomDeck.hpp"
 #include "deckbuilding/deckBuilderScreen.hpp"
+#include "shell/menuScreens.hpp"
+#include "engine/device.hpp"
 #include "engine/prefs.hpp"
 #include "engine/scene.hpp"
 #include "engine/web.hpp"
@@ -23,6 +25,7 @@ ek::ClientSettings settingsFrom(const Options& o) {
   ek::ClientSettings s;
   if (!o.assetsDir.empty()) s.assetsDir = o.assetsDir;
   if (!o.profileHost.empty()) s.profileHost = s.pictureHost = o.profileHost;
+  if (!o.browser.empty()) s.browserCommand = o.browser;
   return s;
 }
 
@@ -37,6 +40,7 @@ std::unique_ptr<ek::Client> makeClient(const Options& o) {
   services.prefs =
       std::make_unique<ek::SqlitePrefs>(o.prefsPath.empty() ? ek::defaultPrefsPath() : o.prefsPath);
   services.web = makeWebService(o);
+  services.device = std::make_unique<ek::SystemDevice>(settingsFrom(o).browserCommand);
   auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settingsFrom(o));
   if (o.seed) ctx->random.reseed(*o.seed);
   ctx->log.echo = o.verbose;
@@ -50,7 +54,13 @@ std::unique_ptr<ek::Client> makeTestClient(uint64_t seed) {
 }
 
 bool openScreen(ek::Client& client, const std::string& screen) {
+  // One menu screen at a time, as the menu will show them.
+  if (screen == "deck" || screen == "leaderboard" || screen == "info")
+    for (const char* other : {"DeckBuilderScreen", "LeaderboardScreen", "InfoScreen"})
+      closeMenuScreen(client.scene(), other);
   if (screen == "deck") return openDeckBuilder(client.scene());
+  if (screen == "leaderboard") return openLeaderboard(client.scene());
+  if (screen == "info") return openInfoPages(client.scene());
   client.ctx().log.error("no screen '" + screen + "' to open");
   return false;
 }

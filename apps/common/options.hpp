@@ -15,7 +15,8 @@ struct Options {
   std::optional<uint64_t> seed;
   std::string quickMatch;  // "bot": straight into a bot match
   std::string autopilot;   // "A": side A plays itself
-  std::string screen;      // "deck": open the deck builder at start
+  std::string screen;      // "deck", "leaderboard", "info": open that screen at start
+  std::string browser;     // the program that opens links (default xdg-open)
   std::string assetsDir;
   std::string profileHost;
   bool verbose = false;  // echo the log to stderr

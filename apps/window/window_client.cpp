@@ -1,6 +1,7 @@
 #include "apps/window/window_client.hpp"
 
 #include "apps/common/game.hpp"
+#include "engine/device.hpp"
 #include "engine/prefs.hpp"
 #include "engine/sdl/audio.hpp"
 #include "engine/web.hpp"
@@ -14,6 +15,7 @@ std::unique_ptr<ek::Client> makeWindowClient(const Options& o) {
   services.prefs =
       std::make_unique<ek::SqlitePrefs>(o.prefsPath.empty() ? ek::defaultPrefsPath() : o.prefsPath);
   services.web = makeWebService(o);
+  services.device = std::make_unique<ek::SystemDevice>(settingsFrom(o).browserCommand);
   services.audio = std::make_unique<ek::sdl::SdlAudio>();
   auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settingsFrom(o));
   if (o.seed) ctx->random.reseed(*o.seed);

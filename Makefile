@@ -1,5 +1,5 @@
-# Thin wrapper over CMake: `make play` runs the game, `make test` builds and runs every test,
-# `make sanitize` runs them again built by clang with AddressSanitizer and
+# Thin wrapper over CMake: `make play` runs the game (and a local relay), `make test` builds and
+# runs every test, `make sanitize` runs them again built by clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer, `make fuzz` builds the fuzz targets with clang and runs each
 # briefly on its corpus.
 BUILD ?= build
@@ -28,8 +28,9 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The game with a relay on loopback for human matches, stopped when the game ends.
 play: build
-	$(BUILD)/emberkin --quick-match bot
+	bash scripts/with-local-relay $(BUILD) $(BUILD)/emberkin --quick-match bot
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done

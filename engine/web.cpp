@@ -77,6 +77,15 @@ void WebService::postForm(std::string url, Headers headers, std::vector<FormFiel
   submit(WebMethod::PostForm, std::move(url), std::move(headers), std::move(fields), Pending{});
 }
 
+void WebService::postForm(std::string url, Headers headers, std::vector<FormField> fields,
+                          TextCallback callback, std::weak_ptr<void> owner) {
+  Pending p;
+  p.text = std::move(callback);
+  p.owned = isBound(owner);
+  p.owner = std::move(owner);
+  submit(WebMethod::PostForm, std::move(url), std::move(headers), std::move(fields), std::move(p));
+}
+
 void WebService::getBytes(std::string url, BytesCallback callback, std::weak_ptr<void> owner) {
   Pending p;
   p.bytes = std::move(callback);

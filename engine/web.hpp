@@ -55,6 +55,12 @@ class WebService {
   // `headers` and returns at once. Its outcome is not reported; a failure is only logged.
   void postForm(std::string url, Headers headers, std::vector<FormField> fields);
 
+  // The same POST, but `callback` later gets the reply body as a GET's callback does ("" when
+  // no HTTP response arrived); for a form whose answer matters, such as a sign-in. `owner` as
+  // for get(). The fake service answers it at once with an empty body.
+  void postForm(std::string url, Headers headers, std::vector<FormField> fields,
+                TextCallback callback, std::weak_ptr<void> owner = {});
+
   // Starts a GET of `url` with no added headers, for pictures; `callback` later gets ok (a 2xx
   // reply arrived) and the raw bytes of the reply (empty when no reply arrived).
   void getBytes(std::string url, BytesCallback callback, std::weak_ptr<void> owner = {});

@@ -18,7 +18,11 @@ void WebClient::GET(const std::string& url, WebClientCallback callback) {
 }
 
 void WebClient::POST(const std::string& url, std::vector<ek::FormField> form) {
-  startSequence(postSequence(url, std::move(form)), "POST");
+  POST(url, std::move(form), {});
+}
+
+void WebClient::POST(const std::string& url, std::vector<ek::FormField> form, ek::Headers extra) {
+  startSequence(postSequence(url, std::move(form), std::move(extra)), "POST");
 }
 
 ek::Task WebClient::getSequence(std::string url, WebClientCallback callback) {
@@ -44,9 +48,12 @@ ek::Task WebClient::getSequence(std::string url, WebClientCallback callback) {
   if (callback) callback(reply->body);
 }
 
-ek::Task WebClient::postSequence(std::string url, std::vector<ek::FormField> form) {
+ek::Task WebClient::postSequence(std::string url, std::vector<ek::FormField> form,
+                                 ek::Headers extra) {
+  ek::Headers headers = ek::kProfileHeaders;
+  headers.insert(headers.end(), extra.begin(), extra.end());
   // The web service reports nothing about a POST, which is all the game needs of it.
-  ctx().web().postForm(std::move(url), ek::kProfileHeaders, std::move(form));
+  ctx().web().postForm(std::move(url), std::move(headers), std::move(form));
   co_return;
 }
 

@@ -48,9 +48,14 @@ class WebClient : public ek::BehaviourT<WebClient> {
   // is sent from an inactive object.
   void POST(const std::string& url, std::vector<ek::FormField> form);
 
+  // The same POST with `extra` sent after the four profile headers (a profile upload shows
+  // the player's session in "X-Access-Token"); a header with a line break is refused and
+  // logged by the engine, and nothing is sent.
+  void POST(const std::string& url, std::vector<ek::FormField> form, ek::Headers extra);
+
  private:
   ek::Task getSequence(std::string url, WebClientCallback callback);
-  ek::Task postSequence(std::string url, std::vector<ek::FormField> form);
+  ek::Task postSequence(std::string url, std::vector<ek::FormField> form, ek::Headers extra);
 };
 
 }  // namespace emberkin

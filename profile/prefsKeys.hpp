@@ -34,6 +34,15 @@ inline constexpr TextKey LoginMode{"LoginMode", "",
                                    ""};     // "" nobody, "Guest", anything else = social
 inline constexpr IntKey level{"level", 0};  // shown on the versus screen; 1 after a guest login
 
+// The session of a signed-in player, given by the profile server's sign-in; every profile upload
+// shows it. Gone with a logout, like everything stored.
+inline constexpr TextKey AccessToken{"AccessToken", "", ""};
+
+// Where the profile server and the pictures are, when the player set them (flags and the
+// environment come first).
+inline constexpr TextKey ProfileHost{"ProfileHost", "", ""};
+inline constexpr TextKey PictureHost{"PictureHost", "", ""};
+
 // --- experience ---
 inline constexpr TextKey PlayerExp{"PlayerExp", "",
                                    "0"};      // points as decimal text; "" = no profile yet
@@ -60,6 +69,8 @@ inline constexpr TextKey AvailableCard{"AvailableCard", "", ""};  // the cards o
 inline constexpr TextKey Bgsound{"Bgsound", "", "On"};    // "On" or "Off"
 inline constexpr TextKey Sfxsound{"Sfxsound", "", "On"};  // "On" or "Off"
 inline constexpr TextKey Tutorial{"Tutorial", "", "On"};  // "On" = offer the tutorial at start
+// "HOST:PORT" of the relay of human matches; "" = the --relay flag, EMBERKIN_RELAY or the local one
+inline constexpr TextKey RelayAddress{"RelayAddress", "", ""};
 
 // --- the random opponent shown as the disguised bot ---
 inline constexpr TextKey RnOpponentName{"RnOpponentName", "", ""};
@@ -72,9 +83,10 @@ inline constexpr TextKey versionReset{"1.6vReset", "", ""};
 inline constexpr const char* versionResetDone = "false";
 
 // Every key, for dumps and tests.
-inline constexpr std::array<TextKey, 12> allTextKeys{
-    playername, fbid,     LoginMode, PlayerExp,      MyDeck,       AvailableCard,
-    Bgsound,    Sfxsound, Tutorial,  RnOpponentName, RnOpponentId, versionReset};
+inline constexpr std::array<TextKey, 16> allTextKeys{
+    playername,   fbid,        LoginMode,   PlayerExp,    MyDeck,         AvailableCard,
+    Bgsound,      Sfxsound,    Tutorial,    RelayAddress, RnOpponentName, RnOpponentId,
+    versionReset, AccessToken, ProfileHost, PictureHost};
 inline constexpr std::array<IntKey, 14> allIntKeys{level,
                                                    pLevel,
                                                    Wins,

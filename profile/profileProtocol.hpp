@@ -1,51 +1,14 @@
 #pragma once
-// The profile server as the game sees it: one endpoint, the command names of its requests,
-// the fields of the profile form, and the picture endpoint of the social network.
+// The profile server as the game sees it: the URLs of its endpoint and of the pictures. The
+// names on the wire (commands, fields, reply members) are shared with the server.
 
-#include <array>
 #include <string>
 #include <string_view>
 
 #include "engine/context.hpp"
+#include "protocol/profile/wire.hpp"
 
 namespace emberkin::profileproto {
-
-// The one endpoint, after the profile server's host.
-inline constexpr std::string_view endpointPath = "/dovra/emberkin/tovald_Server.php";
-
-// The query and form field that names the request, and the query field of an identifier.
-inline constexpr std::string_view commandField = "command";
-inline constexpr std::string_view idField = "id";
-
-// GET commands.
-inline constexpr std::string_view getPlayer = "getPlayer";
-inline constexpr std::string_view getRandomPlayers = "getRandomPlayers";
-inline constexpr std::string_view getLeaderboard = "getLeaderboard";
-// POST commands.
-inline constexpr std::string_view setPlayerProfile = "setPlayerProfile";
-inline constexpr std::string_view updateGuestLogin = "updateGuestLogin";
-inline constexpr std::string_view updateRandomDeck = "updateRandomDeck";
-inline constexpr std::string_view updateOutofTime = "updateOutofTime";
-
-// The fields of "setPlayerProfile" after "command", in the order they are sent; the same
-// names are the members of a player object in replies.
-inline constexpr std::array<std::string_view, 14> profileFields{"name",
-                                                                "id",
-                                                                "level",
-                                                                "pLevel",
-                                                                "Wins",
-                                                                "MatchesPlayed",
-                                                                "HighestDamageDone",
-                                                                "HighestDamageRecieved",
-                                                                "SpellCardsUsed",
-                                                                "TauntsDropped",
-                                                                "LongestMatchTime",
-                                                                "ShortestMatchTime",
-                                                                "LongestWinStreak",
-                                                                "BotMatches"};
-
-// The picture path after the identifier: an 80 by 80 picture.
-inline constexpr std::string_view picturePathTail = "/picture?width=80&height=80";
 
 // The endpoint's URL: settings.profileHost (a trailing "/" dropped) followed by endpointPath.
 // Never fails; an empty host gives a URL the web service refuses, which reads as no reply.

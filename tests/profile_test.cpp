@@ -114,10 +114,10 @@ TEST(PrefsKeys, EveryKeyIsDistinctAndSpelledAsPlayersStoresHoldIt) {
   for (const auto& k : pk::allTextKeys) names.insert(k.name);
   for (const auto& k : pk::allIntKeys) names.insert(k.name);
   EXPECT_EQ(names.size(), pk::allTextKeys.size() + pk::allIntKeys.size());
-  EXPECT_EQ(names.size(), 26u);
+  EXPECT_EQ(names.size(), 30u);
   for (const char* exact :
        {"HighestDamageRecieved", "1.6vReset", "PvPMatches", "fbid", "playername", "LoginMode",
-        "PlayerExp", "Sfxsound", "Bgsound", "RnOpponentLevel"})
+        "PlayerExp", "Sfxsound", "Bgsound", "RnOpponentLevel", "RelayAddress"})
     EXPECT_EQ(names.count(exact), 1u) << exact;
 }
 

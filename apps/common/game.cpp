@@ -1,5 +1,7 @@
 #include "apps/common/game.hpp"
 
+#include <cstdlib>
+
 #include "apps/common/Autopilot.hpp"
 
 #include <stdexcept>
@@ -13,6 +15,8 @@
 #include "shell/menuScreens.hpp"
 #include "engine/device.hpp"
 #include "engine/prefs.hpp"
+#include "engine/relay_room.hpp"
+#include "profile/prefsKeys.hpp"
 #include "engine/scene.hpp"
 #include "engine/web.hpp"
 #include "match/NetworkManager1.hpp"
@@ -35,13 +39,39 @@ std::unique_ptr<ek::WebService> makeWebService(const Options& o) {
   return std::make_unique<ek::CurlWebService>(web);
 }
 
+// A bad address from the environment or the store is reported and passed over, so a typo there
+// cannot keep the game from starting.
+ek::RelayAddress relayAddress(const Options& o, ek::Prefs& prefs, std::vector<std::string>& warnings) {
+  const ek::ClientSettings defaults;
+  const char* env = std::getenv("EMBERKIN_RELAY");
+  const std::pair<const char*, std::string> sources[] = {
+      {"--relay", o.relay},
+      {"EMBERKIN_RELAY", env ? env : ""},
+      {"the stored RelayAddress", prefkeys::get(prefs, prefkeys::RelayAddress)},
+  };
+  for (const auto& [where, text] : sources) {
+    if (text.empty()) continue;
+    if (auto a = ek::parseRelayAddress(text)) return *a;
+    warnings.push_back("relay address from " + std::string(where) + " is not HOST:PORT: \"" + text +
+                       "\"; passed over");
+  }
+  return {defaults.relayHost, defaults.relayPort};
+}
+
 std::unique_ptr<ek::Client> makeClient(const Options& o) {
   ek::ClientServices services;
   services.prefs =
       std::make_unique<ek::SqlitePrefs>(o.prefsPath.empty() ? ek::defaultPrefsPath() : o.prefsPath);
   services.web = makeWebService(o);
-  services.device = std::make_unique<ek::SystemDevice>(settingsFrom(o).browserCommand);
-  auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settingsFrom(o));
+  std::vector<std::string> warnings;
+  ek::ClientSettings settings = settingsFrom(o);
+  services.device = std::make_unique<ek::SystemDevice>(settings.browserCommand);
+  const ek::RelayAddress relay = relayAddress(o, *services.prefs, warnings);
+  settings.relayHost = relay.host;
+  settings.relayPort = relay.port;
+  services.room = std::make_unique<ek::RelayRoom>(relay, "emberkin");
+  auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settings);
+  for (const auto& w : warnings) ctx->log.warning(w);
   if (o.seed) ctx->random.reseed(*o.seed);
   ctx->log.echo = o.verbose;
   return std::make_unique<ek::Client>(std::move(ctx), buildGameScene);

@@ -4,8 +4,12 @@
 #include <memory>
 #include <string>
 
+#include <string>
+#include <vector>
+
 #include "apps/common/options.hpp"
 #include "engine/client.hpp"
+#include "engine/relay_room.hpp"
 
 namespace emberkin {
 
@@ -15,6 +19,10 @@ class Automation;
 ek::ClientSettings settingsFrom(const Options& o);
 /// The real web service with the options' limits.
 std::unique_ptr<ek::WebService> makeWebService(const Options& o);
+/// The relay of human matches: the --relay flag, else $EMBERKIN_RELAY, else the stored
+/// "RelayAddress", else the local relay of `make play`; a source that is not HOST:PORT is passed
+/// over with a line in `warnings`.
+ek::RelayAddress relayAddress(const Options& o, ek::Prefs& prefs, std::vector<std::string>& warnings);
 /// A client with real prefs (SQLite at the options' path) and the real web client.
 /// Throws ek::PrefsError when the preferences file cannot be used.
 std::unique_ptr<ek::Client> makeClient(const Options& o);

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/relay_room.hpp"
+
 namespace emberkin {
 
 std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
@@ -27,6 +29,12 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
                  "(default: xdg-open)");
   app.add_option("--assets", o.assetsDir, "the folder with the game's text resources");
   app.add_option("--profile-host", o.profileHost, "the profile server, e.g. http://127.0.0.1:8095");
+  app.add_option("--relay", o.relay,
+                 "the relay of human matches, HOST:PORT (default: $EMBERKIN_RELAY, the stored "
+                 "\"RelayAddress\", else 127.0.0.1:8096, the one make play starts)")
+      ->check([](const std::string& v) {
+        return ek::parseRelayAddress(v) ? std::string() : "expected HOST:PORT, got " + v;
+      });
   app.add_flag("--verbose", o.verbose, "echo the game's log to standard error");
   app.add_option("--web-reply-limit", o.webReplyLimit,
                  "the most a reply of the profile or picture server may hold once decompressed, "

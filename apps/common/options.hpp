@@ -19,6 +19,7 @@ struct Options {
   std::string browser;     // the program that opens links (default xdg-open)
   std::string assetsDir;
   std::string profileHost;
+  std::string relay;  // "HOST:PORT" of the relay; empty = EMBERKIN_RELAY, the stored one, local
   bool verbose = false;  // echo the log to stderr
   // The most bytes one reply of the profile or picture server may hold once decompressed.
   uint64_t webReplyLimit = ek::kDefaultMaxReplyBytes;

@@ -1,0 +1,51 @@
+#pragma once
+// The room service over emberkin-relay: a TCP connection on a network thread of its own, which
+// pings the relay and gives up on one that stops answering; the relay's messages reach the
+// receiver on the main thread in poll(), in arrival order. Offline mode is unchanged.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/protocol_room.hpp"
+
+namespace ek {
+
+/// Where a relay listens.
+struct RelayAddress {
+  std::string host;
+  int port = 0;
+};
+
+/// Reads "HOST:PORT" (a port of 1 to 65535); nothing when the text is not such an address.
+std::optional<RelayAddress> parseRelayAddress(const std::string& text);
+
+class RelayRoom : public ProtocolRoom {
+ public:
+  /// Timings of the connection, in milliseconds.
+  struct Timing {
+    int connectTimeoutMs = 5000;  // to reach the relay
+    int pingEveryMs = 5000;       // a ping keeps the relay's idle timeout away
+    int silentLimitMs = 15000;    // nothing heard for this long: the relay is gone
+  };
+  RelayRoom(RelayAddress address, std::string clientName, Timing timing);
+  RelayRoom(RelayAddress address, std::string clientName)
+      : RelayRoom(std::move(address), std::move(clientName), Timing{}) {}
+  ~RelayRoom() override;
+
+  const RelayAddress& address() const { return address_; }
+
+ protected:
+  void openLink(const proto::Hello& hello) override;
+  void sendToRelay(const proto::ClientMessage& m) override;
+  void closeLink() override;
+  bool relinkTo(const std::string& host, int port, const proto::Hello& hello) override;
+
+ private:
+  class Link;
+  RelayAddress address_;
+  Timing timing_;
+  std::shared_ptr<Link> link_;
+};
+
+}  // namespace ek

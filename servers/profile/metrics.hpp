@@ -1,0 +1,48 @@
+#pragma once
+// The server's Prometheus metrics: requests by command and status, their latency, the counter
+// commands, database errors and refused writes.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace emberkin::server {
+
+class Metrics {
+ public:
+  // One finished request. `command` must come from a fixed set (commands, route names,
+  // "unknown"), so the label's values stay few.
+  void request(const std::string& command, int status, double seconds);
+  // One of the counter commands (updateGuestLogin, updateRandomDeck, updateOutofTime).
+  void counted(const std::string& command);
+  void databaseError() { dbErrors_.fetch_add(1, std::memory_order_relaxed); }
+  void refusedWrite() { refusedWrites_.fetch_add(1, std::memory_order_relaxed); }
+
+  // How often `command` was counted so far.
+  uint64_t countOf(const std::string& command) const;
+
+  // The text exposition format, version 0.0.4.
+  std::string render() const;
+
+ private:
+  static constexpr std::array<double, 12> kBuckets{0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
+                                                    0.05,   0.1,   0.25,   0.5,   1.0,  2.5};
+  struct Latency {
+    std::array<uint64_t, kBuckets.size()> buckets{};
+    uint64_t count = 0;
+    double sum = 0;
+  };
+
+  mutable std::mutex mutex_;
+  std::map<std::pair<std::string, int>, uint64_t> requests_;
+  std::map<std::string, Latency> latency_;
+  std::map<std::string, uint64_t> counters_;
+  std::atomic<uint64_t> dbErrors_{0};
+  std::atomic<uint64_t> refusedWrites_{0};
+};
+
+}  // namespace emberkin::server

@@ -1,0 +1,73 @@
+#include "servers/profile/settings.hpp"
+
+#include <CLI/CLI.hpp>
+
+namespace emberkin::server {
+
+std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode) {
+  ServerSettings s;
+  CLI::App app{
+      "emberkin-server: the profile server of Emberkin (profiles, random opponents, the "
+      "leaderboard, sign-in and pictures).\nEvery option can also be given in the environment "
+      "as EMBERKIN_SERVER_<NAME> (upper case, \"-\" as \"_\") or in the --config file (TOML or "
+      "INI, name = value)."};
+  app.set_config("--config", "", "read settings from this file");
+  auto env = [](const char* name) { return std::string("EMBERKIN_SERVER_") + name; };
+  app.add_option("--host", s.host, "address to listen on")->envname(env("HOST"))
+      ->capture_default_str();
+  app.add_option("--port", s.port, "port to listen on; 0 picks a free one")
+      ->envname(env("PORT"))->check(CLI::Range(0, 65535))->capture_default_str();
+  app.add_option("--port-file", s.portFile, "write the port here once listening")
+      ->envname(env("PORT_FILE"));
+  app.add_option("--threads", s.threads, "request threads; 0 = one per core, at least 8")
+      ->envname(env("THREADS"))->check(CLI::Range(0, 1024))->capture_default_str();
+  app.add_option("--sqlite", s.sqlitePath, "the SQLite database file")
+      ->envname(env("SQLITE"))->capture_default_str();
+  std::string sync = "full";
+  app.add_option("--sqlite-sync", sync,
+                 "full: each write waits for the disk; normal: it survives a crash of the "
+                 "server but maybe not of the machine")
+      ->envname(env("SQLITE_SYNC"))->check(CLI::IsMember({"full", "normal"}))
+      ->capture_default_str();
+  app.add_option("--postgres", s.postgres,
+                 "a PostgreSQL connection string (libpq); used instead of SQLite when given")
+      ->envname(env("POSTGRES"));
+  app.add_option("--max-body", s.maxBody, "largest request body in bytes")
+      ->envname(env("MAX_BODY"))->check(CLI::Range(256, 1 << 24))->capture_default_str();
+  app.add_option("--max-fields", s.form.maxFields, "most fields in a form or query")
+      ->envname(env("MAX_FIELDS"))->check(CLI::Range(16, 1024))->capture_default_str();
+  app.add_option("--max-field-length", s.form.maxFieldLength,
+                 "longest field name or value in bytes")
+      ->envname(env("MAX_FIELD_LENGTH"))->check(CLI::Range(160, 65536))->capture_default_str();
+  app.add_option("--max-name-length", s.names.maxNameLength,
+                 "longest display name in characters")
+      ->envname(env("MAX_NAME_LENGTH"))->check(CLI::Range(1, 64))->capture_default_str();
+  app.add_option("--max-id-length", s.names.maxIdLength, "longest identifier in bytes")
+      ->envname(env("MAX_ID_LENGTH"))->check(CLI::Range(16, 128))->capture_default_str();
+  app.add_option("--min-password-length", s.signIn.minPasswordLength,
+                 "shortest password in bytes")
+      ->envname(env("MIN_PASSWORD_LENGTH"))->check(CLI::Range(1, 128))->capture_default_str();
+  int sessionDays = 30;
+  app.add_option("--session-days", sessionDays, "days a sign-in stays valid")
+      ->envname(env("SESSION_DAYS"))->check(CLI::Range(1, 365))->capture_default_str();
+  app.add_option("--rate", s.ratePerSecond, "requests per second per address; 0 = no limit")
+      ->envname(env("RATE"))->check(CLI::Range(0.0, 1e6))->capture_default_str();
+  app.add_option("--burst", s.rateBurst, "requests an address may send at once")
+      ->envname(env("BURST"))->check(CLI::Range(1.0, 1e6))->capture_default_str();
+  app.add_option("--log-level", s.logLevel, "trace, debug, info, warn, error or off")
+      ->envname(env("LOG_LEVEL"))
+      ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}))
+      ->capture_default_str();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    exitCode = app.exit(e);
+    return std::nullopt;
+  }
+  s.sqliteFullSync = sync == "full";
+  s.signIn.sessionSeconds = int64_t{sessionDays} * 24 * 3600;
+  exitCode = 0;
+  return s;
+}
+
+}  // namespace emberkin::server

@@ -1,0 +1,73 @@
+#include "servers/relay/room.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+#include "servers/relay/lobby.hpp"
+#include "servers/relay/session.hpp"
+
+namespace relay {
+
+using namespace ek::proto;
+
+namespace {
+Frame encode(const RelayMessage& m) { return std::make_shared<const std::string>(encodeFrame(m)); }
+}  // namespace
+
+void Room::enter(std::shared_ptr<Session> s, Player p) {
+  if (members_.empty()) masterId_ = p.clientId;
+  members_.push_back({s, p});
+  RoomJoined joined{name_, maxPlayers_, masterId_, {}};
+  for (const Member& m : members_) joined.players.push_back(m.player);
+  std::vector<Frame> frames;
+  frames.reserve(1 + buffered_.size());
+  frames.push_back(encode(joined));
+  frames.insert(frames.end(), buffered_.begin(), buffered_.end());
+  s->deliver(this, std::move(frames));
+  toOthers(s.get(), encode(PlayerEntered{p}));
+  spdlog::debug("event=enter room=\"{}\" client={} players={}", name_, p.clientId, members_.size());
+}
+
+void Room::leave(const Session* s) {
+  auto it = std::find_if(members_.begin(), members_.end(),
+                         [s](const Member& m) { return m.session.get() == s; });
+  if (it == members_.end()) return;
+  const Player gone = it->player;
+  members_.erase(it);
+  lobby_.release(*this);
+  toOthers(nullptr, encode(PlayerLeft{gone}));
+  if (gone.clientId == masterId_ && !members_.empty()) {
+    // The longest-present player takes over, as every client can tell from the join order.
+    masterId_ = members_.front().player.clientId;
+    toOthers(nullptr, encode(MasterChanged{masterId_}));
+  }
+  spdlog::debug("event=leave room=\"{}\" client={} players={}", name_, gone.clientId,
+                members_.size());
+}
+
+void Room::relay(const Session* sender, Frame frame, bool buffered) {
+  const bool member = std::any_of(members_.begin(), members_.end(),
+                                  [sender](const Member& m) { return m.session.get() == sender; });
+  if (!member) return;  // it left before its call got here
+  if (buffered) {
+    if (static_cast<int>(buffered_.size()) >= maxBuffered_) {
+      for (const Member& m : members_)
+        if (m.session.get() == sender)
+          m.session->fail(DropReason::BufferFull, "the room's buffer of calls is full");
+      return;
+    }
+    buffered_.push_back(frame);
+  }
+  toOthers(sender, frame);
+  bump(counters_.callsRelayed, static_cast<int64_t>(members_.size()) - 1);
+}
+
+void Room::toOthers(const Session* except, const Frame& f) {
+  for (const Member& m : members_) {
+    if (m.session.get() == except) continue;
+    m.session->deliver(this, {f});
+  }
+}
+
+}  // namespace relay

@@ -1,0 +1,60 @@
+#pragma once
+// One room: its players in the order they joined, the master client and the buffered calls.
+// Everything here runs on the io thread that owns the room, so nothing needs a lock.
+#include <asio/io_context.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "protocol/relay_protocol.hpp"
+
+namespace relay {
+
+class Lobby;
+class Session;
+struct ThreadCounters;
+
+using Frame = std::shared_ptr<const std::string>;
+
+class Room : public std::enable_shared_from_this<Room> {
+ public:
+  Room(Lobby& lobby, asio::io_context& owner, ThreadCounters& counters, std::string version,
+       std::string name, int maxPlayers, int maxBuffered)
+      : lobby_(lobby), owner_(owner), counters_(counters), version_(std::move(version)),
+        name_(std::move(name)), maxPlayers_(maxPlayers), maxBuffered_(maxBuffered) {}
+
+  const std::string& version() const { return version_; }
+  const std::string& name() const { return name_; }
+  int maxPlayers() const { return maxPlayers_; }
+  /// The io context every operation below must run on.
+  asio::io_context& owner() { return owner_; }
+
+  /// Adds a player who holds a seat: it gets RoomJoined and the buffered calls, the others
+  /// PlayerEntered; the first player becomes the master client.
+  void enter(std::shared_ptr<Session> s, ek::proto::Player p);
+  /// Removes a player (left or dropped) and frees its seat; the others get PlayerLeft and, when
+  /// the master left, MasterChanged. A player not in the room is ignored.
+  void leave(const Session* s);
+  /// Sends a stamped call frame to every other player and keeps it when buffered; a sender not
+  /// in the room is ignored, one that overflows the buffer is dropped.
+  void relay(const Session* sender, Frame frame, bool buffered);
+
+ private:
+  struct Member {
+    std::shared_ptr<Session> session;
+    ek::proto::Player player;
+  };
+  void toOthers(const Session* except, const Frame& f);
+
+  Lobby& lobby_;
+  asio::io_context& owner_;
+  ThreadCounters& counters_;
+  const std::string version_, name_;
+  const int maxPlayers_, maxBuffered_;
+  std::vector<Member> members_;
+  int32_t masterId_ = 0;
+  std::vector<Frame> buffered_;
+};
+
+}  // namespace relay

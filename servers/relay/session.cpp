@@ -1,0 +1,378 @@
+#include "servers/relay/session.hpp"
+
+#include <asio/post.hpp>
+#include <asio/write.hpp>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+#include "servers/relay/lobby.hpp"
+
+namespace relay {
+
+using namespace ek::proto;
+
+namespace {
+constexpr size_t kFramesPerWrite = 64;
+}  // namespace
+
+Session::Session(ThreadState& thread, asio::ip::tcp::socket socket, int32_t id)
+    : thread_(thread),
+      socket_(std::move(socket)),
+      timer_(thread.io),
+      id_(id),
+      reader_(thread.settings.maxFrameBytes),
+      tokens_(thread.settings.callBurst) {
+  asio::error_code ec;
+  const auto ep = socket_.remote_endpoint(ec);
+  peer_ = ec ? "?" : ep.address().to_string() + ":" + std::to_string(ep.port());
+  socket_.set_option(asio::ip::tcp::no_delay(true), ec);
+  socket_.non_blocking(true, ec);
+  started_ = lastHeard_ = tokensAt_ = Clock::now();
+  bump(thread_.counters.connections);
+  bump(thread_.counters.accepted);
+}
+
+Session::~Session() = default;
+
+void Session::start() {
+  read();
+  tick();
+}
+
+// --- reading -------------------------------------------------------------------------------
+
+void Session::read() {
+  if (closing_) return;
+  // Wait for bytes without a buffer of our own, then read them into the thread's buffer: an idle
+  // connection holds no read buffer at all.
+  socket_.async_wait(asio::socket_base::wait_read, [self = shared_from_this()](asio::error_code ec) {
+    if (self->closed_) return;
+    if (!ec) ec = self->readAvailable();
+    if (ec) {
+      // A closed or reset connection: the client is gone, the others hear "player left".
+      if (self->reader_.pending() > 0)
+        spdlog::info("event=disconnect client={} peer={} midFrameBytes={}", self->id_,
+                     self->peer_, self->reader_.pending());
+      else
+        spdlog::debug("event=disconnect client={} peer={} reason=\"{}\"", self->id_, self->peer_,
+                      ec.message());
+      self->leaveRoom();
+      self->closeSocket();
+      return;
+    }
+    if (self->closing_) return;
+    if (!self->reader_.error().empty()) {
+      self->drop(DropReason::FrameTooLong, self->reader_.error());
+      return;
+    }
+    self->read();
+  });
+}
+
+asio::error_code Session::readAvailable() {
+  std::vector<char>& buf = thread_.readBuffer;
+  asio::error_code ec;
+  for (;;) {
+    const size_t n = socket_.read_some(asio::buffer(buf), ec);
+    if (ec == asio::error::would_block || ec == asio::error::try_again) return {};
+    if (ec) return ec;
+    bump(thread_.counters.bytesIn, static_cast<int64_t>(n));
+    lastHeard_ = Clock::now();
+    reader_.feed(std::string_view(buf.data(), n));
+    while (!closing_) {
+      auto body = reader_.next();
+      if (!body) break;
+      onBody(*body);
+    }
+    if (closing_ || !reader_.error().empty() || n < buf.size()) return {};
+  }
+}
+
+void Session::onBody(const std::string& body) {
+  auto decoded = decodeClientMessage(body);
+  if (!decoded.message) {
+    drop(DropReason::Malformed, "malformed frame: " + decoded.error);
+    return;
+  }
+  const bool isHello = std::holds_alternative<Hello>(*decoded.message);
+  if (isHello == hello_) {
+    drop(DropReason::Protocol, hello_ ? "a second Hello" : "the first message must be Hello");
+    return;
+  }
+  std::visit([this](const auto& m) { handle(m); }, *decoded.message);
+}
+
+bool Session::checkName(const std::string& name, const char* what, bool mayBeEmpty) {
+  if (static_cast<int>(name.size()) > thread_.settings.maxNameBytes) {
+    drop(DropReason::NameTooLong, std::string(what) + " longer than " +
+                                      std::to_string(thread_.settings.maxNameBytes) + " bytes");
+    return false;
+  }
+  if (!mayBeEmpty && name.empty()) {
+    drop(DropReason::Protocol, std::string(what) + " is empty");
+    return false;
+  }
+  return true;
+}
+
+bool Session::checkPlayerLimit(int32_t maxPlayers) {
+  if (maxPlayers >= 1 && maxPlayers <= thread_.settings.maxPlayersPerRoom) return true;
+  drop(DropReason::PlayerLimit, "a room holds 1 to " +
+                                    std::to_string(thread_.settings.maxPlayersPerRoom) +
+                                    " players, not " + std::to_string(maxPlayers));
+  return false;
+}
+
+void Session::handle(const Hello& m) {
+  if (!checkName(m.gameVersion, "the game version", false)) return;
+  if (!checkName(m.clientName, "the client name", true)) return;
+  hello_ = true;
+  version_ = m.gameVersion;
+  name_ = m.clientName;
+  spdlog::info("event=hello client={} peer={} version=\"{}\" name=\"{}\"", id_, peer_, version_,
+               name_);
+  send(LobbyJoined{id_});
+}
+
+void Session::handle(const ListRooms&) { send(thread_.lobby.list(version_)); }
+
+void Session::handle(const JoinRandom&) {
+  if (room_) {
+    send(Error{"already in a room", false});
+    return;
+  }
+  Seat seat = thread_.lobby.joinRandom(version_);
+  if (!seat.redirect.empty()) return redirect(seat.redirect);
+  if (!seat.room) {
+    send(JoinRandomFailed{seat.refusal});
+    return;
+  }
+  enterRoom(std::move(seat.room));
+}
+
+void Session::redirect(const std::string& owner) {
+  // The room lives on another node: the client connects there and asks again.
+  const auto colon = owner.rfind(':');
+  const int port = colon == std::string::npos ? 0 : std::atoi(owner.c_str() + colon + 1);
+  spdlog::info("event=redirect client={} to={}", id_, owner);
+  send(Redirect{owner.substr(0, colon), port});
+}
+
+void Session::handle(const JoinOrCreate& m) { joinNamed(m.roomName, m.maxPlayers, false); }
+void Session::handle(const Create& m) { joinNamed(m.roomName, m.maxPlayers, true); }
+
+void Session::joinNamed(const std::string& name, int32_t maxPlayers, bool mustCreate) {
+  if (!checkName(name, "the room name", false) || !checkPlayerLimit(maxPlayers)) return;
+  if (room_) {
+    send(Error{"already in a room", false});
+    return;
+  }
+  ThreadState& t = thread_;
+  const std::string version = version_;
+  RoomFactory make = [&t, version](const std::string& n, int max) {
+    // A new room lives on its creator's thread, so a lone player's calls cross no thread.
+    return std::make_shared<Room>(t.lobby, t.io, t.counters, version, n, max,
+                                  t.settings.maxBufferedCalls);
+  };
+  Seat seat = mustCreate ? thread_.lobby.create(version_, name, maxPlayers, make)
+                         : thread_.lobby.joinOrCreate(version_, name, maxPlayers, make);
+  if (!seat.redirect.empty()) return redirect(seat.redirect);
+  if (!seat.room) {
+    spdlog::info("event=join_refused client={} room=\"{}\" reason=\"{}\"", id_, name,
+                 seat.refusal);
+    send(Error{seat.refusal, false});
+    return;
+  }
+  enterRoom(std::move(seat.room));
+}
+
+void Session::enterRoom(std::shared_ptr<Room> room) {
+  room_ = std::move(room);
+  asio::post(room_->owner(), [room = room_, self = shared_from_this(), p = Player{id_, name_}] {
+    room->enter(self, p);
+  });
+}
+
+void Session::leaveRoom() {
+  if (!room_) return;
+  auto room = std::move(room_);
+  room_.reset();
+  asio::post(room->owner(), [room, self = shared_from_this()] { room->leave(self.get()); });
+}
+
+void Session::handle(const Leave&) { leaveRoom(); }
+
+bool Session::takeCallToken() {
+  const double rate = thread_.settings.maxCallsPerSecond;
+  if (rate <= 0) return true;
+  const auto now = Clock::now();
+  tokens_ = std::min(thread_.settings.callBurst,
+                     tokens_ + rate * std::chrono::duration<double>(now - tokensAt_).count());
+  tokensAt_ = now;
+  if (tokens_ < 1.0) return false;
+  tokens_ -= 1.0;
+  return true;
+}
+
+void Session::handle(const Call& m) {
+  const Settings& s = thread_.settings;
+  if (!takeCallToken()) {
+    drop(DropReason::CallRate, "more than " + std::to_string(static_cast<int>(s.maxCallsPerSecond)) +
+                                   " calls a second");
+    return;
+  }
+  if (!checkName(m.method, "the method name", false)) return;
+  if (static_cast<int>(m.args.size()) > s.maxArgs) {
+    drop(DropReason::TooManyArgs, "more than " + std::to_string(s.maxArgs) + " arguments");
+    return;
+  }
+  for (const Arg& a : m.args) {
+    const auto* text = std::get_if<std::string>(&a);
+    if (text && static_cast<int>(text->size()) > s.maxTextBytes) {
+      drop(DropReason::TextTooLong,
+           "a text argument longer than " + std::to_string(s.maxTextBytes) + " bytes");
+      return;
+    }
+  }
+  bump(thread_.counters.callsReceived);
+  if (!room_) {
+    // Only the room a client is in can hear it; there is no way to address another one.
+    spdlog::info("event=call_refused client={} method=\"{}\" reason=\"not in a room\"", id_,
+                 m.method);
+    send(Error{"not in a room", false});
+    return;
+  }
+  // Stamped here with the connection's own id: a client cannot speak for another.
+  auto frame =
+      std::make_shared<const std::string>(encodeFrame(CallNotice{id_, m.method, m.args, m.buffered}));
+  asio::post(room_->owner(), [room = room_, self = shared_from_this(), frame = std::move(frame),
+                              buffered = m.buffered]() mutable {
+    room->relay(self.get(), std::move(frame), buffered);
+  });
+}
+
+void Session::handle(const Ping& m) { send(Pong{m.token}); }
+
+// --- writing -------------------------------------------------------------------------------
+
+void Session::deliver(const Room* from, std::vector<Frame> frames) {
+  auto here = [self = shared_from_this(), from, frames = std::move(frames)]() mutable {
+    if (self->closing_ || self->room_.get() != from) return;  // left that room, or going
+    for (auto& f : frames) self->queue(std::move(f));
+  };
+  if (thread_.io.get_executor().running_in_this_thread())
+    here();
+  else
+    asio::post(thread_.io, std::move(here));
+}
+
+void Session::send(const RelayMessage& m) {
+  queue(std::make_shared<const std::string>(encodeFrame(m)));
+}
+
+void Session::queue(Frame f) {
+  if (closed_) return;
+  outBytes_ += f->size();
+  out_.push_back(std::move(f));
+  if (outBytes_ > thread_.settings.maxQueuedBytes && !closing_) {
+    drop(DropReason::SlowReader, "the client does not read what it is sent");
+    return;
+  }
+  write();
+}
+
+void Session::write() {
+  if (writing_ || out_.empty() || closed_) return;
+  std::vector<asio::const_buffer> buffers;
+  writing_ = std::min(out_.size(), kFramesPerWrite);
+  buffers.reserve(writing_);
+  for (size_t i = 0; i < writing_; ++i) buffers.emplace_back(asio::buffer(*out_[i]));
+  asio::async_write(socket_, buffers, [self = shared_from_this()](asio::error_code ec, size_t n) {
+    if (self->closed_) return;
+    for (size_t i = 0; i < self->writing_; ++i) {
+      self->outBytes_ -= self->out_.front()->size();
+      self->out_.pop_front();
+    }
+    self->writing_ = 0;
+    bump(self->thread_.counters.bytesOut, static_cast<int64_t>(n));
+    if (ec) {
+      self->leaveRoom();
+      self->closeSocket();
+      return;
+    }
+    if (self->out_.empty() && self->closing_) {
+      self->closeSocket();
+      return;
+    }
+    self->write();
+  });
+}
+
+// --- ending --------------------------------------------------------------------------------
+
+void Session::fail(DropReason reason, std::string text) {
+  asio::post(thread_.io, [self = shared_from_this(), reason, text = std::move(text)] {
+    self->drop(reason, text);
+  });
+}
+
+void Session::drop(DropReason reason, const std::string& text) {
+  if (closing_ || closed_) return;
+  bump(thread_.counters.drops[static_cast<size_t>(reason)]);
+  spdlog::warn("event=drop client={} peer={} reason={} detail=\"{}\"", id_, peer_,
+               dropReasonName(reason), text);
+  leaveRoom();
+  // A client that does not read gets no goodbye: its queue is what broke the limit.
+  if (reason == DropReason::SlowReader) {
+    closeSocket();
+    return;
+  }
+  send(Error{text, true});
+  closing_ = true;
+  closeBy_ = Clock::now() + std::chrono::milliseconds(thread_.settings.shutdownGraceMs);
+  if (!writing_ && out_.empty()) closeSocket();
+}
+
+void Session::stop(const std::string& reason) {
+  if (closing_ || closed_) return;
+  leaveRoom();
+  send(RoomLost{reason});
+  closing_ = true;
+  closeBy_ = Clock::now() + std::chrono::milliseconds(thread_.settings.shutdownGraceMs);
+}
+
+void Session::closeSocket() {
+  if (closed_) return;
+  closed_ = true;
+  closing_ = true;
+  bump(thread_.counters.connections, -1);
+  asio::error_code ec;
+  socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+  socket_.close(ec);
+  timer_.cancel();
+  out_.clear();
+  outBytes_ = 0;
+}
+
+void Session::tick() {
+  if (closed_) return;
+  const Settings& s = thread_.settings;
+  const auto now = Clock::now();
+  if (closing_) {
+    if (now >= closeBy_) closeSocket();
+  } else if (!hello_ && now - started_ > std::chrono::milliseconds(s.handshakeTimeoutMs)) {
+    drop(DropReason::HandshakeTimeout, "no Hello within " + std::to_string(s.handshakeTimeoutMs) + " ms");
+  } else if (now - lastHeard_ > std::chrono::milliseconds(s.idleTimeoutMs)) {
+    drop(DropReason::IdleTimeout, "nothing heard for " + std::to_string(s.idleTimeoutMs) + " ms");
+  }
+  if (closed_) return;
+  // Checked a few times per timeout, so a silent client goes within about 1.25 timeouts.
+  const int shortest = std::min(s.handshakeTimeoutMs, s.idleTimeoutMs);
+  timer_.expires_after(std::chrono::milliseconds(std::clamp(shortest / 4, 10, 1000)));
+  timer_.async_wait([self = shared_from_this()](asio::error_code ec) {
+    if (!ec) self->tick();
+  });
+}
+
+}  // namespace relay

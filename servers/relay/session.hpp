@@ -1,0 +1,94 @@
+#pragma once
+// One client connection: reads and checks its frames, keeps its place in the lobby and its
+// room, and writes what the room sends it. Every member runs on the io thread the connection
+// was given, except deliver(), which any thread may call.
+#include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "protocol/relay_protocol.hpp"
+#include "servers/relay/metrics.hpp"
+#include "servers/relay/relay_settings.hpp"
+#include "servers/relay/room.hpp"
+
+namespace relay {
+
+class Lobby;
+
+/// What every session of one io thread shares.
+struct ThreadState {
+  asio::io_context& io;
+  int index;
+  ThreadCounters& counters;
+  const Settings& settings;
+  Lobby& lobby;
+  std::vector<char> readBuffer = std::vector<char>(64 * 1024);  // every read of this thread
+};
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(ThreadState& thread, asio::ip::tcp::socket socket, int32_t id);
+  ~Session();
+
+  /// Starts reading and the timeouts.
+  void start();
+  /// Queues frames a room sends; frames of a room this client has left are dropped. Any thread.
+  void deliver(const Room* from, std::vector<Frame> frames);
+  /// Drops this client with a fatal Error; any thread.
+  void fail(DropReason reason, std::string text);
+  /// Tells this client "room lost" and closes once that is sent (the relay is stopping).
+  void stop(const std::string& reason);
+
+  int32_t id() const { return id_; }
+  asio::io_context& io() { return thread_.io; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void read();
+  asio::error_code readAvailable();
+  void onBody(const std::string& body);
+  void handle(const ek::proto::Hello& m);
+  void handle(const ek::proto::ListRooms&);
+  void handle(const ek::proto::JoinRandom&);
+  void handle(const ek::proto::JoinOrCreate& m);
+  void handle(const ek::proto::Create& m);
+  void handle(const ek::proto::Leave&);
+  void handle(const ek::proto::Call& m);
+  void handle(const ek::proto::Ping& m);
+  bool checkName(const std::string& name, const char* what, bool mayBeEmpty);
+  bool checkPlayerLimit(int32_t maxPlayers);
+  void joinNamed(const std::string& name, int32_t maxPlayers, bool mustCreate);
+  void enterRoom(std::shared_ptr<Room> room);
+  void redirect(const std::string& owner);
+  void leaveRoom();
+  void send(const ek::proto::RelayMessage& m);
+  void queue(Frame f);
+  void write();
+  void drop(DropReason reason, const std::string& text);
+  void closeSocket();
+  void tick();
+  bool takeCallToken();
+
+  ThreadState& thread_;
+  asio::ip::tcp::socket socket_;
+  asio::steady_timer timer_;
+  const int32_t id_;
+  std::string peer_;
+  ek::proto::FrameReader reader_;
+  std::string version_, name_;
+  bool hello_ = false, closing_ = false, closed_ = false;
+  std::shared_ptr<Room> room_;
+  std::deque<Frame> out_;
+  size_t outBytes_ = 0;
+  size_t writing_ = 0;  // frames of out_ in the write under way
+  Clock::time_point started_, lastHeard_, closeBy_;
+  double tokens_;
+  Clock::time_point tokensAt_;
+};
+
+}  // namespace relay

@@ -34,6 +34,7 @@ struct ClientSettings {
   std::string websiteUrl = "https://emberkin.example/";
   std::string socialPageUrl = "https://social.example/emberkin";
   std::string browserCommand = "xdg-open";
+  bool adsEnabled = true;  // false: no banner, interstitial or video is ever shown
 };
 
 struct ClientServices {

@@ -13,6 +13,7 @@
 #include "scene/boardScene.hpp"
 #include "scene/cardTemplate.hpp"
 #include "scene/deckBuilderScene.hpp"
+#include "scene/houseAds.hpp"
 #include "scene/infoScreens.hpp"
 #include "scene/presentationParts.hpp"
 #include "scene/resultScreens.hpp"
@@ -136,6 +137,7 @@ void buildGameScene(ek::Scene& scene) {
   buildSoundAndSettings(scene, root, menu);
   buildDeckBuilderScreen(scene, menu, level);
   buildInfoScreens(scene, menu);
+  buildHouseAds(scene, root, menu);
   nmObj.setActive(true);
 }
 

@@ -28,6 +28,10 @@ std::string pngOfColour(uint8_t r, uint8_t g, uint8_t b) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+int brightnessAt(const windowtest::Png& p, int x, int y) {
+  return p.red(x, y) + p.green(x, y) + p.blue(x, y);
+}
+
 struct Shots {
   gametest::GameProcess g;
   explicit Shots(const std::vector<std::string>& args) : g(args) {}
@@ -84,7 +88,7 @@ TEST(MenuShots, TheLeaderboardWithRowsAndOfflineAndEachInformationTab) {
               "Ghost4822, Wins: 40");
     s.send({{"cmd", "quit"}});
   }
-  std::string aboutUs, aboutGame;
+  std::string aboutUs, aboutGame, interstitial, banner;
   {
     Shots s({"--automation", "--prefs", gametest::tempPath("p.sqlite"), "--profile-host",
              "http://127.0.0.1:1", "--screen", "leaderboard"});
@@ -95,10 +99,26 @@ TEST(MenuShots, TheLeaderboardWithRowsAndOfflineAndEachInformationTab) {
     aboutUs = s.shot("info_about_us");
     s.tap("AboutGameTab");
     aboutGame = s.shot("info_about_the_game");
+    s.send({{"cmd", "open"}, {"screen", "ad"}});
+    s.send({{"cmd", "advance"}, {"seconds", 0.5}});
+    interstitial = s.shot("ad_interstitial");
+    s.tap("AdVeil");
+    banner = s.shot("ad_banner");
     s.send({{"cmd", "quit"}});
   }
-  windowtest::Png pRows(rows), pOffline(offline), pUs(aboutUs), pGame(aboutGame);
-  for (auto* p : {&pRows, &pOffline, &pUs, &pGame}) ASSERT_TRUE(p->ok());
+  windowtest::Png pRows(rows), pOffline(offline), pUs(aboutUs), pGame(aboutGame),
+      pAd(interstitial), pBanner(banner);
+  for (auto* p : {&pRows, &pOffline, &pUs, &pGame, &pAd, &pBanner}) ASSERT_TRUE(p->ok());
+  // The interstitial veils the screen and is gone after a tap; the banner strip stays below.
+  EXPECT_LT(brightnessAt(pAd, 100, 650), brightnessAt(pBanner, 100, 650));
+  auto lightText = [](const windowtest::Png& p) {
+    int n = 0;
+    for (int y = 686; y < 708; ++y)
+      for (int x = 760; x < 1160; x += 2) n += brightnessAt(p, x, y) > 500 ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(lightText(pBanner), 40);
+  EXPECT_LT(lightText(pAd), lightText(pBanner) / 2);
   // Row 1's picture is the server's red one; row 5 got none and shows the placeholder.
   EXPECT_GT(pRows.red(420, 160), 180);
   EXPECT_LT(pRows.green(420, 160), 90);

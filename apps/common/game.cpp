@@ -12,6 +12,7 @@
 
 #include "deckbuilding/GenerateRandomDeck.hpp"
 #include "deckbuilding/deckBuilderScreen.hpp"
+#include "shell/AdHelper.hpp"
 #include "shell/menuScreens.hpp"
 #include "engine/device.hpp"
 #include "engine/prefs.hpp"
@@ -30,6 +31,7 @@ ek::ClientSettings settingsFrom(const Options& o) {
   if (!o.assetsDir.empty()) s.assetsDir = o.assetsDir;
   if (!o.profileHost.empty()) s.profileHost = s.pictureHost = o.profileHost;
   if (!o.browser.empty()) s.browserCommand = o.browser;
+  s.adsEnabled = !o.noAds;
   return s;
 }
 
@@ -91,6 +93,13 @@ bool openScreen(ek::Client& client, const std::string& screen) {
   if (screen == "deck") return openDeckBuilder(client.scene());
   if (screen == "leaderboard") return openLeaderboard(client.scene());
   if (screen == "info") return openInfoPages(client.scene());
+  if (screen == "ad") {
+    // An interstitial, as leaving or restarting a match will show one.
+    AdHelper* ads = AdHelper::statics(client.ctx()).instance.get();
+    if (!ads) return false;
+    ads->ShowInterstitial();
+    return true;
+  }
   client.ctx().log.error("no screen '" + screen + "' to open");
   return false;
 }

@@ -24,6 +24,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   app.add_option("--screen", o.screen,
                  "open a screen at start: deck (the deck builder), leaderboard, info")
       ->check(CLI::IsMember({"deck", "leaderboard", "info"}));
+  app.add_flag("--no-ads", o.noAds, "show no advertisement (banner, interstitial or video)");
   app.add_option("--browser", o.browser,
                  "the program that opens links, given the address as its one argument "
                  "(default: xdg-open)");

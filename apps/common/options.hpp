@@ -17,6 +17,7 @@ struct Options {
   std::string autopilot;   // "A": side A plays itself
   std::string screen;      // "deck", "leaderboard", "info": open that screen at start
   std::string browser;     // the program that opens links (default xdg-open)
+  bool noAds = false;      // show no advertisement
   std::string assetsDir;
   std::string profileHost;
   std::string relay;  // "HOST:PORT" of the relay; empty = EMBERKIN_RELAY, the stored one, local

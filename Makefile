@@ -1,4 +1,4 @@
-# Thin wrapper over CMake: `make play` runs the game (and a local relay), `make test` builds and
+# Thin wrapper over CMake: `make play` runs the game (and a local relay and profile server), `make test` builds and
 # runs every test, `make sanitize` runs them again built by clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer, `make fuzz` builds the fuzz targets with clang and runs each
 # briefly on its corpus.
@@ -28,9 +28,9 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The game with a relay on loopback for human matches, stopped when the game ends.
+# The game with a relay and a profile server on loopback, both stopped when the game ends.
 play: build
-	bash scripts/with-local-relay $(BUILD) $(BUILD)/emberkin --quick-match bot
+	bash scripts/with-local-relay $(BUILD) bash scripts/with-local-profile-server $(BUILD) $(BUILD)/emberkin --quick-match bot
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done

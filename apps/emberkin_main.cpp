@@ -1,5 +1,7 @@
 // The game client: a window; --automation, a window driven by the automation interface on
 // standard input; --headless, the same interface with no window.
+#include <SDL.h>
+
 #include <cstdio>
 #include <iostream>
 
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
                    "emberkin: cannot show the window: %s; run `emberkin --headless` to play "
                    "through the automation interface instead\n",
                    why.c_str());
+      SDL_Quit();  // the display probe started SDL; leave nothing of it running
       return 1;
     }
   }

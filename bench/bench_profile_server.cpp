@@ -44,6 +44,7 @@ struct Options {
   double seconds = 3;
   int clients = 16;
   int profiles = 10000;
+  std::string sqliteSync = "full";
 };
 
 std::string idOf(int i) { return std::to_string(1000000000000000LL + i); }
@@ -217,14 +218,23 @@ int main(int argc, char** argv) {
     else if (a == "--seconds") o.seconds = std::stod(next());
     else if (a == "--clients") o.clients = std::stoi(next());
     else if (a == "--profiles") o.profiles = std::stoi(next());
+    else if (a == "--sqlite-sync") o.sqliteSync = next();
     else {
-      std::fprintf(stderr, "usage: %s [--postgres] [--seconds S] [--clients N] [--profiles N]\n",
+      std::fprintf(stderr, "usage: %s [--postgres] [--seconds S] [--clients N] [--profiles N] "
+                   "[--sqlite-sync full|normal]\n",
                    argv[0]);
       return 2;
     }
   }
   if (sodium_init() < 0) return 1;
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  // The clients stay off the first core, which the one-core server has to itself.
+  if (cores > 1) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c = 1; c < cores; ++c) CPU_SET(c, &set);
+    sched_setaffinity(0, sizeof set, &set);
+  }
   servertest::TempDir dir;
   std::unique_ptr<servertest::PostgresInstance> pgHolder;
   std::vector<std::string> dbArgs;
@@ -237,7 +247,7 @@ int main(int argc, char** argv) {
     }
     dbArgs = {"--postgres", pg->freshDatabase()};
   } else {
-    dbArgs = {"--sqlite", (dir.path() / "bench.sqlite").string()};
+    dbArgs = {"--sqlite", (dir.path() / "bench.sqlite").string(), "--sqlite-sync", o.sqliteSync};
   }
   { Server migrateOnly(dbArgs, 0, dir.path()); }  // creates the schema
   if (o.postgres) seedPostgres(dbArgs[1], o.profiles);
@@ -246,7 +256,8 @@ int main(int argc, char** argv) {
   const std::string endpoint(proto::endpointPath);
   const auto headers = httplib::Headers{{"Access-Control-Allow-Origin", "*"}};
   std::printf("%s, %d profiles, %d clients, %.1f s each, %d cores on this machine\n",
-              o.postgres ? "PostgreSQL" : "SQLite", o.profiles, o.clients, o.seconds, cores);
+              o.postgres ? "PostgreSQL" : ("SQLite, sync " + o.sqliteSync).c_str(), o.profiles,
+              o.clients, o.seconds, cores);
   std::printf("%-8s %-18s %10s %9s %9s %7s\n", "cores", "command", "req/s", "p50 ms", "p99 ms",
               "errors");
   for (int serverCores : {1, cores}) {

@@ -398,6 +398,12 @@ int main(int argc, char** argv) {
     }
   }
   signal(SIGPIPE, SIG_IGN);
+  // Idle connections need a descriptor each, here and in the relay (which inherits the limit).
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   try {
     for (int r : args.rooms) runRooms(args, r);
     if (args.idle > 0) runIdle(args);

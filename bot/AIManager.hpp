@@ -142,8 +142,6 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   /// turn with it; a sequence of a plan started by hand needs it first, or it stops at its first
   /// pause.
   void beginChain();
-  /// The round the current (or last) chain belongs to; 0 before the first turn.
-  int32_t chainRound() const { return chainRound_; }
   /// Whether the chain's round is still the current one.
   bool chainTurnGoesOn() const;
 

@@ -8,8 +8,8 @@
 #include "bot/botReads.hpp"
 #include "cards/cardKeywords.hpp"
 #include "match/boardHelpers.hpp"
-#include "match/saturating.hpp"
 #include "match/matchStatics.hpp"
+#include "match/saturating.hpp"
 
 namespace emberkin {
 

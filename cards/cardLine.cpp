@@ -141,8 +141,8 @@ CardResult<CardLine> parseCardLine(std::string_view text, int lineNumber, std::s
   std::int32_t numbers[cardLineFieldCount] = {};
   for (int i : {3, 4, 5, 10, 16, 18}) {
     std::string why;
-    std::optional<std::int32_t> value =
-        readNumber(fields[static_cast<std::size_t>(i)], /*plainForm=*/i == 3, cardNumberMax(i), why);
+    std::optional<std::int32_t> value = readNumber(fields[static_cast<std::size_t>(i)],
+                                                   /*plainForm=*/i == 3, cardNumberMax(i), why);
     if (!value) return fieldError(source, lineNumber, i, why);
     numbers[i] = *value;
   }

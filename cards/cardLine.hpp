@@ -40,10 +40,10 @@ inline constexpr std::array<std::string_view, cardLineFieldCount> cardLineFieldM
 // The largest value of each number field. The rules add and subtract these numbers, and a
 // card is read from outside the game (a stored deck, a deck the other client sends), so a line
 // beyond them is refused wherever it comes from; no card of the game comes near them.
-inline constexpr std::int32_t cardManaMax = 99;      // field 3
-inline constexpr std::int32_t cardStatMax = 999;     // fields 4, 5 and 10: health, damage, value
-inline constexpr std::int32_t cardLevelMax = 999;    // field 16: unlock level
-inline constexpr std::int32_t cardIdMax = 999999;    // field 18
+inline constexpr std::int32_t cardManaMax = 99;    // field 3
+inline constexpr std::int32_t cardStatMax = 999;   // fields 4, 5 and 10: health, damage, value
+inline constexpr std::int32_t cardLevelMax = 999;  // field 16: unlock level
+inline constexpr std::int32_t cardIdMax = 999999;  // field 18
 
 // The largest value number field `field` may hold; 0 for a field that is no number.
 constexpr std::int32_t cardNumberMax(int field) {
@@ -95,8 +95,8 @@ std::string spacesToUnderscores(std::string_view text);
 // trailing "\r" is ignored. Refused, with the field named: fewer or more than 19
 // fields, an empty field, a line feed inside the line, a number field that is not
 // plain decimal digits (signs included), a number above its field's largest value
-// (cardNumberMax), and a mana cost written with a leading zero. Keyword fields are not checked against the
-// vocabulary: an unknown word is legal and simply has no effect in play.
+// (cardNumberMax), and a mana cost written with a leading zero. Keyword fields are not checked
+// against the vocabulary: an unknown word is legal and simply has no effect in play.
 CardResult<CardLine> parseCardLine(std::string_view text, int lineNumber,
                                    std::string_view source = "AllCards");
 

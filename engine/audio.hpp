@@ -6,6 +6,9 @@
 
 namespace ek {
 
+/// The sample rate of every sound the game makes and the window plays.
+inline constexpr int kSoundSampleRate = 44100;
+
 class AudioService {
  public:
   virtual ~AudioService() = default;

@@ -1,6 +1,9 @@
 #include "engine/behaviour.hpp"
 
 #include <algorithm>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/context.hpp"
 #include "engine/object.hpp"
@@ -16,6 +19,14 @@ void CloneMap::operator()(Ref<GameObject>& r) const {
 }
 
 Behaviour::~Behaviour() { stopAllSequences(); }
+
+int Behaviour::typeIndexOf(const std::type_info& type) {
+  // Shared by every client of the process (the simulator runs several on threads).
+  static std::mutex mutex;
+  static std::unordered_map<std::type_index, int> numbers;
+  std::lock_guard lock(mutex);
+  return numbers.try_emplace(std::type_index(type), static_cast<int>(numbers.size())).first->second;
+}
 
 Scene& Behaviour::scene() const {
   if (!object_ || !object_->scene())

@@ -2,8 +2,11 @@
 // Behaviours: the game's classes, attached to scene objects. The engine calls the creation
 // step when the object first becomes active in the scene, the start step before the first
 // update, the per-frame update while enabled and active, and the touch handlers.
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -43,7 +46,8 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
  public:
   Behaviour() = default;
   /// Copies carry the settings of a behaviour, never its sequences or lifecycle state.
-  Behaviour(const Behaviour& o) : std::enable_shared_from_this<Behaviour>(), enabled(o.enabled) {}
+  Behaviour(const Behaviour& o)
+      : std::enable_shared_from_this<Behaviour>(), enabled(o.enabled), typeIndex_(o.typeIndex_) {}
   Behaviour& operator=(const Behaviour&) = delete;
   virtual ~Behaviour();
 
@@ -58,6 +62,9 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   virtual void awake() {}
   virtual void start() {}
   virtual void update() {}
+  /// Whether update() does anything, so the frame loop visits only behaviours that update.
+  /// A class that replaces update() answers true (BehaviourT works this out by itself).
+  virtual bool updatesEachFrame() const { return true; }
   virtual void onEnable() {}
   virtual void onDisable() {}
   virtual void onDestroy() {}
@@ -79,6 +86,13 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   Log& log() const;
   double time() const;
   float deltaTime() const;
+  /// A small number for this behaviour's class, the same for every instance (see behaviourCast).
+  int typeIndex() const {
+    if (typeIndex_ < 0) typeIndex_ = typeIndexOf(typeid(*this));
+    return typeIndex_;
+  }
+  /// The number behind typeIndex() for a class; numbers are handed out in order of first use.
+  static int typeIndexOf(const std::type_info& type);
   bool started() const { return started_; }
   bool removed() const { return removed_; }
 
@@ -102,13 +116,40 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   bool removed_ = false;
   bool enabledSeen_ = false;  // onEnable delivered and not yet matched by onDisable
   int registryIndex_ = -1;
+  int updateIndex_ = -1;  // place in the scene's list of behaviours that update
+  mutable int typeIndex_ = -1;
 };
+
+/// dynamic_cast<T*>(b), remembered per class: the games ask objects for their behaviours by
+/// type at every rule step, and a behaviour class reaches T at one fixed offset (the classes
+/// use no virtual bases), so after the first cast of a class the answer is one table read.
+template <class T>
+T* behaviourCast(Behaviour* b) {
+  if (!b) return nullptr;
+  // 0: not asked yet; 1: the class is no T; otherwise the offset plus kBias.
+  constexpr std::ptrdiff_t kBias = std::ptrdiff_t{1} << 30;
+  constexpr int kClasses = 512;
+  static std::atomic<std::ptrdiff_t> known[kClasses];
+  const int i = b->typeIndex();
+  if (i >= kClasses) return dynamic_cast<T*>(b);
+  std::ptrdiff_t k = known[i].load(std::memory_order_relaxed);
+  if (k == 0) {
+    T* p = dynamic_cast<T*>(b);
+    k = p ? reinterpret_cast<char*>(p) - reinterpret_cast<char*>(b) + kBias : 1;
+    known[i].store(k, std::memory_order_relaxed);
+  }
+  return k == 1 ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(b) + (k - kBias));
+}
 
 /// Base for concrete behaviours: supplies clone() from the copy constructor.
 template <class Derived>
 class BehaviourT : public Behaviour {
  public:
   const char* typeName() const override { return Derived::kTypeName; }
+  bool updatesEachFrame() const override {
+    // &Derived::update names Behaviour::update exactly when no class on the way replaced it.
+    return !std::is_same_v<decltype(&Derived::update), void (Behaviour::*)()>;
+  }
   std::shared_ptr<Behaviour> clone() const override {
     return std::make_shared<Derived>(static_cast<const Derived&>(*this));
   }

@@ -23,7 +23,6 @@ class Client {
   void load();
   /// Rebuilds the scene after the current frame ends.
   void requestReload() { ctx_->requestReload(); }
-  bool reloadPending() const { return ctx_->reloadRequested(); }
 
   /// Runs one frame of dt seconds: services' deliveries, then the scene's frame.
   void frame(double dt);

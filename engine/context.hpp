@@ -71,8 +71,6 @@ class ClientContext {
     if (!p) p = std::make_shared<T>();
     return *static_cast<T*>(p.get());
   }
-  /// Forgets every long-lived field (a fresh start of the program).
-  void resetStatics() { statics_.clear(); }
 
   /// Asks the client to reload the scene once the current frame ends: behaviours leave a match
   /// this way, since they cannot reach the client itself.

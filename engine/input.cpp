@@ -49,7 +49,8 @@ GameObject* PointerInput::hitTest(Vec2 p) const {
   return best;
 }
 
-void PointerInput::notify(GameObject* obj, const std::function<void(Behaviour&)>& fn) {
+template <class Fn>
+void PointerInput::notify(GameObject* obj, const Fn& fn) {
   if (!obj) return;
   auto list = obj->behaviours();
   for (auto& b : list) {

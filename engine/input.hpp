@@ -32,7 +32,6 @@ class PointerInput {
   GameObject* hovered() const { return hitTest(pos_); }
   /// The touch that pressed: see down().
   int touchId() const { return touchId_; }
-  bool isDown() const { return down_; }
   bool dragging() const { return dragging_; }
   GameObject* pressed() const { return pressed_.get(); }
   /// Keys pressed since the last frame ended ("back" is Escape in the window).
@@ -45,7 +44,8 @@ class PointerInput {
   float dragThreshold = 6.f;
 
  private:
-  void notify(GameObject* obj, const std::function<void(Behaviour&)>& fn);
+  template <class Fn>
+  void notify(GameObject* obj, const Fn& fn);
   Scene& scene_;
   Vec2 pos_{}, downPos_{};
   bool down_ = false, dragging_ = false;

@@ -14,6 +14,8 @@ namespace ek {
 
 class Behaviour;
 class Scene;
+template <class T>
+T* behaviourCast(Behaviour* b);
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
  public:
@@ -85,14 +87,14 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   template <class T>
   T* get() const {
     for (auto& b : behaviours_)
-      if (auto* p = dynamic_cast<T*>(b.get()); p && !isRemoved(*b)) return p;
+      if (auto* p = behaviourCast<T>(b.get()); p && !isRemoved(*b)) return p;
     return nullptr;
   }
   /// Like get<T>, as a weak reference.
   template <class T>
   Ref<T> getRef() const {
     for (auto& b : behaviours_)
-      if (dynamic_cast<T*>(b.get()) && !isRemoved(*b))
+      if (behaviourCast<T>(b.get()) && !isRemoved(*b))
         return Ref<T>(std::static_pointer_cast<T>(b));
     return {};
   }

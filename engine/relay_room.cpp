@@ -152,7 +152,7 @@ class RelayRoom::Link : public std::enable_shared_from_this<Link> {
   asio::ip::tcp::socket socket_{io_};
   asio::steady_timer timer_{io_};
   std::array<char, 16 * 1024> buf_{};
-  proto::FrameReader reader_{1 << 24};
+  proto::FrameReader reader_{1 << 20};  // a room list of thousands of rooms fits
   std::deque<std::string> out_;
   std::thread thread_;
   bool up_ = false, done_ = false;

@@ -201,6 +201,9 @@ void Scene::flush() {
     std::erase(registry_, nullptr);
     for (size_t i = 0; i < registry_.size(); ++i)
       registry_[i]->registryIndex_ = static_cast<int>(i);
+    std::erase(updaters_, nullptr);
+    for (size_t i = 0; i < updaters_.size(); ++i)
+      updaters_[i]->updateIndex_ = static_cast<int>(i);
     registryHoles_ = false;
   }
 }
@@ -209,30 +212,30 @@ void Scene::registerBehaviour(Behaviour& b) {
   if (b.registryIndex_ >= 0) return;
   b.registryIndex_ = static_cast<int>(registry_.size());
   registry_.push_back(&b);
+  if (b.updatesEachFrame()) {
+    b.updateIndex_ = static_cast<int>(updaters_.size());
+    updaters_.push_back(&b);
+  }
   if (!b.started_) awaitingStart_.push_back(b.weak_from_this());
-  ++liveBehaviours_;
 }
 
 void Scene::unregisterBehaviour(Behaviour& b) {
   if (b.registryIndex_ < 0) return;
   registry_[static_cast<size_t>(b.registryIndex_)] = nullptr;
   b.registryIndex_ = -1;
+  if (b.updateIndex_ >= 0) updaters_[static_cast<size_t>(b.updateIndex_)] = nullptr;
+  b.updateIndex_ = -1;
   registryHoles_ = true;
-  --liveBehaviours_;
 }
 
-bool Scene::guarded(const char* what, const Behaviour* b, const std::function<void()>& fn) {
-  try {
-    fn();
-    return true;
-  } catch (const std::exception& e) {
-    std::string where = b ? std::string(b->typeName()) : std::string("scene");
-    if (b && b->object_) where += " on '" + b->object_->name + "'";
-    ctx_.log.error(where + " (" + what + "): " + e.what());
-  } catch (...) {
+void Scene::logFailure(const char* what, const Behaviour* b, const char* why) {
+  if (!why) {
     ctx_.log.error(std::string(what) + ": unknown exception");
+    return;
   }
-  return false;
+  std::string where = b ? std::string(b->typeName()) : std::string("scene");
+  if (b && b->object_) where += " on '" + b->object_->name + "'";
+  ctx_.log.error(where + " (" + what + "): " + why);
 }
 
 void Scene::frame() {
@@ -253,9 +256,10 @@ void Scene::frame() {
       guarded("start", b.get(), [&] { b->start(); });
     }
   }
-  const size_t n = registry_.size();
-  for (size_t i = 0; i < n && i < registry_.size(); ++i) {
-    Behaviour* b = registry_[i];
+  // Behaviours registered during this pass update from the next frame on.
+  const size_t n = updaters_.size();
+  for (size_t i = 0; i < n && i < updaters_.size(); ++i) {
+    Behaviour* b = updaters_[i];
     if (!b || !b->started_ || !b->enabled || !b->object_->activeInHierarchy_ ||
         b->object_->destroyed_)
       continue;
@@ -297,18 +301,23 @@ void Scene::onRoomEvent(Behaviour& owner, EventHandler fn) {
 }
 
 void Scene::onRemoteCall(const RemoteCall& call) {
-  auto it = callRoutes_.find(call.method);
-  if (it == callRoutes_.end()) {
+  if (callGate_.admit && !callGate_.admit(call)) return;
+  size_t heard = 0;
+  if (auto it = callRoutes_.find(call.method); it != callRoutes_.end()) {
+    auto routes = it->second;  // a handler may register more
+    for (auto& r : routes) {
+      auto owner = r.owner.lock();
+      if (!owner || owner->removed_) continue;
+      ++heard;
+      guarded(call.method.c_str(), owner.get(), [&] { r.fn(call); });
+    }
+    std::erase_if(it->second, [](const CallRoute& r) { return r.owner.expired(); });
+  }
+  if (heard > 0) return;
+  if (callGate_.unheard)
+    callGate_.unheard(call);
+  else
     ctx_.log.warning("remote call '" + call.method + "' has no receiver");
-    return;
-  }
-  auto routes = it->second;  // a handler may register more
-  for (auto& r : routes) {
-    auto owner = r.owner.lock();
-    if (!owner || owner->removed_) continue;
-    guarded(call.method.c_str(), owner.get(), [&] { r.fn(call); });
-  }
-  std::erase_if(it->second, [](const CallRoute& r) { return r.owner.expired(); });
 }
 
 void Scene::onRoomEvent(const RoomEvent& event) {

@@ -63,6 +63,15 @@ class Scene : public RoomReceiver {
   void onRoomEvent(Behaviour& owner, EventHandler fn);
   void onRemoteCall(const RemoteCall& call) override;
   void onRoomEvent(const RoomEvent& event) override;
+  /// The game's check of every remote call before any handler sees it. `admit` refuses a call
+  /// the game does not know or one of the wrong shape (and logs why); `unheard` is told of an
+  /// admitted call that no handler took. Without a gate every call is delivered and an unheard
+  /// one is a warning.
+  struct RemoteCallGate {
+    std::function<bool(const RemoteCall&)> admit;
+    std::function<void(const RemoteCall&)> unheard;
+  };
+  void setRemoteCallGate(RemoteCallGate gate) { callGate_ = std::move(gate); }
 
   /// Tells bulk simulation when `owner`'s per-frame update next needs a frame of its own (a
   /// timer crossing a threshold, or time() while it has a step a frame to make): `due` returns
@@ -71,8 +80,20 @@ class Scene : public RoomReceiver {
   /// The earliest moment a sequence, tween or due hint needs a frame; +inf when nothing waits.
   double nextDueTime();
 
-  /// Runs fn, logging a MissingObject or other exception instead of letting it escape.
-  bool guarded(const char* what, const Behaviour* b, const std::function<void()>& fn);
+  /// Runs fn, logging a MissingObject or other exception instead of letting it escape; false
+  /// when it threw. (A template, so that the many small steps it wraps cost no std::function.)
+  template <class Fn>
+  bool guarded(const char* what, const Behaviour* b, Fn&& fn) {
+    try {
+      fn();
+      return true;
+    } catch (const std::exception& e) {
+      logFailure(what, b, e.what());
+    } catch (...) {
+      logFailure(what, nullptr, nullptr);
+    }
+    return false;
+  }
 
   /// Something moved in the tree (an object added, moved, reordered or removed); name lookups
   /// made before it are looked up again. (De)activation needs no new lookup: a remembered
@@ -82,9 +103,10 @@ class Scene : public RoomReceiver {
   // --- engine internals ---
   void registerBehaviour(Behaviour& b);
   void unregisterBehaviour(Behaviour& b);
-  size_t behaviourCount() const { return liveBehaviours_; }
 
  private:
+  /// The error line of a guarded step that threw (`why` null for an unknown exception).
+  void logFailure(const char* what, const Behaviour* b, const char* why);
   void destroyMark(GameObject& obj);
   void removeNow(GameObject& obj);
 
@@ -107,8 +129,10 @@ class Scene : public RoomReceiver {
   mutable std::unordered_map<std::string, Found> activeFinds_, anyFinds_;
   uint64_t generation_ = 0;
   std::vector<Behaviour*> registry_;
+  // The registered behaviours whose update does something, in registration order: the frame
+  // loop walks only these. Holes left by removals close at the flush, as in registry_.
+  std::vector<Behaviour*> updaters_;
   std::vector<std::weak_ptr<Behaviour>> awaitingStart_;
-  size_t liveBehaviours_ = 0;
   bool registryHoles_ = false;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<std::weak_ptr<Behaviour>> behaviourRemovals_;
@@ -121,6 +145,7 @@ class Scene : public RoomReceiver {
     EventHandler fn;
   };
   std::unordered_map<std::string, std::vector<CallRoute>> callRoutes_;
+  RemoteCallGate callGate_;
   std::vector<EventRoute> eventRoutes_;
   struct DueHint {
     std::weak_ptr<Behaviour> owner;

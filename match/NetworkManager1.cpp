@@ -1,9 +1,7 @@
 #include "match/NetworkManager1.hpp"
 
-#include <charconv>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 
 #include "cards/cardStats.hpp"
 #include "cards/catalogue.hpp"
@@ -11,45 +9,16 @@
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
-#include "match/saturating.hpp"
 #include "match/cardSpawnManager1.hpp"
 #include "match/countDown.hpp"
 #include "match/deckShuffle.hpp"
 #include "match/deckString.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchSeams.hpp"
+#include "match/remoteCalls.hpp"
+#include "match/saturating.hpp"
 
 namespace emberkin {
-
-namespace {
-
-// Remote-call arguments are outside input: a call of the wrong shape is refused, never read.
-struct ArgReader {
-  const ek::RemoteCall& call;
-  size_t expected;
-  void check() const {
-    if (call.args.size() != expected)
-      throw std::runtime_error("'" + call.method + "' needs " + std::to_string(expected) +
-                               " arguments, got " + std::to_string(call.args.size()));
-  }
-  const std::string& text(size_t i) const {
-    if (auto* v = std::get_if<std::string>(&call.args[i])) return *v;
-    throw std::runtime_error("'" + call.method + "' argument " + std::to_string(i) +
-                             " must be a text");
-  }
-  int32_t integer(size_t i) const {
-    if (auto* v = std::get_if<int32_t>(&call.args[i])) return *v;
-    throw std::runtime_error("'" + call.method + "' argument " + std::to_string(i) +
-                             " must be an integer");
-  }
-  bool flag(size_t i) const {
-    if (auto* v = std::get_if<bool>(&call.args[i])) return *v;
-    throw std::runtime_error("'" + call.method + "' argument " + std::to_string(i) +
-                             " must be a flag");
-  }
-};
-
-}  // namespace
 
 NetworkManager1Statics& NetworkManager1::flags() const {
   return ctx().statics<NetworkManager1Statics>();
@@ -102,24 +71,23 @@ void NetworkManager1::awake() {
 }
 
 void NetworkManager1::registerRemoteCalls() {
-  auto on = [this](std::string_view name, size_t n, std::function<void(const ArgReader&)> fn) {
-    scene().onRemoteCall(std::string(name), *this, [n, fn](const ek::RemoteCall& c) {
-      ArgReader r{c, n};
-      r.check();
-      fn(r);
-    });
+  // The table's check runs before these handlers, so they read arguments of the right shape.
+  calls::guard(scene());
+  auto on = [this](std::string_view name, std::function<void(const calls::CallArgs&)> fn) {
+    scene().onRemoteCall(std::string(name), *this,
+                         [fn](const ek::RemoteCall& c) { fn(calls::CallArgs(c)); });
   };
-  on(names::rpcWriteDeckA, 6, [this](const ArgReader& a) {
+  using A = const calls::CallArgs&;
+  on(calls::writeDeckA, [this](A a) {
     writeDeckA(a.text(0), a.text(1), a.integer(2), a.text(3), a.text(4), a.flag(5));
   });
-  on(names::rpcWriteDeckB, 6, [this](const ArgReader& a) {
+  on(calls::writeDeckB, [this](A a) {
     writeDeckB(a.text(0), a.text(1), a.integer(2), a.text(3), a.text(4), a.flag(5));
   });
-  on(names::rpcSpawnTheGod, 1, [this](const ArgReader& a) { spawnTheGod(a.flag(0)); });
-  on(names::rpcPlayGodPlacementAnim, 1,
-     [this](const ArgReader& a) { playGodPlacementAnim(a.flag(0)); });
-  on(names::rpcGodStats, 1, [this](const ArgReader& a) { godStats(a.flag(0)); });
-  on(names::rpcSpawnTheCard, 1, [this](const ArgReader& a) { spawnTheCard(a.flag(0)); });
+  on(calls::spawnTheGod, [this](A a) { spawnTheGod(a.flag(0)); });
+  on(calls::playGodPlacementAnim, [this](A a) { playGodPlacementAnim(a.flag(0)); });
+  on(calls::godStats, [this](A a) { godStats(a.flag(0)); });
+  on(calls::spawnTheCard, [this](A a) { spawnTheCard(a.flag(0)); });
 }
 
 int32_t NetworkManager1::localPlayerLevel() const { return labelNumber(refplayerLevel.deref()); }
@@ -145,8 +113,8 @@ std::optional<std::string> NetworkManager1::whyNoBotMatchCanBeDealt() const {
           .size();
   if (fit < static_cast<size_t>(deckSize))
     return "the bot's deck needs " + std::to_string(deckSize) + " cards unlocked at level " +
-           std::to_string(level) + " that fit the class allowances; only " +
-           std::to_string(fit) + " fit";
+           std::to_string(level) + " that fit the class allowances; only " + std::to_string(fit) +
+           " fit";
   return std::nullopt;
 }
 

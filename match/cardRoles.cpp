@@ -15,7 +15,7 @@ void switchCardHandlers(ek::GameObject& card, bool spell, bool own) {
     if (card.touch) card.touch->enabled = false;
   }
   for (auto& b : std::vector(card.behaviours())) {
-    auto* h = dynamic_cast<CardHandlerSeam*>(b.get());
+    auto* h = ek::behaviourCast<CardHandlerSeam>(b.get());
     if (!h || b->removed()) continue;
     switch (h->cardHandlerRole()) {
       case CardHandlerRole::Unit:

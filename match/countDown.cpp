@@ -203,7 +203,7 @@ namespace {
 template <class Seam>
 Seam* seamOn(ek::GameObject& obj) {
   for (auto& b : obj.behaviours())
-    if (auto* p = dynamic_cast<Seam*>(b.get()); p && !b->removed()) return p;
+    if (auto* p = ek::behaviourCast<Seam>(b.get()); p && !b->removed()) return p;
   return nullptr;
 }
 }  // namespace

@@ -19,7 +19,9 @@ void updateWinStreak(ek::Prefs& prefs) {
   if (pk::get(prefs, pk::LongestWinStreak) < streak) pk::set(prefs, pk::LongestWinStreak, streak);
 }
 
-void addWin(ek::Prefs& prefs) { pk::set(prefs, pk::Wins, saturatingAdd(pk::get(prefs, pk::Wins), 1)); }
+void addWin(ek::Prefs& prefs) {
+  pk::set(prefs, pk::Wins, saturatingAdd(pk::get(prefs, pk::Wins), 1));
+}
 
 void registerMatchTime(ek::Prefs& prefs, float matchTime) {
   const auto t = static_cast<int32_t>(std::trunc(std::clamp(matchTime, 0.f, 2.0e9f)));

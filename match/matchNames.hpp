@@ -3,6 +3,8 @@
 // server commands, spelled exactly as the rest of the game and the other client compare them.
 #include <string_view>
 
+#include "match/remoteCalls.hpp"
+
 namespace emberkin::names {
 
 // Sides.
@@ -62,14 +64,14 @@ inline constexpr std::string_view botName = "AI";
 inline constexpr std::string_view botFbid = "0";
 
 // Remote calls of the set-up and the clock.
-inline constexpr std::string_view rpcWriteDeckA = "writeDeckA";
-inline constexpr std::string_view rpcWriteDeckB = "writeDeckB";
-inline constexpr std::string_view rpcSpawnTheGod = "spawnTheGod";
-inline constexpr std::string_view rpcPlayGodPlacementAnim = "playGodPlacementAnim";
-inline constexpr std::string_view rpcGodStats = "godStats";
-inline constexpr std::string_view rpcSpawnTheCard = "spawnTheCard";
-inline constexpr std::string_view rpcChangeTurn = "changeTurnRPC";
-inline constexpr std::string_view rpcWakeupAllCards = "wakeupAllCards";
+inline constexpr std::string_view rpcWriteDeckA = calls::writeDeckA;
+inline constexpr std::string_view rpcWriteDeckB = calls::writeDeckB;
+inline constexpr std::string_view rpcSpawnTheGod = calls::spawnTheGod;
+inline constexpr std::string_view rpcPlayGodPlacementAnim = calls::playGodPlacementAnim;
+inline constexpr std::string_view rpcGodStats = calls::godStats;
+inline constexpr std::string_view rpcSpawnTheCard = calls::spawnTheCard;
+inline constexpr std::string_view rpcChangeTurn = calls::changeTurn;
+inline constexpr std::string_view rpcWakeupAllCards = calls::wakeupAllCards;
 
 // Stored preferences read or changed by a match.
 inline constexpr std::string_view prefMyDeck = "MyDeck";

@@ -4,8 +4,8 @@
 
 #include "engine/behaviour.hpp"
 #include "engine/context.hpp"
-#include "engine/profile_headers.hpp"
 #include "match/matchNames.hpp"
+#include "profile/profileHeaders.hpp"
 
 namespace emberkin {
 
@@ -18,7 +18,7 @@ void postProfileCommand(ek::Behaviour& from, std::string_view command) {
   ek::ClientContext& ctx = from.ctx();
   std::string host = ctx.settings.profileHost;
   if (!host.empty() && host.back() == '/') host.pop_back();
-  ctx.web().postForm(host + std::string(kEndpointPath), ek::kProfileHeaders,
+  ctx.web().postForm(host + std::string(kEndpointPath), emberkin::kProfileHeaders,
                      {{std::string(names::formCommand), std::string(command)}});
 }
 

@@ -98,9 +98,6 @@ SlotList& enemyBattlefield(ek::ClientContext& ctx, std::string_view side) {
 SlotList& friendlyHand(ek::ClientContext& ctx, std::string_view side) {
   return isLocalSide(ctx, side) ? localHand(ctx) : opponentHand(ctx);
 }
-SlotList& enemyHand(ek::ClientContext& ctx, std::string_view side) {
-  return isLocalSide(ctx, side) ? opponentHand(ctx) : localHand(ctx);
-}
 
 ek::GameObject* slotAt(const SlotList& list, int i) {
   if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;

@@ -86,7 +86,6 @@ SlotList& friendlyBattlefield(ek::ClientContext& ctx, std::string_view side);
 SlotList& enemyBattlefield(ek::ClientContext& ctx, std::string_view side);
 /// The hand list of `side` on this client.
 SlotList& friendlyHand(ek::ClientContext& ctx, std::string_view side);
-SlotList& enemyHand(ek::ClientContext& ctx, std::string_view side);
 /// Slot i of a list, or nullptr when i is out of range or the slot is gone.
 ek::GameObject* slotAt(const SlotList& list, int i);
 

@@ -20,7 +20,7 @@ struct DragDropStatics {
 template <class Seam>
 Seam* seamAmong(ek::GameObject& obj) {
   for (auto& b : obj.behaviours())
-    if (auto* s = dynamic_cast<Seam*>(b.get()); s && !b->removed()) return s;
+    if (auto* s = ek::behaviourCast<Seam>(b.get()); s && !b->removed()) return s;
   for (auto& c : obj.children())
     if (auto* s = seamAmong<Seam>(*c)) return s;
   return nullptr;

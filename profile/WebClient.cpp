@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "engine/profile_headers.hpp"
 #include "engine/scene.hpp"
 #include "engine/web.hpp"
+#include "profile/profileHeaders.hpp"
 
 namespace emberkin {
 
@@ -35,7 +35,7 @@ ek::Task WebClient::getSequence(std::string url, WebClientCallback callback) {
   auto reply = std::make_shared<Reply>();
   std::weak_ptr<Reply> slot = reply;
   ctx().web().get(
-      url, ek::kProfileHeaders,
+      url, emberkin::kProfileHeaders,
       [slot](std::string body) {
         if (auto r = slot.lock()) {
           r->body = std::move(body);
@@ -50,7 +50,7 @@ ek::Task WebClient::getSequence(std::string url, WebClientCallback callback) {
 
 ek::Task WebClient::postSequence(std::string url, std::vector<ek::FormField> form,
                                  ek::Headers extra) {
-  ek::Headers headers = ek::kProfileHeaders;
+  ek::Headers headers = kProfileHeaders;
   headers.insert(headers.end(), extra.begin(), extra.end());
   // The web service reports nothing about a POST, which is all the game needs of it.
   ctx().web().postForm(std::move(url), std::move(headers), std::move(form));

@@ -9,11 +9,11 @@
 #include "engine/log.hpp"
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
-#include "match/saturating.hpp"
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchSeams.hpp"
 #include "match/ruleTerms.hpp"
+#include "match/saturating.hpp"
 #include "rules/markColors.hpp"
 
 namespace emberkin {
@@ -42,7 +42,7 @@ void colourSlot(ek::GameObject& slot, const ek::Color& c) {
 
 UnitHandlerSeam* unitHandlerOf(ek::GameObject& card) {
   for (auto& b : card.behaviours())
-    if (auto* u = dynamic_cast<UnitHandlerSeam*>(b.get()); u && !b->removed()) return u;
+    if (auto* u = ek::behaviourCast<UnitHandlerSeam>(b.get()); u && !b->removed()) return u;
   return nullptr;
 }
 
@@ -119,7 +119,8 @@ void ShaderManager::checkIfIHaveManaToDeploy() {
     log().warning("checkIfIHaveManaToDeploy on '" + gameObject().name + "': " + e.what());
     return;
   }
-  if (isMyRound() && saturatingSub(roundMana, myMana) >= 0) stateMark(gameObject(), true, &marks::playable);
+  if (isMyRound() && saturatingSub(roundMana, myMana) >= 0)
+    stateMark(gameObject(), true, &marks::playable);
 }
 
 void ShaderManager::canIPlayThisRound() {
@@ -274,7 +275,7 @@ ShaderManager& ShaderManager::attachTo(ek::GameObject& cardTemplate) {
 
 void ShaderManager::DropDepthManager() {
   for (auto& b : std::vector(gameObject().behaviours())) {
-    auto* h = dynamic_cast<CardHandlerSeam*>(b.get());
+    auto* h = ek::behaviourCast<CardHandlerSeam>(b.get());
     if (h && !b->removed() && h->cardHandlerRole() == CardHandlerRole::Depth)
       gameObject().removeBehaviour(*b);
   }

@@ -136,7 +136,6 @@ class SpellCardMechanics : public DragDropItemT<SpellCardMechanics>, public Card
  private:
   cardStats& record() const;
   void fillParts();
-  void castOnTarget(ek::GameObject& card, void (SpellCardMechanics::*effect)(ek::GameObject&));
   void friendlyCast(ek::GameObject& card, std::string_view stat, std::string_view rpc);
   void startFlight(ek::GameObject& target);
   void hideFaceAndIcon();

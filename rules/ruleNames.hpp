@@ -4,17 +4,18 @@
 // The other client, the tutorial and the sound manager compare these exactly.
 #include <string_view>
 
+#include "match/remoteCalls.hpp"
 #include "presentation/presentationNames.hpp"
 
 namespace emberkin::rulenames {
 
 // --- remote calls sent by placement, attacks and deploy skills (replayed by the other client)
-inline constexpr std::string_view rpcPlayCardPlacementAnimation = "playCardPlacementAnimation";
-inline constexpr std::string_view rpcDoBasicDmgMove = "doBasicDmgMove";
-inline constexpr std::string_view rpcDoBasicGodAttack = "doBasicGodAttack";
-inline constexpr std::string_view rpcDoKillOneCard = "doKillOneCard";
-inline constexpr std::string_view rpcDoRemoveOneHandCard = "doRemoveOneHandCard";
-inline constexpr std::string_view rpcDoJokerMove = "doJokerMove";
+inline constexpr std::string_view rpcPlayCardPlacementAnimation = calls::playCardPlacementAnimation;
+inline constexpr std::string_view rpcDoBasicDmgMove = calls::doBasicDmgMove;
+inline constexpr std::string_view rpcDoBasicGodAttack = calls::doBasicGodAttack;
+inline constexpr std::string_view rpcDoKillOneCard = calls::doKillOneCard;
+inline constexpr std::string_view rpcDoRemoveOneHandCard = calls::doRemoveOneHandCard;
+inline constexpr std::string_view rpcDoJokerMove = calls::doJokerMove;
 
 // --- the stat-change sequence: which number changed and which way
 inline constexpr std::string_view statDamage = "damage";

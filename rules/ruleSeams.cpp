@@ -17,7 +17,7 @@ template <class Seam>
 Seam* seamOn(const ek::GameObject* obj) {
   if (!obj) return nullptr;
   for (auto& b : obj->behaviours())
-    if (auto* s = dynamic_cast<Seam*>(b.get()); s && !b->removed()) return s;
+    if (auto* s = ek::behaviourCast<Seam>(b.get()); s && !b->removed()) return s;
   return nullptr;
 }
 

@@ -5,18 +5,18 @@
 // object, the card-select sound) are in rules/ruleNames.hpp.
 #include <string_view>
 
+#include "match/remoteCalls.hpp"
+
 namespace emberkin::spellnames {
 
 // --- remote calls sent by a cast of the local player (replayed by the other client)
-inline constexpr std::string_view rpcDoSpellDmgMove =
-    "doSpellDmgMove";                                              // myIndex, enemyIndex, master
-inline constexpr std::string_view rpcDoSheepMove = "doSheepMove";  // myIndex, enemyIndex, master
-inline constexpr std::string_view rpcDoSpellGodAttack = "doSpellGodAttack";  // myIndex, master
-inline constexpr std::string_view rpcDoBasicHealMove =
-    "doBasicHealMove";  // myIndex, allyIndex, master
-inline constexpr std::string_view rpcDoAddHpMove = "doAddHpMove";
-inline constexpr std::string_view rpcDoAddDmgMove = "doAddDmgMove";
-inline constexpr std::string_view rpcDoAddShieldMove = "doAddShieldMove";
+inline constexpr std::string_view rpcDoSpellDmgMove = calls::doSpellDmgMove;
+inline constexpr std::string_view rpcDoSheepMove = calls::doSheepMove;
+inline constexpr std::string_view rpcDoSpellGodAttack = calls::doSpellGodAttack;
+inline constexpr std::string_view rpcDoBasicHealMove = calls::doBasicHealMove;
+inline constexpr std::string_view rpcDoAddHpMove = calls::doAddHpMove;
+inline constexpr std::string_view rpcDoAddDmgMove = calls::doAddDmgMove;
+inline constexpr std::string_view rpcDoAddShieldMove = calls::doAddShieldMove;
 
 // --- sounds (sound manager operations)
 inline constexpr std::string_view sndCardSpellAttack = "play_CardSpellAttackSound";

@@ -2,7 +2,6 @@
 
 #include "cards/cardStats.hpp"
 #include "engine/scene.hpp"
-#include "engine/sdl/clip_names.hpp"
 #include "engine/tween.hpp"
 #include "match/matchNames.hpp"
 #include "presentation/BehindHands.hpp"
@@ -15,6 +14,7 @@
 #include "shell/MusicSource.hpp"
 #include "shell/SettingsManager.hpp"
 #include "shell/SoundManager.hpp"
+#include "shell/clipNames.hpp"
 #include "shell/soundNames.hpp"
 
 namespace emberkin {
@@ -128,9 +128,9 @@ void watchHitBadges(ek::Scene& scene, const BoardParts& board, ek::GameObject& c
 void buildSoundAndSettings(ek::Scene& scene, ek::GameObject& root, ek::GameObject& menu) {
   // The two music sources; the toggles switch them, the match manager asks for the board's.
   ek::GameObject& menuMusic = sp::node(root, s(sn::menuMusicObject), {0, 0});
-  menuMusic.add<MusicSource>().track = s(ek::clips::kMenuMusic);
+  menuMusic.add<MusicSource>().track = s(clips::kMenuMusic);
   ek::GameObject& boardMusic = sp::node(root, s(sn::boardMusicObject), {0, 0});
-  boardMusic.add<MusicSource>().track = s(ek::clips::kBoardMusic);
+  boardMusic.add<MusicSource>().track = s(clips::kBoardMusic);
 
   ek::GameObject& sm = sp::node(root, s(sn::soundManagerObject), {0, 0});
   sm.add<SoundManager>().boardMusicHolder = boardMusic.ref();

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "engine/context.hpp"
-#include "engine/sdl/clip_names.hpp"
 #include "shell/MusicSource.hpp"
+#include "shell/clipNames.hpp"
 #include "shell/soundNames.hpp"
 
 namespace emberkin {
@@ -52,33 +52,33 @@ const std::array<Operation, 28> kOperations{{
 }  // namespace
 
 SoundManager::SoundManager() {
-  buttonSelectSound = std::string(ek::clips::kButtonSelect);
-  dialogSound = std::string(ek::clips::kDialog);
-  tabButtonSound = std::string(ek::clips::kTabButton);
-  matchFound = std::string(ek::clips::kMatchFound);
-  myTurnSound = std::string(ek::clips::kMyTurn);
-  cardSelectSound = std::string(ek::clips::kCardSelect);
-  cardPlacementSound = std::string(ek::clips::kCardPlacement);
-  cardAttackSound = std::string(ek::clips::kCardAttack);
-  cardSpellAttackSound = std::string(ek::clips::kCardSpellAttack);
-  cardJokerSound = std::string(ek::clips::kCardJoker);
-  tauntSound = std::string(ek::clips::kTaunt);
-  spellcard1 = std::string(ek::clips::kSpellcard1);
-  spellcard2 = std::string(ek::clips::kSpellcard2);
-  spellcard3 = std::string(ek::clips::kSpellcard3);
-  spellcard4 = std::string(ek::clips::kSpellcard4);
-  shieldSound = std::string(ek::clips::kShield);
-  cardSheepSound = std::string(ek::clips::kCardSheep);
-  openDialogSound = std::string(ek::clips::kOpenDialog);
-  runningOutOfTimeSound = std::string(ek::clips::kRunningOutOfTime);
-  spawnCardSound = std::string(ek::clips::kSpawnCard);
-  cardPlacementFailedSound = std::string(ek::clips::kCardPlacementFailed);
-  statChangeSound = std::string(ek::clips::kStatChange);
-  gameendSound = std::string(ek::clips::kGameEnd);
-  cardDeathSound = std::string(ek::clips::kCardDeath);
-  turnEndSound = std::string(ek::clips::kTurnEnd);
-  cardTargetSpawnerSound = std::string(ek::clips::kCardTargetSpawner);
-  cardTargetSpawnerFailedSound = std::string(ek::clips::kCardTargetSpawnerFailed);
+  buttonSelectSound = std::string(clips::kButtonSelect);
+  dialogSound = std::string(clips::kDialog);
+  tabButtonSound = std::string(clips::kTabButton);
+  matchFound = std::string(clips::kMatchFound);
+  myTurnSound = std::string(clips::kMyTurn);
+  cardSelectSound = std::string(clips::kCardSelect);
+  cardPlacementSound = std::string(clips::kCardPlacement);
+  cardAttackSound = std::string(clips::kCardAttack);
+  cardSpellAttackSound = std::string(clips::kCardSpellAttack);
+  cardJokerSound = std::string(clips::kCardJoker);
+  tauntSound = std::string(clips::kTaunt);
+  spellcard1 = std::string(clips::kSpellcard1);
+  spellcard2 = std::string(clips::kSpellcard2);
+  spellcard3 = std::string(clips::kSpellcard3);
+  spellcard4 = std::string(clips::kSpellcard4);
+  shieldSound = std::string(clips::kShield);
+  cardSheepSound = std::string(clips::kCardSheep);
+  openDialogSound = std::string(clips::kOpenDialog);
+  runningOutOfTimeSound = std::string(clips::kRunningOutOfTime);
+  spawnCardSound = std::string(clips::kSpawnCard);
+  cardPlacementFailedSound = std::string(clips::kCardPlacementFailed);
+  statChangeSound = std::string(clips::kStatChange);
+  gameendSound = std::string(clips::kGameEnd);
+  cardDeathSound = std::string(clips::kCardDeath);
+  turnEndSound = std::string(clips::kTurnEnd);
+  cardTargetSpawnerSound = std::string(clips::kCardTargetSpawner);
+  cardTargetSpawnerFailedSound = std::string(clips::kCardTargetSpawnerFailed);
 }
 
 bool& SoundManager::turnOffSound(ek::ClientContext& ctx) {

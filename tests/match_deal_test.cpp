@@ -216,11 +216,13 @@ TEST(MatchDeal, ABotThatCannotBeDealtStopsTheMatchBeforeItStarts) {
   // The stored deck is fine, but the catalogue offers the bot only six cards at level 1.
   std::string text;
   for (int i = 0; i < 4; ++i)
-    text += "T" + std::to_string(i) + " Unit p 1 1 1 Sleep None None Taunt 1 Normal Normal None W D 1 S 1\n";
+    text += "T" + std::to_string(i) +
+            " Unit p 1 1 1 Sleep None None Taunt 1 Normal Normal None W D 1 S 1\n";
   for (int i = 0; i < 9; ++i)
-    text += "S" + std::to_string(i) + " Spell p 1 0 0 None None None SpellDmg 1 Normal Normal None W D 1 S 1\n";
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("emberkin_small_catalogue_" + std::to_string(getpid()));
+    text += "S" + std::to_string(i) +
+            " Spell p 1 0 0 None None None SpellDmg 1 Normal Normal None W D 1 S 1\n";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("emberkin_small_catalogue_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "AllCards") << text;
   Match m(7);
@@ -228,8 +230,9 @@ TEST(MatchDeal, ABotThatCannotBeDealtStopsTheMatchBeforeItStarts) {
   const auto before = m.ctx().prefs().entries();
   EXPECT_FALSE(m.nm().BotMatchFind());
   m.advance(12.0);
-  EXPECT_TRUE(m.logHas("BotMatchFind: the bot's deck needs 12 cards unlocked at level 1 that fit "
-                       "the class allowances; only 6 fit"));
+  EXPECT_TRUE(
+      m.logHas("BotMatchFind: the bot's deck needs 12 cards unlocked at level 1 that fit "
+               "the class allowances; only 6 fit"));
   EXPECT_EQ(m.ctx().prefs().entries(), before) << "the match is not counted";
   EXPECT_FALSE(m.obj("Board").activeSelf()) << "the board is not shown";
   EXPECT_FALSE(m.obj(names::clock).activeSelf()) << "no clock starts";
@@ -260,10 +263,12 @@ TEST(MatchDeal, CardNumbersBeyondTheirRangeAreRefusedAtEveryBorder) {
     int field;
     std::string expected;  // the start of the logged refusal
   } cases[] = {
-      {Border::Catalogue, 4, "BotMatchFind: the bot's deck cannot be built: AllCards line 5: "
-                             "field 4 (health) is out of range: '2147483647' (0 to 999)"},
-      {Border::StoredDeck, 5, "BotMatchFind: the stored deck cannot be played: MyDeck line 5: "
-                              "field 5 (damage) is out of range: '2147483647' (0 to 999)"},
+      {Border::Catalogue, 4,
+       "BotMatchFind: the bot's deck cannot be built: AllCards line 5: "
+       "field 4 (health) is out of range: '2147483647' (0 to 999)"},
+      {Border::StoredDeck, 5,
+       "BotMatchFind: the stored deck cannot be played: MyDeck line 5: "
+       "field 5 (damage) is out of range: '2147483647' (0 to 999)"},
       {Border::OtherClientsDeck, 10,
        "spawnTheCard: side B's deck line 5: field 10 (class value) is out of range: "
        "'2147483647' (0 to 999)"},
@@ -281,9 +286,9 @@ TEST(MatchDeal, CardNumbersBeyondTheirRangeAreRefusedAtEveryBorder) {
     m.start();
     if (c.border == Border::OtherClientsDeck) {
       m.advance(2.0);  // the bot's own deck message has been received
-      m.ctx().room().rpc("writeDeckB", {big, std::string("god1"), 1, std::string("Ghost"),
-                                        std::string("0"), false},
-                         false);
+      m.ctx().room().rpc(
+          "writeDeckB",
+          {big, std::string("god1"), 1, std::string("Ghost"), std::string("0"), false}, false);
     }
     m.advance(12.0);
     EXPECT_TRUE(m.logHas(c.expected)) << c.expected;

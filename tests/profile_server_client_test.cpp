@@ -14,6 +14,7 @@
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "engine/web.hpp"
+#include "apps/common/game.hpp"
 #include "profile/WebClient.hpp"
 #include "profile/prefsKeys.hpp"
 #include "profile/profileReplies.hpp"
@@ -415,4 +416,36 @@ TEST_F(GameAndServer, RandomOpponentAndLeaderboardFromTheServer) {
   ASSERT_TRUE(rows && *rows);
   ASSERT_EQ((*rows)->size(), 3u);
   EXPECT_THAT((**rows)[0].label, ::testing::EndsWith(", Wins: 0"));
+}
+
+TEST(ProfileHosts, CommandLineThenStoredPreferenceThenTheLocalServer) {
+  struct Case {
+    const char* why;
+    std::string flagProfile, flagPicture, storedProfile, storedPicture;
+    std::string profile, picture;
+  };
+  const std::string local = "http://127.0.0.1:8095";
+  const std::vector<Case> cases = {
+      {"nothing set", "", "", "", "", local, local},
+      {"stored", "", "", "http://p.stored", "", "http://p.stored", "http://p.stored"},
+      {"stored apart", "", "", "http://p.stored", "http://pic.stored", "http://p.stored",
+       "http://pic.stored"},
+      {"flag wins", "http://p.flag", "", "http://p.stored", "", "http://p.flag", "http://p.flag"},
+      {"flag and stored picture", "http://p.flag", "", "", "http://pic.stored", "http://p.flag",
+       "http://pic.stored"},
+      {"both flags", "http://p.flag", "http://pic.flag", "http://p.stored", "http://pic.stored",
+       "http://p.flag", "http://pic.flag"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ek::MemoryPrefs prefs;
+    if (!c.storedProfile.empty()) pk::set(prefs, pk::ProfileHost, c.storedProfile);
+    if (!c.storedPicture.empty()) pk::set(prefs, pk::PictureHost, c.storedPicture);
+    Options o;
+    o.profileHost = c.flagProfile;
+    o.pictureHost = c.flagPicture;
+    const ek::ClientSettings s = settingsFrom(o, prefs);
+    EXPECT_EQ(s.profileHost, c.profile);
+    EXPECT_EQ(s.pictureHost, c.picture);
+  }
 }

@@ -114,7 +114,7 @@ TEST(PrefsKeys, EveryKeyIsDistinctAndSpelledAsPlayersStoresHoldIt) {
   for (const auto& k : pk::allTextKeys) names.insert(k.name);
   for (const auto& k : pk::allIntKeys) names.insert(k.name);
   EXPECT_EQ(names.size(), pk::allTextKeys.size() + pk::allIntKeys.size());
-  EXPECT_EQ(names.size(), 30u);
+  EXPECT_EQ(names.size(), 30u);  // with the session and the two server hosts
   for (const char* exact :
        {"HighestDamageRecieved", "1.6vReset", "PvPMatches", "fbid", "playername", "LoginMode",
         "PlayerExp", "Sfxsound", "Bgsound", "RnOpponentLevel", "RelayAddress"})

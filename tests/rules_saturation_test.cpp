@@ -18,7 +18,9 @@ namespace {
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
-void setNumber(const ek::Ref<ek::GameObject>& label, int32_t v) { setLabelNumber(label.deref(), v); }
+void setNumber(const ek::Ref<ek::GameObject>& label, int32_t v) {
+  setLabelNumber(label.deref(), v);
+}
 
 }  // namespace
 
@@ -99,7 +101,8 @@ TEST(RulesSaturation, SpellsAndAttacksStopAtTheEndsOfTheRange) {
        kMax},
       {"Enrage of a spell's target with a grown damage",
        [](Board& b) {
-         ek::GameObject& enemy = b.put(unitLine(900, 2, "BasicDmg", "Enrage"), "B", b.enemyField(1));
+         ek::GameObject& enemy =
+             b.put(unitLine(900, 2, "BasicDmg", "Enrage"), "B", b.enemyField(1));
          setNumber(Board::cs(enemy).damageLabel, kMax);
          ek::GameObject& spell = b.put(spellLine("SpellDmg", 1, 1), "A", b.ownHand(5));
          spell.get<SpellCardMechanics>()->DoSpellDmg(enemy);

@@ -144,7 +144,7 @@ TEST(AdHelper, LeavingAMatchDisconnectsAndReloadsWithOrWithoutAnAd) {
     ek::GameObject& control = g.client->scene().create("Quit");
     auto& quit = control.add<emberkin::QuitMatch>();
     quit.QMatch();
-    EXPECT_TRUE(g.client->reloadPending());
+    EXPECT_TRUE(g.client->ctx().reloadRequested());
     EXPECT_EQ(g.ads->interstitialsShown + g.ads->videosShown, ready ? 1 : 0);
   }
 }

@@ -10,7 +10,6 @@
 #include "apps/common/game.hpp"
 #include "engine/audio.hpp"
 #include "engine/scene.hpp"
-#include "engine/sdl/clip_names.hpp"
 #include "match/matchSeams.hpp"
 #include "rules/ruleNames.hpp"
 #include "rules/ruleSeams.hpp"
@@ -18,13 +17,14 @@
 #include "shell/MusicSource.hpp"
 #include "shell/SettingsManager.hpp"
 #include "shell/SoundManager.hpp"
+#include "shell/clipNames.hpp"
 #include "shell/soundNames.hpp"
 
 namespace {
 
 using namespace emberkin;
 namespace sn = soundnames;
-namespace clips = ek::clips;
+namespace clips = emberkin::clips;
 
 /// A loaded game scene whose stored preferences were set before the load.
 using Stored = std::vector<std::pair<std::string, std::string>>;

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/profile_headers.hpp"
 #include "engine/urlencode.hpp"
 #include "engine/web.hpp"
+#include "profile/profileHeaders.hpp"
 #include "tests/loopback_http.hpp"
 
 using namespace std::chrono_literals;
@@ -155,7 +155,8 @@ TEST(CurlWeb, ManyRequestsAllCallBackOnTheMainThreadOnce) {
   Replies replies;
   const int n = 20;
   for (int i = 0; i < n; ++i)
-    web->get(server->url(i % 2 ? "/hello" : "/json"), ek::kProfileHeaders, replies.callback());
+    web->get(server->url(i % 2 ? "/hello" : "/json"), emberkin::kProfileHeaders,
+             replies.callback());
   ASSERT_TRUE(pollUntil(*web, [&] { return web->inFlight() == 0; }));
   EXPECT_EQ(static_cast<int>(replies.bodies.size()), n);
   for (const auto& id : replies.threads) EXPECT_EQ(id, std::this_thread::get_id());
@@ -182,8 +183,8 @@ TEST(CurlWeb, TheFourProfileHeadersArriveVerbatim) {
   auto server = makeServer();
   auto web = makeWeb();
   Replies replies;
-  web->get(server->url("/json"), ek::kProfileHeaders, replies.callback());
-  web->postForm(server->url("/form"), ek::kProfileHeaders, {{"command", "updateGuestLogin"}});
+  web->get(server->url("/json"), emberkin::kProfileHeaders, replies.callback());
+  web->postForm(server->url("/form"), emberkin::kProfileHeaders, {{"command", "updateGuestLogin"}});
   ASSERT_TRUE(pollUntil(*web, [&] { return web->inFlight() == 0 && server->seen().size() == 2; }));
 
   // Exactly the four headers, each once, with its value byte for byte.
@@ -216,7 +217,7 @@ TEST(CurlWeb, AFormPostArrivesEncodedAndInOrder) {
       {"Wins", "7"},
       {"note", "J\xC3\xBCrgen+100%"},
   };
-  web->postForm(server->url("/form"), ek::kProfileHeaders, fields);
+  web->postForm(server->url("/form"), emberkin::kProfileHeaders, fields);
   ASSERT_TRUE(pollUntil(*web, [&] { return !server->seen().empty() && web->inFlight() == 0; }));
 
   const SeenRequest s = server->seen().at(0);
@@ -365,7 +366,7 @@ TEST(CurlWeb, NoHttpResponseDeliversTheEmptyText) {
       "not a url at all",
   };
   Replies replies;
-  for (const std::string& url : urls) web->get(url, ek::kProfileHeaders, replies.callback());
+  for (const std::string& url : urls) web->get(url, emberkin::kProfileHeaders, replies.callback());
   std::optional<bool> pictureOk;
   std::string pictureBytes = "unset";
   web->getBytes(closedPortUrl(), [&](bool ok, std::string bytes) {
@@ -485,9 +486,9 @@ TEST(CurlWeb, DestroyingRightAfterStartingReturns) {
 
 TEST(FakeWeb, RecordsEveryRequestAsSent) {
   ek::FakeWebService web;
-  web.get("https://profiles.example/dovra?command=getLeaderboard", ek::kProfileHeaders,
+  web.get("https://profiles.example/dovra?command=getLeaderboard", emberkin::kProfileHeaders,
           [](std::string) {});
-  web.postForm("https://profiles.example/dovra", ek::kProfileHeaders,
+  web.postForm("https://profiles.example/dovra", emberkin::kProfileHeaders,
                {{"command", "updateRandomDeck"}, {"n", "a b"}});
   web.getBytes("https://pictures.example/42/picture?width=80&height=80", [](bool, std::string) {});
 
@@ -495,7 +496,7 @@ TEST(FakeWeb, RecordsEveryRequestAsSent) {
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(r[0].method, ek::WebMethod::Get);
   EXPECT_EQ(r[0].url, "https://profiles.example/dovra?command=getLeaderboard");
-  EXPECT_EQ(r[0].headers, ek::kProfileHeaders);
+  EXPECT_EQ(r[0].headers, emberkin::kProfileHeaders);
   EXPECT_EQ(r[1].method, ek::WebMethod::PostForm);
   EXPECT_THAT(r[1].form, ElementsAre(Pair("command", "updateRandomDeck"), Pair("n", "a b")));
   EXPECT_EQ(r[1].body, "command=updateRandomDeck&n=a%20b");

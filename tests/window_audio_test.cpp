@@ -8,14 +8,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "apps/window/window_client.hpp"
 #include "engine/sdl/audio.hpp"
-#include "engine/sdl/clip_names.hpp"
-#include "engine/sdl/synth.hpp"
+#include "shell/clipNames.hpp"
+#include "shell/soundSynth.hpp"
 #include "tests/window_fixture.hpp"
 
 namespace {
 
-namespace synth = ek::sdl::synth;
+namespace synth = emberkin::synth;
+namespace clips = emberkin::clips;
 
 float peakOf(const std::vector<float>& s) {
   float p = 0;
@@ -24,7 +26,7 @@ float peakOf(const std::vector<float>& s) {
 }
 
 TEST(WindowAudio, EveryClipIsShortAudibleAndFadedAtBothEnds) {
-  for (std::string_view name : ek::clips::kAll) {
+  for (std::string_view name : clips::kAll) {
     const auto s = synth::clip(name);
     const double seconds = static_cast<double>(s.size()) / synth::kRate;
     EXPECT_GT(seconds, 0.04) << name;
@@ -50,7 +52,7 @@ TEST(WindowAudio, NoTwoClipsSoundAlike) {
     return e;
   };
   std::vector<std::vector<float>> envs;
-  for (std::string_view name : ek::clips::kAll) envs.push_back(envelope(synth::clip(name)));
+  for (std::string_view name : clips::kAll) envs.push_back(envelope(synth::clip(name)));
   for (size_t i = 0; i < envs.size(); ++i)
     for (size_t j = i + 1; j < envs.size(); ++j) {
       const size_t n = std::max(envs[i].size(), envs[j].size());
@@ -58,12 +60,12 @@ TEST(WindowAudio, NoTwoClipsSoundAlike) {
       for (size_t k = 0; k < n; ++k)
         diff +=
             std::abs((k < envs[i].size() ? envs[i][k] : 0) - (k < envs[j].size() ? envs[j][k] : 0));
-      EXPECT_GT(diff, 0.05f) << ek::clips::kAll[i] << " and " << ek::clips::kAll[j];
+      EXPECT_GT(diff, 0.05f) << clips::kAll[i] << " and " << clips::kAll[j];
     }
 }
 
 TEST(WindowAudio, MusicLoopsAreLongGentleAndSeamless) {
-  for (std::string_view track : {ek::clips::kMenuMusic, ek::clips::kBoardMusic}) {
+  for (std::string_view track : {clips::kMenuMusic, clips::kBoardMusic}) {
     const auto s = synth::music(track);
     ASSERT_EQ(s.size() % 2, 0u);
     EXPECT_GT(s.size() / 2, static_cast<size_t>(synth::kRate * 8)) << track;
@@ -74,7 +76,7 @@ TEST(WindowAudio, MusicLoopsAreLongGentleAndSeamless) {
       biggestStep = std::max(biggestStep, std::abs(s[i] - s[i - 2]));
     EXPECT_LE(std::abs(s[0] - s[s.size() - 2]), biggestStep + 1e-4f) << track;
   }
-  EXPECT_NE(synth::music(ek::clips::kMenuMusic), synth::music(ek::clips::kBoardMusic));
+  EXPECT_NE(synth::music(clips::kMenuMusic), synth::music(clips::kBoardMusic));
   EXPECT_TRUE(synth::music("jazz").empty());
 }
 
@@ -82,11 +84,12 @@ TEST(WindowAudio, WithoutADeviceSoundIsSilentHarmlessAndSaysSoOnce) {
   windowtest::useDummyDrivers();
   std::vector<std::string> lines;
   {
-    ek::sdl::SdlAudio audio([&](const std::string& l) { lines.push_back(l); });
+    ek::sdl::SdlAudio audio(emberkin::gameSoundBank(),
+                            [&](const std::string& l) { lines.push_back(l); });
     EXPECT_FALSE(audio.audible());
     EXPECT_EQ(audio.clipCount(), 0u);
     for (int round = 0; round < 3; ++round)
-      for (std::string_view name : ek::clips::kAll) audio.playClip(std::string(name), 0.8f);
+      for (std::string_view name : clips::kAll) audio.playClip(std::string(name), 0.8f);
     audio.playClip("no such clip");
     audio.playMusic("menu_music");
     EXPECT_EQ(audio.currentMusic(), "menu_music");
@@ -107,13 +110,14 @@ TEST(WindowAudio, OnARealDeviceClipsAndMusicReachIt) {
   setenv("SDL_DISKAUDIODELAY", "1", 1);
   std::vector<std::string> lines;
   {
-    ek::sdl::SdlAudio audio([&](const std::string& l) { lines.push_back(l); });
+    ek::sdl::SdlAudio audio(emberkin::gameSoundBank(),
+                            [&](const std::string& l) { lines.push_back(l); });
     if (!audio.audible())
       GTEST_SKIP() << "no disk audio driver here: " << (lines.empty() ? "" : lines[0]);
     audio.playMusic("menu_music");
     audio.waitForMusic();
-    EXPECT_EQ(audio.clipCount(), ek::clips::kAll.size());
-    audio.playClip(std::string(ek::clips::kCardAttack));
+    EXPECT_EQ(audio.clipCount(), clips::kAll.size());
+    audio.playClip(std::string(clips::kCardAttack));
     audio.playClip("no such clip");
     audio.playClip("no such clip");
     SDL_Delay(400);

@@ -10,17 +10,18 @@
 
 #include "cards/cardStats.hpp"
 #include "engine/audio.hpp"
-#include "engine/sdl/clip_names.hpp"
 #include "match/matchSeams.hpp"
 #include "presentation/LineDrawManager.hpp"
 #include "presentation/UIDragDropItem1.hpp"
 #include "presentation/attackIndicator.hpp"
+#include "shell/clipNames.hpp"
 #include "tests/window_game_fixture.hpp"
 
 namespace {
 
 using windowgame::Game;
 namespace names = emberkin::names;
+namespace clips = emberkin::clips;
 
 int handCount(Game& g) {
   int n = 0;
@@ -55,7 +56,7 @@ TEST(WindowMatch, AQuickBotMatchIsPlayedWithTheMouse) {
   g.frames(1);  // the dealt cards slide into their slots
   ASSERT_EQ(g.text(names::manaA), "1");
   const int handBefore = handCount(g);
-  EXPECT_TRUE(has(takeClips(g), ek::clips::kMyTurn)) << "the banner of the player's first turn";
+  EXPECT_TRUE(has(takeClips(g), clips::kMyTurn)) << "the banner of the player's first turn";
 
   // 1. A hand card carried onto the own battlefield's slot 3.
   const int from = g.firstHandCard();
@@ -71,7 +72,7 @@ TEST(WindowMatch, AQuickBotMatchIsPlayedWithTheMouse) {
   EXPECT_EQ(handCount(g), handBefore - 1);
   EXPECT_TRUE(mayAct(*placed)) << "an Awake unit may attack at once";
   const auto placing = takeClips(g);
-  EXPECT_TRUE(has(placing, ek::clips::kCardSelect) && has(placing, ek::clips::kCardPlacement));
+  EXPECT_TRUE(has(placing, clips::kCardSelect) && has(placing, clips::kCardPlacement));
 
   // 2. Its attack dragged onto the enemy god: the indicator and its line follow the pointer.
   ek::GameObject& god = g.obj("god_RemoteA");
@@ -98,7 +99,7 @@ TEST(WindowMatch, AQuickBotMatchIsPlayedWithTheMouse) {
   EXPECT_NEAR(drawer->line->sprite->size.x, full - drawer->startGap, 2);
   g.release();
   EXPECT_EQ(g.godHealth("god_RemoteA"), std::to_string(30 - damage));
-  EXPECT_TRUE(has(takeClips(g), ek::clips::kCardAttack));
+  EXPECT_TRUE(has(takeClips(g), clips::kCardAttack));
   g.frames(3);
   EXPECT_EQ(g.godHealth("god_RemoteA"), std::to_string(30 - damage));
   EXPECT_EQ(placed->childNamed(emberkin::kAttackIndicatorName), nullptr)

@@ -102,6 +102,9 @@ Outcome runWithoutDisplay(std::vector<std::string> args, std::vector<std::string
                           std::chrono::seconds limit) {
   args.insert(args.end(), {"--prefs", gametest::tempPath("prefs.sqlite")});
   set.push_back("XDG_RUNTIME_DIR=" + gametest::tempPath(""));
+  // Under LeakSanitizer, what the session bus library keeps until exit is not the game's.
+  set.push_back("LSAN_OPTIONS=suppressions=" EMBERKIN_SOURCE_DIR
+                "/tests/lsan.supp:print_suppressions=0");
   return runGame(args, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, set, limit);
 }
 

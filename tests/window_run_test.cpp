@@ -73,6 +73,9 @@ TEST(WindowRun, StopsAfterTheAskedTimeAndWhenTheWindowCloses) {
 // SDL's off-screen driver with a GL renderer reports vsync, yet presenting returns at once, as
 // a minimised window or a driver with vsync forced off does: the loop must hold its own cap.
 TEST(WindowRun, HoldsTheFrameCapWhenARendererClaimsVsyncWithoutWaiting) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the system's GL driver leaks at exit, which LeakSanitizer would report";
+#endif
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   unsetenv("EMBERKIN_SOFTWARE_RENDERER");

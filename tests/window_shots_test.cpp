@@ -272,8 +272,7 @@ TEST(WindowShots, TheMatchDialogsShowTheirTextOnAPlainPanel) {
     const ek::Vec2 at = dialog.worldPosition();
     const ek::Vec2 text = dialog.childNamed("Text")->worldPosition();
     const int y = static_cast<int>(text.y) + 50;
-    EXPECT_LT(channelSpread(png, y, static_cast<int>(at.x) - 250, static_cast<int>(at.x) + 250),
-              24)
+    EXPECT_LT(channelSpread(png, y, static_cast<int>(at.x) - 250, static_cast<int>(at.x) + 250), 24)
         << c.dialog << ": the row at y " << y << " is not one plain panel";
     // The veil still darkens the whole board around the dialog.
     const ek::Vec2 god = g.obj("godA").worldPosition();

@@ -30,8 +30,6 @@ int number(const ek::Ref<ek::GameObject>& label) {
   return parseDecimalInt(o->label->text).value_or(0);
 }
 
-bool shown(const ek::Ref<ek::GameObject>& part) { return partShown(part); }
-
 struct CardView {
   ek::GameObject* card;
   cardStats* cs;

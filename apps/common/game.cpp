@@ -22,14 +22,21 @@
 #include "engine/web.hpp"
 #include "match/NetworkManager1.hpp"
 #include "match/matchNames.hpp"
+#include "profile/prefsKeys.hpp"
 #include "scene/gameScene.hpp"
 
 namespace emberkin {
 
-ek::ClientSettings settingsFrom(const Options& o) {
+ek::ClientSettings settingsFrom(const Options& o, ek::Prefs& prefs) {
   ek::ClientSettings s;
   if (!o.assetsDir.empty()) s.assetsDir = o.assetsDir;
-  if (!o.profileHost.empty()) s.profileHost = s.pictureHost = o.profileHost;
+  // The command line (or its environment variable) first, then what the player stored, then
+  // the local server of `make play`. The pictures follow the profile server unless set apart.
+  std::string profile = o.profileHost, picture = o.pictureHost;
+  if (profile.empty()) profile = prefkeys::get(prefs, prefkeys::ProfileHost);
+  if (picture.empty()) picture = prefkeys::get(prefs, prefkeys::PictureHost);
+  if (!profile.empty()) s.profileHost = s.pictureHost = profile;
+  if (!picture.empty()) s.pictureHost = picture;
   if (!o.browser.empty()) s.browserCommand = o.browser;
   s.adsEnabled = !o.noAds;
   return s;
@@ -66,7 +73,7 @@ std::unique_ptr<ek::Client> makeClient(const Options& o) {
       std::make_unique<ek::SqlitePrefs>(o.prefsPath.empty() ? ek::defaultPrefsPath() : o.prefsPath);
   services.web = makeWebService(o);
   std::vector<std::string> warnings;
-  ek::ClientSettings settings = settingsFrom(o);
+  ek::ClientSettings settings = settingsFrom(o, *services.prefs);
   services.device = std::make_unique<ek::SystemDevice>(settings.browserCommand);
   const ek::RelayAddress relay = relayAddress(o, *services.prefs, warnings);
   settings.relayHost = relay.host;

@@ -9,14 +9,17 @@
 
 #include "apps/common/options.hpp"
 #include "engine/client.hpp"
+#include "engine/prefs.hpp"
 #include "engine/relay_room.hpp"
 
 namespace emberkin {
 
 class Automation;
 
-/// The settings the options choose (assets folder, profile and picture host).
-ek::ClientSettings settingsFrom(const Options& o);
+/// The settings the options choose (assets folder, profile and picture host); a host not given
+/// on the command line or in the environment comes from the stored "ProfileHost" and
+/// "PictureHost", else the local server's default.
+ek::ClientSettings settingsFrom(const Options& o, ek::Prefs& prefs);
 /// The real web service with the options' limits.
 std::unique_ptr<ek::WebService> makeWebService(const Options& o);
 /// The relay of human matches: the --relay flag, else $EMBERKIN_RELAY, else the stored

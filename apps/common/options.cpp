@@ -29,7 +29,14 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
                  "the program that opens links, given the address as its one argument "
                  "(default: xdg-open)");
   app.add_option("--assets", o.assetsDir, "the folder with the game's text resources");
-  app.add_option("--profile-host", o.profileHost, "the profile server, e.g. http://127.0.0.1:8095");
+  app.add_option("--profile-host", o.profileHost,
+                 "the profile server, e.g. http://127.0.0.1:8095 (default: the stored "
+                 "\"ProfileHost\", else the local server)")
+      ->envname("EMBERKIN_PROFILE_HOST");
+  app.add_option("--picture-host", o.pictureHost,
+                 "where profile pictures come from (default: the stored \"PictureHost\", else "
+                 "the profile server)")
+      ->envname("EMBERKIN_PICTURE_HOST");
   app.add_option("--relay", o.relay,
                  "the relay of human matches, HOST:PORT (default: $EMBERKIN_RELAY, the stored "
                  "\"RelayAddress\", else 127.0.0.1:8096, the one make play starts)")

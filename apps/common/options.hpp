@@ -19,7 +19,8 @@ struct Options {
   std::string browser;     // the program that opens links (default xdg-open)
   bool noAds = false;      // show no advertisement
   std::string assetsDir;
-  std::string profileHost;
+  std::string profileHost;  // e.g. http://127.0.0.1:8095; "" = stored or default
+  std::string pictureHost;  // "" = the profile host
   std::string relay;  // "HOST:PORT" of the relay; empty = EMBERKIN_RELAY, the stored one, local
   bool verbose = false;  // echo the log to stderr
   // The most bytes one reply of the profile or picture server may hold once decompressed.

@@ -59,7 +59,7 @@ Json cardJson(ek::GameObject& card, bool onBattlefield) {
   Json mayAct = nullptr;
   if (onBattlefield)
     for (auto& b : card.behaviours())
-      if (auto* u = dynamic_cast<UnitHandlerSeam*>(b.get()); u && !b->removed())
+      if (auto* u = ek::behaviourCast<UnitHandlerSeam>(b.get()); u && !b->removed())
         mayAct = u->getCanPlayThisRound();
   j["mayAct"] = mayAct;
   return j;

@@ -7,17 +7,29 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/sdl/clip_names.hpp"
-#include "engine/sdl/synth.hpp"
-
 namespace ek::sdl {
 
 namespace {
 constexpr int kMusicFadeMs = 700;
 constexpr float kMusicVolume = 0.45f;
+
+// Interleaved stereo signed 16-bit samples; mono input is copied to both sides.
+std::vector<int16_t> toStereo16(const std::vector<float>& samples, bool stereo, float gain = 1.f) {
+  std::vector<int16_t> out(stereo ? samples.size() : samples.size() * 2);
+  auto conv = [gain](float v) {
+    return static_cast<int16_t>(std::lround(std::clamp(v * gain, -1.f, 1.f) * 32767.f));
+  };
+  if (stereo) {
+    for (size_t i = 0; i < samples.size(); ++i) out[i] = conv(samples[i]);
+  } else {
+    for (size_t i = 0; i < samples.size(); ++i) out[2 * i] = out[2 * i + 1] = conv(samples[i]);
+  }
+  return out;
+}
+
 }  // namespace
 
-SdlAudio::SdlAudio(LogSink log) : log_(std::move(log)) {
+SdlAudio::SdlAudio(SoundBank bank, LogSink log) : bank_(std::move(bank)), log_(std::move(log)) {
   if (!log_)
     log_ = [](const std::string& line) { std::fprintf(stderr, "emberkin: %s\n", line.c_str()); };
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -30,7 +42,7 @@ SdlAudio::SdlAudio(LogSink log) : log_(std::move(log)) {
     logOnce("device", "sound is off: the dummy audio driver is in use");
     return;
   }
-  if (Mix_OpenAudio(synth::kRate, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (Mix_OpenAudio(kSoundSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
     logOnce("device", std::string("sound is off: no audio device: ") + Mix_GetError());
     return;
   }
@@ -41,9 +53,9 @@ SdlAudio::SdlAudio(LogSink log) : log_(std::move(log)) {
   // clips, then the loops; a clip asked for before it is ready is skipped, and the first track
   // asked for starts as soon as it is made.
   worker_ = std::thread([this] {
-    for (std::string_view name : clips::kAll) {
+    for (const std::string& name : bank_.clips) {
       if (stopping_) return;
-      auto pcm = synth::toStereo16(synth::clip(name), false);
+      auto pcm = toStereo16(bank_.makeClip(name), false);
       if (pcm.empty()) continue;
       std::lock_guard<std::mutex> lock(mutex_);
       auto& stored = samples_[std::string(name)] = std::move(pcm);
@@ -51,9 +63,9 @@ SdlAudio::SdlAudio(LogSink log) : log_(std::move(log)) {
                                            static_cast<Uint32>(stored.size() * sizeof(int16_t))))
         chunks_[std::string(name)] = c;
     }
-    for (std::string_view t : {clips::kMenuMusic, clips::kBoardMusic}) {
+    for (const std::string& t : bank_.tracks) {
       if (stopping_) return;
-      auto pcm = synth::toStereo16(synth::music(t), true);
+      auto pcm = toStereo16(bank_.makeTrack(t), true);
       std::lock_guard<std::mutex> lock(mutex_);
       auto& stored = musicSamples_[std::string(t)] = std::move(pcm);
       if (Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.data()),
@@ -76,6 +88,14 @@ SdlAudio::~SdlAudio() {
   if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool SdlAudio::knownClip(std::string_view clip) const {
+  return std::find(bank_.clips.begin(), bank_.clips.end(), clip) != bank_.clips.end();
+}
+
+bool SdlAudio::knownTrack(std::string_view track) const {
+  return std::find(bank_.tracks.begin(), bank_.tracks.end(), track) != bank_.tracks.end();
+}
+
 void SdlAudio::logOnce(const std::string& key, const std::string& line) {
   if (logged_.insert(key).second) log_(line);
 }
@@ -85,8 +105,7 @@ void SdlAudio::playClip(const std::string& clip, float volume) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = chunks_.find(clip);
   if (it == chunks_.end()) {
-    if (std::find(clips::kAll.begin(), clips::kAll.end(), clip) == clips::kAll.end())
-      logOnce("clip:" + clip, "no sound clip named \"" + clip + "\"");
+    if (!knownClip(clip)) logOnce("clip:" + clip, "no sound clip named \"" + clip + "\"");
     return;  // a known clip not made yet is skipped
   }
   const int ch = Mix_PlayChannel(-1, it->second, 0);
@@ -109,7 +128,7 @@ void SdlAudio::startTrack(const std::string& track) {
 
 void SdlAudio::playMusic(const std::string& track) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (track != clips::kMenuMusic && track != clips::kBoardMusic) {
+  if (!knownTrack(track)) {
     logOnce("music:" + track, "no music track named \"" + track + "\"");
     music_.clear();
     if (audible_ && !playing_.empty()) {

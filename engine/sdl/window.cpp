@@ -121,15 +121,4 @@ void SdlWindow::setFullscreen(bool on) {
     fullscreen_ = on;
 }
 
-std::string SdlWindow::rendererName() const {
-  SDL_RendererInfo info;
-  return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "";
-}
-
-float SdlWindow::pixelScale() const {
-  float sx = 1, sy = 1;
-  SDL_RenderGetScale(renderer_, &sx, &sy);
-  return sx < sy ? sx : sy;
-}
-
 }  // namespace ek::sdl

@@ -61,10 +61,6 @@ class SdlWindow {
   /// Whether presenting waits for the display (otherwise the loop paces itself).
   bool vsync() const { return vsync_; }
   bool software() const { return software_; }
-  /// The renderer's name as SDL reports it ("software", "opengl", ...).
-  std::string rendererName() const;
-  /// The logical-to-output pixel scale (2 on a high-density display at the same window size).
-  float pixelScale() const;
 
   SDL_Window* sdlWindow() const { return window_; }
   SDL_Renderer* sdlRenderer() const { return renderer_; }

@@ -1,6 +1,7 @@
 // emberkin-relay: the room relay of human matches. Settings come from flags, EMBERKIN_RELAY_*
 // environment variables or a config file (--config), in that order of precedence.
 #include <httplib.h>
+#include <sys/resource.h>
 #include <spdlog/spdlog.h>
 
 #include <CLI/CLI.hpp>
@@ -59,6 +60,7 @@ void addSettings(CLI::App& app, relay::Settings& s, std::string& logLevel) {
 std::string checkSettings(const relay::Settings& s) {
   if (s.maxFrameBytes < 64) return "--max-frame-bytes must be at least 64";
   if (s.maxPlayersPerRoom < 1) return "--max-players-per-room must be at least 1";
+  if (s.maxRooms < 1) return "--max-rooms must be at least 1";
   if (s.maxNameBytes < 1 || s.maxTextBytes < 0 || s.maxArgs < 0 || s.maxBufferedCalls < 0)
     return "the name, text, argument and buffer limits must not be negative";
   if (s.handshakeTimeoutMs < 1 || s.idleTimeoutMs < 1) return "the timeouts must be positive";
@@ -80,6 +82,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   spdlog::set_level(spdlog::level::from_str(logLevel));
+  // One descriptor per client: take every descriptor the system allows this process.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e %l %v");
 
   relay::Server server(settings);

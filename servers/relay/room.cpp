@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "servers/relay/lobby.hpp"
+#include "servers/relay/log_text.hpp"
 #include "servers/relay/session.hpp"
 
 namespace relay {
@@ -26,7 +27,8 @@ void Room::enter(std::shared_ptr<Session> s, Player p) {
   frames.insert(frames.end(), buffered_.begin(), buffered_.end());
   s->deliver(this, std::move(frames));
   toOthers(s.get(), encode(PlayerEntered{p}));
-  spdlog::debug("event=enter room=\"{}\" client={} players={}", name_, p.clientId, members_.size());
+  spdlog::debug("event=enter room=\"{}\" client={} players={}", logText(name_), p.clientId,
+                members_.size());
 }
 
 void Room::leave(const Session* s) {
@@ -42,7 +44,7 @@ void Room::leave(const Session* s) {
     masterId_ = members_.front().player.clientId;
     toOthers(nullptr, encode(MasterChanged{masterId_}));
   }
-  spdlog::debug("event=leave room=\"{}\" client={} players={}", name_, gone.clientId,
+  spdlog::debug("event=leave room=\"{}\" client={} players={}", logText(name_), gone.clientId,
                 members_.size());
 }
 

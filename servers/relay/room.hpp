@@ -14,21 +14,25 @@ namespace relay {
 class Lobby;
 class Session;
 struct ThreadCounters;
+struct ThreadState;
 
 using Frame = std::shared_ptr<const std::string>;
 
 class Room : public std::enable_shared_from_this<Room> {
  public:
-  Room(Lobby& lobby, asio::io_context& owner, ThreadCounters& counters, std::string version,
-       std::string name, int maxPlayers, int maxBuffered)
-      : lobby_(lobby), owner_(owner), counters_(counters), version_(std::move(version)),
-        name_(std::move(name)), maxPlayers_(maxPlayers), maxBuffered_(maxBuffered) {}
+  Room(Lobby& lobby, ThreadState& home, asio::io_context& owner, ThreadCounters& counters,
+       std::string version, std::string name, int maxPlayers, int maxBuffered)
+      : lobby_(lobby), home_(home), owner_(owner), counters_(counters),
+        version_(std::move(version)), name_(std::move(name)), maxPlayers_(maxPlayers),
+        maxBuffered_(maxBuffered) {}
 
   const std::string& version() const { return version_; }
   const std::string& name() const { return name_; }
   int maxPlayers() const { return maxPlayers_; }
   /// The io context every operation below must run on.
   asio::io_context& owner() { return owner_; }
+  /// The io thread that owns the room, where its players' connections move.
+  ThreadState* home() { return &home_; }
 
   /// Adds a player who holds a seat: it gets RoomJoined and the buffered calls, the others
   /// PlayerEntered; the first player becomes the master client.
@@ -48,6 +52,7 @@ class Room : public std::enable_shared_from_this<Room> {
   void toOthers(const Session* except, const Frame& f);
 
   Lobby& lobby_;
+  ThreadState& home_;
   asio::io_context& owner_;
   ThreadCounters& counters_;
   const std::string version_, name_;

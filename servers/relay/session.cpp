@@ -4,9 +4,12 @@
 #include <asio/write.hpp>
 #include <spdlog/spdlog.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "servers/relay/lobby.hpp"
+#include "servers/relay/log_text.hpp"
 
 namespace relay {
 
@@ -17,9 +20,9 @@ constexpr size_t kFramesPerWrite = 64;
 }  // namespace
 
 Session::Session(ThreadState& thread, asio::ip::tcp::socket socket, int32_t id)
-    : thread_(thread),
+    : home_(&thread),
       socket_(std::move(socket)),
-      timer_(thread.io),
+      timer_(std::make_unique<asio::steady_timer>(thread.io)),
       id_(id),
       reader_(thread.settings.maxFrameBytes),
       tokens_(thread.settings.callBurst) {
@@ -29,8 +32,8 @@ Session::Session(ThreadState& thread, asio::ip::tcp::socket socket, int32_t id)
   socket_.set_option(asio::ip::tcp::no_delay(true), ec);
   socket_.non_blocking(true, ec);
   started_ = lastHeard_ = tokensAt_ = Clock::now();
-  bump(thread_.counters.connections);
-  bump(thread_.counters.accepted);
+  bump(thread.counters.connections);
+  bump(thread.counters.accepted);
 }
 
 Session::~Session() = default;
@@ -43,7 +46,7 @@ void Session::start() {
 // --- reading -------------------------------------------------------------------------------
 
 void Session::read() {
-  if (closing_) return;
+  if (closing_ || moveTo_) return;
   // Wait for bytes without a buffer of our own, then read them into the thread's buffer: an idle
   // connection holds no read buffer at all.
   socket_.async_wait(asio::socket_base::wait_read, [self = shared_from_this()](asio::error_code ec) {
@@ -66,26 +69,30 @@ void Session::read() {
       self->drop(DropReason::FrameTooLong, self->reader_.error());
       return;
     }
+    if (self->moveTo_) {
+      if (!self->writing_) self->moveTo(*self->moveTo_);
+      return;  // the write under way finishes first, then the move
+    }
     self->read();
   });
 }
 
 asio::error_code Session::readAvailable() {
-  std::vector<char>& buf = thread_.readBuffer;
+  std::vector<char>& buf = thread().readBuffer;
   asio::error_code ec;
   for (;;) {
     const size_t n = socket_.read_some(asio::buffer(buf), ec);
     if (ec == asio::error::would_block || ec == asio::error::try_again) return {};
     if (ec) return ec;
-    bump(thread_.counters.bytesIn, static_cast<int64_t>(n));
+    bump(thread().counters.bytesIn, static_cast<int64_t>(n));
     lastHeard_ = Clock::now();
     reader_.feed(std::string_view(buf.data(), n));
-    while (!closing_) {
+    while (!closing_ && !moveTo_) {
       auto body = reader_.next();
       if (!body) break;
       onBody(*body);
     }
-    if (closing_ || !reader_.error().empty() || n < buf.size()) return {};
+    if (closing_ || moveTo_ || !reader_.error().empty() || n < buf.size()) return {};
   }
 }
 
@@ -104,9 +111,9 @@ void Session::onBody(const std::string& body) {
 }
 
 bool Session::checkName(const std::string& name, const char* what, bool mayBeEmpty) {
-  if (static_cast<int>(name.size()) > thread_.settings.maxNameBytes) {
+  if (static_cast<int>(name.size()) > thread().settings.maxNameBytes) {
     drop(DropReason::NameTooLong, std::string(what) + " longer than " +
-                                      std::to_string(thread_.settings.maxNameBytes) + " bytes");
+                                      std::to_string(thread().settings.maxNameBytes) + " bytes");
     return false;
   }
   if (!mayBeEmpty && name.empty()) {
@@ -117,9 +124,9 @@ bool Session::checkName(const std::string& name, const char* what, bool mayBeEmp
 }
 
 bool Session::checkPlayerLimit(int32_t maxPlayers) {
-  if (maxPlayers >= 1 && maxPlayers <= thread_.settings.maxPlayersPerRoom) return true;
+  if (maxPlayers >= 1 && maxPlayers <= thread().settings.maxPlayersPerRoom) return true;
   drop(DropReason::PlayerLimit, "a room holds 1 to " +
-                                    std::to_string(thread_.settings.maxPlayersPerRoom) +
+                                    std::to_string(thread().settings.maxPlayersPerRoom) +
                                     " players, not " + std::to_string(maxPlayers));
   return false;
 }
@@ -130,19 +137,19 @@ void Session::handle(const Hello& m) {
   hello_ = true;
   version_ = m.gameVersion;
   name_ = m.clientName;
-  spdlog::info("event=hello client={} peer={} version=\"{}\" name=\"{}\"", id_, peer_, version_,
-               name_);
+  spdlog::info("event=hello client={} peer={} version=\"{}\" name=\"{}\"", id_, peer_,
+               logText(version_), logText(name_));
   send(LobbyJoined{id_});
 }
 
-void Session::handle(const ListRooms&) { send(thread_.lobby.list(version_)); }
+void Session::handle(const ListRooms&) { send(thread().lobby.list(version_)); }
 
 void Session::handle(const JoinRandom&) {
   if (room_) {
     send(Error{"already in a room", false});
     return;
   }
-  Seat seat = thread_.lobby.joinRandom(version_);
+  Seat seat = thread().lobby.joinRandom(version_);
   if (!seat.redirect.empty()) return redirect(seat.redirect);
   if (!seat.room) {
     send(JoinRandomFailed{seat.refusal});
@@ -168,18 +175,18 @@ void Session::joinNamed(const std::string& name, int32_t maxPlayers, bool mustCr
     send(Error{"already in a room", false});
     return;
   }
-  ThreadState& t = thread_;
+  ThreadState& t = thread();
   const std::string version = version_;
   RoomFactory make = [&t, version](const std::string& n, int max) {
     // A new room lives on its creator's thread, so a lone player's calls cross no thread.
-    return std::make_shared<Room>(t.lobby, t.io, t.counters, version, n, max,
+    return std::make_shared<Room>(t.lobby, t, t.io, t.counters, version, n, max,
                                   t.settings.maxBufferedCalls);
   };
-  Seat seat = mustCreate ? thread_.lobby.create(version_, name, maxPlayers, make)
-                         : thread_.lobby.joinOrCreate(version_, name, maxPlayers, make);
+  Seat seat = mustCreate ? thread().lobby.create(version_, name, maxPlayers, make)
+                         : thread().lobby.joinOrCreate(version_, name, maxPlayers, make);
   if (!seat.redirect.empty()) return redirect(seat.redirect);
   if (!seat.room) {
-    spdlog::info("event=join_refused client={} room=\"{}\" reason=\"{}\"", id_, name,
+    spdlog::info("event=join_refused client={} room=\"{}\" reason=\"{}\"", id_, logText(name),
                  seat.refusal);
     send(Error{seat.refusal, false});
     return;
@@ -189,8 +196,70 @@ void Session::joinNamed(const std::string& name, int32_t maxPlayers, bool mustCr
 
 void Session::enterRoom(std::shared_ptr<Room> room) {
   room_ = std::move(room);
-  asio::post(room_->owner(), [room = room_, self = shared_from_this(), p = Player{id_, name_}] {
-    room->enter(self, p);
+  if (&room_->owner() != &thread().io) {
+    // The room lives on another thread: this connection goes there, and enters on arrival.
+    moveTo_ = room_->home();
+    return;
+  }
+  room_->enter(shared_from_this(), Player{id_, name_});
+}
+
+// Hands the socket to `target`'s io context. Runs on the current thread with no read and no
+// write under way (the read handler has returned without re-arming, writing_ is 0).
+void Session::moveTo(ThreadState& target) {
+  asio::error_code ec;
+  const auto fd = socket_.release(ec);
+  if (ec) {
+    moveTo_ = nullptr;
+    drop(DropReason::Protocol, "the connection could not be moved: " + ec.message());
+    return;
+  }
+  timer_->cancel();
+  bump(thread().counters.connections, -1);
+  home_.store(&target, std::memory_order_release);
+  asio::post(target.io, [self = shared_from_this(), &target, fd] { self->arrive(target, fd); });
+}
+
+void Session::arrive(ThreadState& target, asio::ip::tcp::socket::native_handle_type fd) {
+  asio::error_code ec;
+  socket_ = asio::ip::tcp::socket(target.io);
+  socket_.assign(asio::ip::tcp::v4(), fd, ec);
+  if (!ec) socket_.non_blocking(true, ec);
+  timer_ = std::make_unique<asio::steady_timer>(target.io);
+  moveTo_ = nullptr;
+  if (!ec) bump(target.counters.connections);
+  if (ec) {
+    ::close(fd);
+    closed_ = true;
+    spdlog::warn("event=move_failed client={} reason=\"{}\"", id_, ec.message());
+    room_.reset();
+    return;
+  }
+  if (room_ && !closing_) room_->enter(shared_from_this(), Player{id_, name_});
+  tick();
+  // Frames that came with the join were left in the reader for this thread.
+  while (!closing_ && !moveTo_) {
+    auto body = reader_.next();
+    if (!body) break;
+    onBody(*body);
+  }
+  if (closing_) return;
+  if (moveTo_) {
+    if (!writing_) moveTo(*moveTo_);
+    return;
+  }
+  if (!out_.empty()) write();
+  read();
+}
+
+template <class Fn>
+void Session::onHome(Fn fn) {
+  ThreadState* home = home_.load(std::memory_order_acquire);
+  if (home->io.get_executor().running_in_this_thread()) return fn();
+  asio::post(home->io, [self = shared_from_this(), home, fn = std::move(fn)]() mutable {
+    // Moved on since it was posted: follow it.
+    if (self->home_.load(std::memory_order_acquire) != home) return self->onHome(std::move(fn));
+    fn();
   });
 }
 
@@ -198,16 +267,19 @@ void Session::leaveRoom() {
   if (!room_) return;
   auto room = std::move(room_);
   room_.reset();
+  moveTo_ = nullptr;  // a move to that room, if one waited, is off
+  // Always posted, even to this thread: a drop can come from inside the room's own loop over
+  // its players, which must not change under it.
   asio::post(room->owner(), [room, self = shared_from_this()] { room->leave(self.get()); });
 }
 
 void Session::handle(const Leave&) { leaveRoom(); }
 
 bool Session::takeCallToken() {
-  const double rate = thread_.settings.maxCallsPerSecond;
+  const double rate = thread().settings.maxCallsPerSecond;
   if (rate <= 0) return true;
   const auto now = Clock::now();
-  tokens_ = std::min(thread_.settings.callBurst,
+  tokens_ = std::min(thread().settings.callBurst,
                      tokens_ + rate * std::chrono::duration<double>(now - tokensAt_).count());
   tokensAt_ = now;
   if (tokens_ < 1.0) return false;
@@ -216,7 +288,7 @@ bool Session::takeCallToken() {
 }
 
 void Session::handle(const Call& m) {
-  const Settings& s = thread_.settings;
+  const Settings& s = thread().settings;
   if (!takeCallToken()) {
     drop(DropReason::CallRate, "more than " + std::to_string(static_cast<int>(s.maxCallsPerSecond)) +
                                    " calls a second");
@@ -235,17 +307,21 @@ void Session::handle(const Call& m) {
       return;
     }
   }
-  bump(thread_.counters.callsReceived);
+  bump(thread().counters.callsReceived);
   if (!room_) {
     // Only the room a client is in can hear it; there is no way to address another one.
     spdlog::info("event=call_refused client={} method=\"{}\" reason=\"not in a room\"", id_,
-                 m.method);
+                 logText(m.method));
     send(Error{"not in a room", false});
     return;
   }
   // Stamped here with the connection's own id: a client cannot speak for another.
   auto frame =
       std::make_shared<const std::string>(encodeFrame(CallNotice{id_, m.method, m.args, m.buffered}));
+  if (&room_->owner() == &thread().io) {
+    room_->relay(this, std::move(frame), m.buffered);
+    return;
+  }
   asio::post(room_->owner(), [room = room_, self = shared_from_this(), frame = std::move(frame),
                               buffered = m.buffered]() mutable {
     room->relay(self.get(), std::move(frame), buffered);
@@ -257,14 +333,10 @@ void Session::handle(const Ping& m) { send(Pong{m.token}); }
 // --- writing -------------------------------------------------------------------------------
 
 void Session::deliver(const Room* from, std::vector<Frame> frames) {
-  auto here = [self = shared_from_this(), from, frames = std::move(frames)]() mutable {
+  onHome([self = shared_from_this(), from, frames = std::move(frames)]() mutable {
     if (self->closing_ || self->room_.get() != from) return;  // left that room, or going
     for (auto& f : frames) self->queue(std::move(f));
-  };
-  if (thread_.io.get_executor().running_in_this_thread())
-    here();
-  else
-    asio::post(thread_.io, std::move(here));
+  });
 }
 
 void Session::send(const RelayMessage& m) {
@@ -275,7 +347,7 @@ void Session::queue(Frame f) {
   if (closed_) return;
   outBytes_ += f->size();
   out_.push_back(std::move(f));
-  if (outBytes_ > thread_.settings.maxQueuedBytes && !closing_) {
+  if (outBytes_ > thread().settings.maxQueuedBytes && !closing_) {
     drop(DropReason::SlowReader, "the client does not read what it is sent");
     return;
   }
@@ -283,7 +355,7 @@ void Session::queue(Frame f) {
 }
 
 void Session::write() {
-  if (writing_ || out_.empty() || closed_) return;
+  if (writing_ || out_.empty() || closed_ || moveTo_) return;
   std::vector<asio::const_buffer> buffers;
   writing_ = std::min(out_.size(), kFramesPerWrite);
   buffers.reserve(writing_);
@@ -295,7 +367,7 @@ void Session::write() {
       self->out_.pop_front();
     }
     self->writing_ = 0;
-    bump(self->thread_.counters.bytesOut, static_cast<int64_t>(n));
+    bump(self->thread().counters.bytesOut, static_cast<int64_t>(n));
     if (ec) {
       self->leaveRoom();
       self->closeSocket();
@@ -305,6 +377,7 @@ void Session::write() {
       self->closeSocket();
       return;
     }
+    if (self->moveTo_ && !self->closing_) return self->moveTo(*self->moveTo_);
     self->write();
   });
 }
@@ -312,14 +385,15 @@ void Session::write() {
 // --- ending --------------------------------------------------------------------------------
 
 void Session::fail(DropReason reason, std::string text) {
-  asio::post(thread_.io, [self = shared_from_this(), reason, text = std::move(text)] {
-    self->drop(reason, text);
+  // Posted, never run at once: the room that calls this is looping over its players.
+  asio::post(thread().io, [self = shared_from_this(), reason, text = std::move(text)]() mutable {
+    self->onHome([self, reason, text = std::move(text)] { self->drop(reason, text); });
   });
 }
 
 void Session::drop(DropReason reason, const std::string& text) {
   if (closing_ || closed_) return;
-  bump(thread_.counters.drops[static_cast<size_t>(reason)]);
+  bump(thread().counters.drops[static_cast<size_t>(reason)]);
   spdlog::warn("event=drop client={} peer={} reason={} detail=\"{}\"", id_, peer_,
                dropReasonName(reason), text);
   leaveRoom();
@@ -330,34 +404,38 @@ void Session::drop(DropReason reason, const std::string& text) {
   }
   send(Error{text, true});
   closing_ = true;
-  closeBy_ = Clock::now() + std::chrono::milliseconds(thread_.settings.shutdownGraceMs);
+  closeBy_ = Clock::now() + std::chrono::milliseconds(thread().settings.shutdownGraceMs);
   if (!writing_ && out_.empty()) closeSocket();
 }
 
 void Session::stop(const std::string& reason) {
+  onHome([self = shared_from_this(), reason] { self->stopHere(reason); });
+}
+
+void Session::stopHere(const std::string& reason) {
   if (closing_ || closed_) return;
   leaveRoom();
   send(RoomLost{reason});
   closing_ = true;
-  closeBy_ = Clock::now() + std::chrono::milliseconds(thread_.settings.shutdownGraceMs);
+  closeBy_ = Clock::now() + std::chrono::milliseconds(thread().settings.shutdownGraceMs);
 }
 
 void Session::closeSocket() {
   if (closed_) return;
   closed_ = true;
   closing_ = true;
-  bump(thread_.counters.connections, -1);
+  bump(thread().counters.connections, -1);
   asio::error_code ec;
   socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
   socket_.close(ec);
-  timer_.cancel();
+  timer_->cancel();
   out_.clear();
   outBytes_ = 0;
 }
 
 void Session::tick() {
   if (closed_) return;
-  const Settings& s = thread_.settings;
+  const Settings& s = thread().settings;
   const auto now = Clock::now();
   if (closing_) {
     if (now >= closeBy_) closeSocket();
@@ -369,9 +447,10 @@ void Session::tick() {
   if (closed_) return;
   // Checked a few times per timeout, so a silent client goes within about 1.25 timeouts.
   const int shortest = std::min(s.handshakeTimeoutMs, s.idleTimeoutMs);
-  timer_.expires_after(std::chrono::milliseconds(std::clamp(shortest / 4, 10, 1000)));
-  timer_.async_wait([self = shared_from_this()](asio::error_code ec) {
-    if (!ec) self->tick();
+  timer_->expires_after(std::chrono::milliseconds(std::clamp(shortest / 4, 10, 1000)));
+  timer_->async_wait([self = shared_from_this(), home = home_.load()](asio::error_code ec) {
+    // A tick that was already due when the connection moved stays behind.
+    if (!ec && self->home_.load(std::memory_order_acquire) == home) self->tick();
   });
 }
 

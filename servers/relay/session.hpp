@@ -1,7 +1,10 @@
 #pragma once
 // One client connection: reads and checks its frames, keeps its place in the lobby and its
 // room, and writes what the room sends it. Every member runs on the io thread the connection
-// was given, except deliver(), which any thread may call.
+// lives on, except deliver(), fail() and stop(), which any thread may call. A connection that
+// enters a room of another thread moves to that thread, so the calls of a room never cross
+// threads: both players' reads, the relay and both writes run on the room's thread.
+#include <atomic>
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
 
@@ -45,7 +48,6 @@ class Session : public std::enable_shared_from_this<Session> {
   void stop(const std::string& reason);
 
   int32_t id() const { return id_; }
-  asio::io_context& io() { return thread_.io; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -70,18 +72,27 @@ class Session : public std::enable_shared_from_this<Session> {
   void queue(Frame f);
   void write();
   void drop(DropReason reason, const std::string& text);
+  void stopHere(const std::string& reason);
   void closeSocket();
   void tick();
   bool takeCallToken();
+  void moveTo(ThreadState& target);
+  void arrive(ThreadState& target, asio::ip::tcp::socket::native_handle_type fd);
+  /// Runs `fn` on the thread this connection lives on now, following it if it moves.
+  template <class Fn>
+  void onHome(Fn fn);
 
-  ThreadState& thread_;
+  // The thread the connection lives on; written only by that thread, just before a move.
+  std::atomic<ThreadState*> home_;
+  ThreadState& thread() const { return *home_.load(std::memory_order_acquire); }
   asio::ip::tcp::socket socket_;
-  asio::steady_timer timer_;
+  std::unique_ptr<asio::steady_timer> timer_;
   const int32_t id_;
   std::string peer_;
   ek::proto::FrameReader reader_;
   std::string version_, name_;
   bool hello_ = false, closing_ = false, closed_ = false;
+  ThreadState* moveTo_ = nullptr;  // a move waits for the write under way to finish
   std::shared_ptr<Room> room_;
   std::deque<Frame> out_;
   size_t outBytes_ = 0;

@@ -350,3 +350,28 @@ TEST(ProfileServerCommandLine, HelpNamesEverySetting) {
 
 }  // namespace
 }  // namespace servertest
+
+namespace servertest {
+namespace {
+
+TEST(ProfileServerCommandLine, SettingsComeFromAConfigFileAndTheEnvironment) {
+  TempDir dir;
+  const auto config = dir.path() / "server.toml";
+  std::ofstream(config) << "max-body = 1024\nrate = 0\n";
+  // The environment is read by the child the server runs in.
+  ::setenv("EMBERKIN_SERVER_MAX_FIELDS", "16", 1);
+  ServerProcess server({"--sqlite", (dir.path() / "p.sqlite").string(), "--config", config.string()});
+  ::unsetenv("EMBERKIN_SERVER_MAX_FIELDS");
+  ProfileApi api(server);
+  const Answer big = api.postBody("command=updateGuestLogin&x=" + std::string(2000, 'x'));
+  EXPECT_EQ(big.status, 413);
+  EXPECT_EQ(big.json().value("error", ""), "request body larger than 1024 bytes");
+  std::string many = "command=updateGuestLogin";
+  for (int i = 0; i < 20; ++i) many += "&f" + std::to_string(i) + "=1";
+  EXPECT_EQ(api.postBody(many).json().value("error", ""), "more than 16 fields");
+  // Rate 0 from the file: no limit.
+  for (int i = 0; i < 150; ++i) ASSERT_EQ(api.getLeaderboard().status, 200);
+}
+
+}  // namespace
+}  // namespace servertest

@@ -119,8 +119,12 @@ TEST(RelayLimits, AClientBreakingALimitIsDroppedAndTheOthersGoOn) {
     c.offend(*bad);
     // The bystanders keep talking while the bad client goes, so nobody falls silent.
     std::string reason;
-    std::thread keepAlive([&] { reason = fatalReason(*bad); });
-    for (int i = 0; i < 20 && reason.empty(); ++i) {
+    std::atomic<bool> gone{false};
+    std::thread keepAlive([&] {
+      reason = fatalReason(*bad);
+      gone = true;
+    });
+    for (int i = 0; i < 20 && !gone; ++i) {
       room.a->send(proto::Ping{i});
       room.b->send(proto::Ping{i});
       std::this_thread::sleep_for(50ms);

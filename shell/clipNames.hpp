@@ -1,11 +1,11 @@
 #pragma once
 // The names of the game's sound clips and music tracks, as the sound controller asks for them.
-// Each clip is named after the controller's clip field; the window's audio synthesizes every one.
-// No SDL here: the game's behaviours include this header without linking the window.
+// Each clip is named after the controller's clip field; shell/soundSynth.cpp makes every one,
+// and the window hands these names to its audio device.
 #include <array>
 #include <string_view>
 
-namespace ek::clips {
+namespace emberkin::clips {
 
 inline constexpr std::string_view kButtonSelect = "buttonSelectSound";
 inline constexpr std::string_view kDialog = "dialogSound";
@@ -72,4 +72,4 @@ inline constexpr std::array<std::string_view, 29> kAll = {kButtonSelect,
 inline constexpr std::string_view kMenuMusic = "menu_music";
 inline constexpr std::string_view kBoardMusic = "board_music";
 
-}  // namespace ek::clips
+}  // namespace emberkin::clips

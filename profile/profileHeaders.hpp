@@ -3,10 +3,10 @@
 
 #include "engine/web.hpp"
 
-namespace ek {
+namespace emberkin {
 
 // Sent verbatim, in this order, with every profile-server request (not with picture downloads).
-inline const Headers kProfileHeaders = {
+inline const ek::Headers kProfileHeaders = {
     {"Access-Control-Allow-Credentials", "true"},
     {"Access-Control-Allow-Headers",
      "Accept, X-Access-Token,X-Application-Name, X-Request-Sent-Time"},
@@ -14,4 +14,4 @@ inline const Headers kProfileHeaders = {
     {"Access-Control-Allow-Origin", "*"},
 };
 
-}  // namespace ek
+}  // namespace emberkin

@@ -1,4 +1,4 @@
-#include "engine/sdl/synth.hpp"
+#include "shell/soundSynth.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "engine/sdl/clip_names.hpp"
+#include "shell/clipNames.hpp"
 
-namespace ek::sdl::synth {
+namespace emberkin::synth {
 
 namespace {
 
@@ -516,17 +516,4 @@ std::vector<float> music(std::string_view track) {
   return {};
 }
 
-std::vector<int16_t> toStereo16(const std::vector<float>& samples, bool stereo, float gain) {
-  std::vector<int16_t> out(stereo ? samples.size() : samples.size() * 2);
-  auto conv = [gain](float v) {
-    return static_cast<int16_t>(std::lround(std::clamp(v * gain, -1.f, 1.f) * 32767.f));
-  };
-  if (stereo) {
-    for (size_t i = 0; i < samples.size(); ++i) out[i] = conv(samples[i]);
-  } else {
-    for (size_t i = 0; i < samples.size(); ++i) out[2 * i] = out[2 * i + 1] = conv(samples[i]);
-  }
-  return out;
-}
-
-}  // namespace ek::sdl::synth
+}  // namespace emberkin::synth

@@ -1,13 +1,15 @@
 #pragma once
 // The game's sounds made by code: every clip of the sound controller and the two music loops,
-// synthesized from tones, bells, plucks and filtered noise. Pure functions, no device needed.
-#include <cstdint>
+// synthesized from tones, bells, plucks and filtered noise. Pure functions, no device needed:
+// the window's audio device plays what these make.
 #include <string_view>
 #include <vector>
 
-namespace ek::sdl::synth {
+#include "engine/audio.hpp"
 
-inline constexpr int kRate = 44100;
+namespace emberkin::synth {
+
+inline constexpr int kRate = ek::kSoundSampleRate;
 
 /// The named clip as mono samples in -1..1 at kRate, faded in and out so it never clicks and
 /// peaking at 0.7; an unknown name gives an empty clip.
@@ -17,7 +19,4 @@ std::vector<float> clip(std::string_view name);
 /// in -1..1 at kRate; an unknown track gives an empty loop.
 std::vector<float> music(std::string_view track);
 
-/// Interleaved stereo signed 16-bit samples; mono input is copied to both sides.
-std::vector<int16_t> toStereo16(const std::vector<float>& samples, bool stereo, float gain = 1.f);
-
-}  // namespace ek::sdl::synth
+}  // namespace emberkin::synth

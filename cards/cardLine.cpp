@@ -1,6 +1,10 @@
 #include "cards/cardLine.hpp"
 
 #include <charconv>
+#include <functional>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
 #include <limits>
 #include <optional>
 
@@ -108,7 +112,51 @@ std::string spacesToUnderscores(std::string_view text) {
   return out;
 }
 
+namespace {
+CardResult<CardLine> readCardLine(std::string_view text, int lineNumber, std::string_view source);
+
+// Every match deals its decks and reads the catalogue again, always from the same few hundred
+// lines, so a line read well once is remembered for the process (all clients and threads). A
+// bad line is read again each time, for its message; the bound keeps lines from outside (a
+// deck another client sends) from growing it without end.
+class ReadLines {
+ public:
+  std::optional<CardLine> find(std::string_view text) {
+    std::shared_lock lock(mutex_);
+    auto it = lines_.find(text);
+    if (it == lines_.end()) return std::nullopt;
+    return it->second;
+  }
+  void keep(std::string_view text, const CardLine& card) {
+    std::unique_lock lock(mutex_);
+    if (lines_.size() < kMaxLines) lines_.try_emplace(std::string(text), card);
+  }
+
+ private:
+  static constexpr size_t kMaxLines = 8192;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::shared_mutex mutex_;
+  std::unordered_map<std::string, CardLine, Hash, std::equal_to<>> lines_;
+};
+
+ReadLines& readLines() {
+  static ReadLines lines;
+  return lines;
+}
+}  // namespace
+
 CardResult<CardLine> parseCardLine(std::string_view text, int lineNumber, std::string_view source) {
+  if (auto known = readLines().find(text)) return std::move(*known);
+  CardResult<CardLine> card = readCardLine(text, lineNumber, source);
+  if (card) readLines().keep(text, card.value());
+  return card;
+}
+
+namespace {
+CardResult<CardLine> readCardLine(std::string_view text, int lineNumber, std::string_view source) {
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   if (text.find('\n') != std::string_view::npos) {
     return CardDataError{
@@ -172,6 +220,7 @@ CardResult<CardLine> parseCardLine(std::string_view text, int lineNumber, std::s
   card.cardID = numbers[18];
   return card;
 }
+}  // namespace
 
 std::string formatCardLine(const CardLine& card) {
   // Spaces become "_" in keyword fields too: a keyword never holds one, and this

@@ -21,12 +21,15 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(const std::shared_ptr<T>& p) : ptr_(p) {}
+  Ref(const std::shared_ptr<T>& p) : ptr_(p), raw_(p.get()) {}
   template <class U>
-  Ref(const Ref<U>& other) : ptr_(other.weak()) {}
+  Ref(const Ref<U>& other) : ptr_(other.weak()), raw_(other.rawTarget()) {}
 
-  /// The target, or nullptr when it is gone or was never set.
-  T* get() const { return ptr_.lock().get(); }
+  /// The target, or nullptr when it is gone or was never set. A scene and its references live
+  /// on one thread, so a target that has not expired cannot go before the caller is done with
+  /// it: reading the count is enough, no lock of the weak pointer (which costs two atomic
+  /// updates and is paid by every slot and label read of every frame).
+  T* get() const { return ptr_.expired() ? nullptr : raw_; }
   std::shared_ptr<T> lock() const { return ptr_.lock(); }
   explicit operator bool() const { return !ptr_.expired(); }
   /// The target; throws MissingObject when it is gone.
@@ -40,13 +43,19 @@ class Ref {
     return *p;
   }
   const std::weak_ptr<T>& weak() const { return ptr_; }
-  void reset() { ptr_.reset(); }
+  /// The pointer as set, gone or not (for conversions between reference types).
+  T* rawTarget() const { return raw_; }
+  void reset() {
+    ptr_.reset();
+    raw_ = nullptr;
+  }
   friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
   friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
  private:
   static const char* typeName();
   std::weak_ptr<T> ptr_;
+  T* raw_ = nullptr;
 };
 
 template <class T>

@@ -216,7 +216,7 @@ void Scene::registerBehaviour(Behaviour& b) {
     b.updateIndex_ = static_cast<int>(updaters_.size());
     updaters_.push_back(&b);
   }
-  if (!b.started_) awaitingStart_.push_back(b.weak_from_this());
+  if (!b.started_) awaitingStart_.push_back({b.weak_from_this(), &b});
 }
 
 void Scene::unregisterBehaviour(Behaviour& b) {
@@ -242,19 +242,24 @@ void Scene::frame() {
   // Start steps come before the first update; objects made during this pass start next frame.
   // Only behaviours still waiting for their start step are visited; one that is disabled or
   // inactive keeps waiting.
+  // The behaviours of inactive objects (the menus during a match) wait here frame after frame,
+  // so they are checked without a lock and moved, not copied, into the next frame's list.
   if (!awaitingStart_.empty()) {
-    auto waiting = std::move(awaitingStart_);
+    std::swap(awaitingStart_, startedThisFrame_);
     awaitingStart_.clear();
-    for (auto& w : waiting) {
-      auto b = w.lock();
-      if (!b || b->removed_ || b->started_) continue;
+    for (auto& w : startedThisFrame_) {
+      if (w.owner.expired()) continue;
+      Behaviour* b = w.raw;
+      if (b->removed_ || b->started_) continue;
       if (!b->enabled || !b->object_->activeInHierarchy_ || b->object_->destroyed_) {
-        awaitingStart_.push_back(w);
+        awaitingStart_.push_back(std::move(w));
         continue;
       }
+      const std::shared_ptr<Behaviour> keep = w.owner.lock();
       b->started_ = true;
-      guarded("start", b.get(), [&] { b->start(); });
+      guarded("start", b, [&] { b->start(); });
     }
+    startedThisFrame_.clear();
   }
   // Behaviours registered during this pass update from the next frame on.
   const size_t n = updaters_.size();
@@ -276,17 +281,19 @@ void Scene::frame() {
 }
 
 void Scene::addDueHint(Behaviour& owner, std::function<double()> due) {
-  dueHints_.push_back({owner.weak_from_this(), std::move(due)});
+  dueHints_.push_back({owner.weak_from_this(), &owner, std::move(due)});
 }
 
 double Scene::nextDueTime() {
   double t = std::min(scheduler_.nextDueTime(), tweens_.nextDue());
   std::erase_if(dueHints_, [](const DueHint& h) { return h.owner.expired(); });
+  // Asked before every frame; the owners are alive (expired ones were just dropped) and live
+  // on this thread, so they are read without a lock.
   for (auto& h : dueHints_) {
-    auto owner = h.owner.lock();
+    Behaviour* owner = h.raw;
     if (owner->removed() || !owner->enabled || !owner->gameObject().activeInHierarchy()) continue;
     double d = ctx_.clock.now();
-    guarded("due hint", owner.get(), [&] { d = h.due(); });
+    guarded("due hint", owner, [&] { d = h.due(); });
     t = std::min(t, d);
   }
   return t;

@@ -132,7 +132,12 @@ class Scene : public RoomReceiver {
   // The registered behaviours whose update does something, in registration order: the frame
   // loop walks only these. Holes left by removals close at the flush, as in registry_.
   std::vector<Behaviour*> updaters_;
-  std::vector<std::weak_ptr<Behaviour>> awaitingStart_;
+  struct Waiting {
+    std::weak_ptr<Behaviour> owner;
+    Behaviour* raw;  // read only while owner has not expired
+  };
+  std::vector<Waiting> awaitingStart_;
+  std::vector<Waiting> startedThisFrame_;  // the list being walked, kept for its storage
   bool registryHoles_ = false;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<std::weak_ptr<Behaviour>> behaviourRemovals_;
@@ -149,6 +154,7 @@ class Scene : public RoomReceiver {
   std::vector<EventRoute> eventRoutes_;
   struct DueHint {
     std::weak_ptr<Behaviour> owner;
+    Behaviour* raw;  // read only while owner has not expired
     std::function<double()> due;
   };
   std::vector<DueHint> dueHints_;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/common/simProgress.hpp"
 #include "apps/common/simulation.hpp"
 
 using namespace emberkin;
@@ -79,4 +80,25 @@ TEST(Simulation, ABatchOfMatchesEndsWithoutErrorsAndBothSidesCanWin) {
   EXPECT_GT(s.winsA, 0);
   EXPECT_GT(s.winsB, 0);
   EXPECT_GT(s.meanRounds, 2.0);
+}
+
+TEST(Simulation, TheProgressLineShowsWhatIsDoneAndWhatIsLeft) {
+  struct Case {
+    int done, total;
+    double seconds;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0, 2000, 1.0, "[----------] 0/2000   0%"},
+      {500, 2000, 2.0, "[###-------] 500/2000  25%  250 matches/s  6 s left"},
+      {2000, 2000, 8.0, "[##########] 2000/2000 100%"},
+      {3, 0, 1.0, "[##########] 3/0 100%"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(progressBar(c.done, c.total, c.seconds, 10), c.want) << c.done << "/" << c.total;
+}
+
+TEST(Simulation, NoJobsMeansOneThreadPerCore) {
+  EXPECT_EQ(threadsFor(3), 3);
+  EXPECT_EQ(threadsFor(0), static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 }

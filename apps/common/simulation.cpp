@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -77,19 +78,46 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
   return out;
 }
 
+int threadsFor(int jobs) {
+  if (jobs > 0) return jobs;
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 SimSummary runSimulation(const SimOptions& o) {
   const auto t0 = std::chrono::steady_clock::now();
   std::vector<MatchOutcome> outcomes(static_cast<size_t>(std::max(0, o.matches)));
-  std::atomic<int> next{0};
+  std::atomic<int> next{0}, done{0};
   auto worker = [&] {
-    for (int i = next++; i < o.matches; i = next++)
+    for (int i = next++; i < o.matches; i = next++) {
       outcomes[static_cast<size_t>(i)] =
           runSimMatch(o.seed + static_cast<uint64_t>(i), o.fast, o.limitSeconds);
+      ++done;
+    }
   };
+  // The watcher only reads the count of finished matches; it never touches a match.
+  std::mutex finishedMutex;
+  std::condition_variable finishedSignal;
+  bool finished = false;
+  std::thread watcher;
+  if (o.onProgress)
+    watcher = std::thread([&] {
+      std::unique_lock lock(finishedMutex);
+      while (!finishedSignal.wait_for(lock, std::chrono::milliseconds(250), [&] { return finished; }))
+        o.onProgress(done.load(), o.matches,
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    });
   std::vector<std::thread> threads;
-  for (int j = 1; j < std::max(1, o.jobs); ++j) threads.emplace_back(worker);
+  for (int j = 1; j < threadsFor(o.jobs); ++j) threads.emplace_back(worker);
   worker();
   for (auto& t : threads) t.join();
+  if (watcher.joinable()) {
+    {
+      std::lock_guard lock(finishedMutex);
+      finished = true;
+    }
+    finishedSignal.notify_all();
+    watcher.join();
+  }
   SimSummary s;
   s.matches = o.matches;
   int counted = 0;

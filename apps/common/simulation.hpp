@@ -3,6 +3,7 @@
 // matches on several threads, each on its own client. The seed of a balance tool: small and
 // honest, so a match that logs an error or never ends counts as an error.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,13 @@ struct SimOptions {
   int jobs = 1;
   bool fast = true;                // skip idle frames (results stay those of 1/60 s frames)
   double limitSeconds = 2 * 3600;  // a match still running after this is an error
+  /// Called about four times a second from a watching thread while the matches run, with
+  /// the matches finished so far and the seconds since the start; not called when empty.
+  std::function<void(int done, int total, double seconds)> onProgress;
 };
+
+/// The number of threads `jobs` asks for: 0 means one per core.
+int threadsFor(int jobs);
 
 struct SimSummary {
   int matches = 0, winsA = 0, winsB = 0, errors = 0;

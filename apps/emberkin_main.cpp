@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   emberkin::Automation automation(*client);
   emberkin::addStateCommand(automation, *client);
+  emberkin::addOpenCommand(automation, *client);
   if (opts->automation)
     return emberkin::runWindowedAutomation(*client, automation, std::cin, std::cout);
   automation.run(std::cin, std::cout);

@@ -35,6 +35,19 @@ class DeckBuilder : public ek::BehaviourT<DeckBuilder> {
   ek::Ref<ek::GameObject> heroCardTxt, tauntCardTxt, specialCardTxt, spellCardTxt;
   /// The accept button: enabled exactly when the deck holds twelve cards. Defaults to this object.
   ek::Ref<ek::GameObject> acceptButton;
+  std::vector<std::string> cardList;
+  /// The deck string and the available list of the deck accepted last.
+  std::string myPersonalDeck, myAvailableDeck;
+  ek::Ref<ek::GameObject> dh;          // "DeckHolder": its label gets a copy of the accepted deck
+  ek::Ref<ek::GameObject> cardPrefab;  // the builder's card template
+  std::vector<ek::Ref<ek::GameObject>> cards;  // the stored deck's cards as laid out
+  ek::Ref<ek::GameObject> availableCardDialog;  // the collection panel, moved away on accept
+  ek::Ref<ek::Behaviour> generateCard;          // the collection (GenerateCard)
+  /// The screen parts shown, hidden or moved when the builder hands over to the play panel,
+  /// and the anchors they move to.
+  ek::Ref<ek::GameObject> refPlayButton, myDeckDialog, cancelButton, godPanel, playPanel;
+  ek::Ref<ek::GameObject> outrightPoint, myDeckOut, godPanelIn, playPanelIn, panelDeckIn;
+  ek::Ref<ek::Behaviour> refPanelDeck;  // the play panel's deck preview (a PlayPanelDeckSeam)
 
   void remap(const ek::CloneMap& m) override;
 
@@ -51,6 +64,22 @@ class DeckBuilder : public ek::BehaviourT<DeckBuilder> {
   /// Shows the count of deck class `type` ("hero", "taunt", "special", "spell") for the
   /// remaining allowance `numb`, with a short pulse; any other type changes nothing.
   void maxCardAnim(const std::string& type, int32_t numb);
+  /// Opens the builder: allowances back to 3, the deck slots emptied, the stored deck laid out
+  /// and the legality check started.
+  void openBuilder();
+  /// Lays out the stored deck ("MyDeck"), when it is a readable deck, and counts its classes.
+  void GenerateMyDeck();
+  /// Accepts the deck: stores it and the available list together in one write, then hands
+  /// over to the play panel. Nothing is stored, and the reason is logged, when a slot is
+  /// empty, a card is locked or over its class limit, or the write fails; the deck stored
+  /// before stays as it was.
+  bool GenerateDeckList();
+  /// Shows the play panel with the accepted deck and the god choice.
+  void playGame();
+  /// The accept button's tap.
+  void onClick() override { GenerateDeckList(); }
+  /// Resets the four allowances to 3 and the counter labels to "0" (the builder opening).
+  void resetAllowances();
 
  private:
   int32_t* allowanceFor(const std::string& cardClass);

@@ -88,8 +88,9 @@ bool GenerateRandomDeck::finalizeDeck() {
   }
   cardSyntaxForGame =
       joinLines(std::vector<std::string>(myDeck.begin(), myDeck.begin() + deckSize));
-  ctx().prefs().setString(std::string(names::prefMyDeck), cardSyntaxForGame);
-  ctx().prefs().setString(std::string(names::prefAvailableCard), joinLines(unUsedCards));
+  // Both strings in one write, so an interrupted save never leaves a deck without its list.
+  ctx().prefs().setStrings({{std::string(names::prefMyDeck), cardSyntaxForGame},
+                            {std::string(names::prefAvailableCard), joinLines(unUsedCards)}});
   if (auto* panel = dynamic_cast<PlayPanelDeckSeam*>(myPanelDeck.get()))
     panel->GenerateMyDeck(cardSyntaxForGame);
   return true;

@@ -29,6 +29,12 @@ struct ClientSettings {
   std::string relayHost = "127.0.0.1";
   int relayPort = 8096;
   std::string assetsDir;  // empty = the build's assets folder
+  // The maker's pages the information screen links to, and the program that opens a link in
+  // the system browser (run directly with the address as its one argument, never by a shell).
+  std::string websiteUrl = "https://emberkin.example/";
+  std::string socialPageUrl = "https://social.example/emberkin";
+  std::string browserCommand = "xdg-open";
+  bool adsEnabled = true;  // false: no banner, interstitial or video is ever shown
 };
 
 struct ClientServices {

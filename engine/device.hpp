@@ -21,4 +21,23 @@ class DeviceService {
   std::vector<std::string> opened;
 };
 
+/// The device of a real run: links open in the system browser through `command` (xdg-open by
+/// default), started directly with the address as its only argument, so nothing in an address
+/// is ever read by a shell. Only http and https addresses without spaces or control characters
+/// are opened; anything else is refused and remembered in `refused`.
+class SystemDevice : public DeviceService {
+ public:
+  explicit SystemDevice(std::string command) : command_(std::move(command)) {}
+  ~SystemDevice() override;
+  void openUrl(const std::string& url) override;
+  /// Whether `url` is an address this device opens.
+  static bool openable(const std::string& url);
+  std::vector<std::string> refused;
+
+ private:
+  void reap();
+  std::string command_;
+  std::vector<int> children_;  // openers started and not yet collected
+};
+
 }  // namespace ek

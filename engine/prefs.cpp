@@ -51,6 +51,10 @@ void MemoryPrefs::setInt(const std::string& key, int32_t value) {
   values_[key] = value;
 }
 
+void MemoryPrefs::setStrings(const std::vector<std::pair<std::string, std::string>>& values) {
+  for (const auto& [key, value] : values) values_[key] = value;
+}
+
 void MemoryPrefs::deleteAll() { values_.clear(); }
 
 std::vector<PrefEntry> MemoryPrefs::entries() {

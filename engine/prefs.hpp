@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -67,6 +68,10 @@ class Prefs {
   // its size limit or the write fails.
   virtual void setInt(const std::string& key, int32_t value) = 0;
 
+  // Stores every pair as a text value in one durable step: after a failure or a crash either
+  // all of them are stored or none is. Throws PrefsError (and stores nothing) when it fails.
+  virtual void setStrings(const std::vector<std::pair<std::string, std::string>>& values) = 0;
+
   // Removes every key, durably. Throws PrefsError (and removes nothing) when the write fails.
   virtual void deleteAll() = 0;
 
@@ -97,6 +102,7 @@ class SqlitePrefs final : public Prefs {
   int32_t getInt(const std::string& key) override;
   void setString(const std::string& key, const std::string& value) override;
   void setInt(const std::string& key, int32_t value) override;
+  void setStrings(const std::vector<std::pair<std::string, std::string>>& values) override;
   void deleteAll() override;
   std::vector<PrefEntry> entries() override;
   bool has(const std::string& key) override;
@@ -118,6 +124,7 @@ class MemoryPrefs final : public Prefs {
   int32_t getInt(const std::string& key) override;
   void setString(const std::string& key, const std::string& value) override;
   void setInt(const std::string& key, int32_t value) override;
+  void setStrings(const std::vector<std::pair<std::string, std::string>>& values) override;
   void deleteAll() override;
   std::vector<PrefEntry> entries() override;
   bool has(const std::string& key) override;

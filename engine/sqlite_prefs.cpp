@@ -334,6 +334,18 @@ void SqlitePrefs::setInt(const std::string& key, int32_t value) {
   db_->runWrite(db_->set, "cannot store '" + key + "'");
 }
 
+void SqlitePrefs::setStrings(const std::vector<std::pair<std::string, std::string>>& values) {
+  // One transaction: a failed or interrupted write leaves every key as it was.
+  db_->exec("BEGIN IMMEDIATE", "cannot start a write");
+  try {
+    for (const auto& [key, value] : values) setString(key, value);
+    db_->exec("COMMIT", "cannot store the values");
+  } catch (...) {
+    sqlite3_exec(db_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
 void SqlitePrefs::deleteAll() {
   ResetOnExit reset{db_->clear};
   db_->runWrite(db_->clear, "cannot delete the stored values");

@@ -28,7 +28,13 @@ ek::GameObject& badge(ek::GameObject& parent, const char* name, ek::Vec2 pos, co
 }  // namespace
 
 ek::GameObject& buildCardTemplate(ek::Scene& scene) {
-  ek::GameObject& card = scene.create(kCardTemplateName, &scene.prefabs());
+  ek::GameObject& card = buildCardFace(scene, kCardTemplateName);
+  attachCardHandlers(card);
+  return card;
+}
+
+ek::GameObject& buildCardFace(ek::Scene& scene, const char* name) {
+  ek::GameObject& card = scene.create(name, &scene.prefabs());
   card.touch.emplace();
   card.touch->size = kCardSize;
   card.touch->depth = 60;
@@ -103,8 +109,6 @@ ek::GameObject& buildCardTemplate(ek::Scene& scene) {
   ek::GameObject& lock = sp::sprite(face, "LockCover", {0, 0}, "card_lock", kCardSize, 80, false);
   cs.lockScreen = lock.ref();
   cs.lockLevel = sp::label(lock, "LockLevel", {0, 20}, "", 12, 81).ref();
-
-  attachCardHandlers(card);
   return card;
 }
 

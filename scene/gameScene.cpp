@@ -12,6 +12,9 @@
 #include "profile/PlayerExpManager.hpp"
 #include "scene/boardScene.hpp"
 #include "scene/cardTemplate.hpp"
+#include "scene/deckBuilderScene.hpp"
+#include "scene/houseAds.hpp"
+#include "scene/infoScreens.hpp"
 #include "scene/presentationParts.hpp"
 #include "scene/resultScreens.hpp"
 #include "scene/sceneParts.hpp"
@@ -132,6 +135,9 @@ void buildGameScene(ek::Scene& scene) {
   b.endTurnButton->add<EndTurnControl>().clock = b.clock->ref();
 
   buildSoundAndSettings(scene, root, menu);
+  buildDeckBuilderScreen(scene, menu, level);
+  buildInfoScreens(scene, menu);
+  buildHouseAds(scene, root, menu);
   nmObj.setActive(true);
 }
 

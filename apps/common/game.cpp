@@ -4,7 +4,17 @@
 
 #include "apps/common/Autopilot.hpp"
 
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/common/automation.hpp"
+
 #include "deckbuilding/GenerateRandomDeck.hpp"
+#include "deckbuilding/deckBuilderScreen.hpp"
+#include "shell/AdHelper.hpp"
+#include "shell/menuScreens.hpp"
+#include "engine/device.hpp"
 #include "engine/prefs.hpp"
 #include "engine/relay_room.hpp"
 #include "profile/prefsKeys.hpp"
@@ -27,6 +37,8 @@ ek::ClientSettings settingsFrom(const Options& o, ek::Prefs& prefs) {
   if (picture.empty()) picture = prefkeys::get(prefs, prefkeys::PictureHost);
   if (!profile.empty()) s.profileHost = s.pictureHost = profile;
   if (!picture.empty()) s.pictureHost = picture;
+  if (!o.browser.empty()) s.browserCommand = o.browser;
+  s.adsEnabled = !o.noAds;
   return s;
 }
 
@@ -62,6 +74,7 @@ std::unique_ptr<ek::Client> makeClient(const Options& o) {
   services.web = makeWebService(o);
   std::vector<std::string> warnings;
   ek::ClientSettings settings = settingsFrom(o, *services.prefs);
+  services.device = std::make_unique<ek::SystemDevice>(settings.browserCommand);
   const ek::RelayAddress relay = relayAddress(o, *services.prefs, warnings);
   settings.relayHost = relay.host;
   settings.relayPort = relay.port;
@@ -79,8 +92,46 @@ std::unique_ptr<ek::Client> makeTestClient(uint64_t seed) {
   return std::make_unique<ek::Client>(std::move(ctx), buildGameScene);
 }
 
+bool openScreen(ek::Client& client, const std::string& screen) {
+  // One menu screen at a time, as the menu will show them.
+  if (screen == "deck" || screen == "leaderboard" || screen == "info")
+    for (const char* other : {"DeckBuilderScreen", "LeaderboardScreen", "InfoScreen"})
+      closeMenuScreen(client.scene(), other);
+  if (screen == "deck") return openDeckBuilder(client.scene());
+  if (screen == "leaderboard") return openLeaderboard(client.scene());
+  if (screen == "info") return openInfoPages(client.scene());
+  if (screen == "ad") {
+    // An interstitial, as leaving or restarting a match will show one.
+    AdHelper* ads = AdHelper::statics(client.ctx()).instance.get();
+    if (!ads) return false;
+    ads->ShowInterstitial();
+    return true;
+  }
+  client.ctx().log.error("no screen '" + screen + "' to open");
+  return false;
+}
+
+void addOpenCommand(Automation& automation, ek::Client& client) {
+  automation.add("open", [&client](const Automation::Json& a) {
+    if (!a.contains("screen") || !a["screen"].is_string())
+      throw std::runtime_error("open needs \"screen\" (a text)");
+    const std::string screen = a["screen"].get<std::string>();
+    if (!openScreen(client, screen))
+      throw std::runtime_error("the screen '" + screen + "' cannot be opened now (see the log)");
+    return Automation::Json{{"screen", screen}};
+  });
+}
+
 void applyStartOptions(ek::Client& client, const Options& o) {
-  if (o.quickMatch != "bot") return;
+  if (o.quickMatch != "bot") {
+    if (!o.screen.empty()) {
+      client.frame(1.0 / 60.0);  // the menu's start steps first (the level display)
+      openScreen(client, o.screen);
+    }
+    // The autopilot waits for a match, however it starts.
+    if (o.autopilot == "A") client.scene().create("Autopilot").add<Autopilot>();
+    return;
+  }
   // Play before the menus: a player without a deck gets a random one, then the bot match starts.
   // One frame first, as the menu would have had: the scene's start steps (the version check,
   // the experience display, the sound settings) run before the match begins.

@@ -2,6 +2,7 @@
 // Making a game client from the command line's options: the services, the settings and the
 // scene builder. Shared by the client program, the simulator and the tests.
 #include <memory>
+#include <string>
 
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/relay_room.hpp"
 
 namespace emberkin {
+
+class Automation;
 
 /// The settings the options choose (assets folder, profile and picture host); a host not given
 /// on the command line or in the environment comes from the stored "ProfileHost" and
@@ -28,6 +31,11 @@ ek::RelayAddress relayAddress(const Options& o, ek::Prefs& prefs, std::vector<st
 std::unique_ptr<ek::Client> makeClient(const Options& o);
 /// A client on memory prefs and the fake web service (tests and the simulator).
 std::unique_ptr<ek::Client> makeTestClient(uint64_t seed);
+/// Opens a screen by its command-line name ("deck": the deck builder), as the menu would.
+/// False, with the reason logged, for an unknown name or when the screen cannot open now.
+bool openScreen(ek::Client& client, const std::string& screen);
+/// Adds the automation command "open" ({"cmd":"open","screen":"deck"}).
+void addOpenCommand(Automation& automation, ek::Client& client);
 /// Applies what the options ask for after the first scene has loaded (a quick match).
 void applyStartOptions(ek::Client& client, const Options& o);
 

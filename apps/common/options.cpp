@@ -21,6 +21,13 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
       ->check(CLI::IsMember({"bot"}));
   app.add_option("--autopilot", o.autopilot, "let a side play itself: A")
       ->check(CLI::IsMember({"A"}));
+  app.add_option("--screen", o.screen,
+                 "open a screen at start: deck (the deck builder), leaderboard, info")
+      ->check(CLI::IsMember({"deck", "leaderboard", "info"}));
+  app.add_flag("--no-ads", o.noAds, "show no advertisement (banner, interstitial or video)");
+  app.add_option("--browser", o.browser,
+                 "the program that opens links, given the address as its one argument "
+                 "(default: xdg-open)");
   app.add_option("--assets", o.assetsDir, "the folder with the game's text resources");
   app.add_option("--profile-host", o.profileHost,
                  "the profile server, e.g. http://127.0.0.1:8095 (default: the stored "

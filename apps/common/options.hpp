@@ -15,6 +15,9 @@ struct Options {
   std::optional<uint64_t> seed;
   std::string quickMatch;  // "bot": straight into a bot match
   std::string autopilot;   // "A": side A plays itself
+  std::string screen;      // "deck", "leaderboard", "info": open that screen at start
+  std::string browser;     // the program that opens links (default xdg-open)
+  bool noAds = false;      // show no advertisement
   std::string assetsDir;
   std::string profileHost;  // e.g. http://127.0.0.1:8095; "" = stored or default
   std::string pictureHost;  // "" = the profile host

@@ -1,6 +1,7 @@
 #include "apps/window/window_client.hpp"
 
 #include "apps/common/game.hpp"
+#include "engine/device.hpp"
 #include "engine/prefs.hpp"
 #include "engine/sdl/audio.hpp"
 #include "engine/web.hpp"
@@ -27,6 +28,7 @@ std::unique_ptr<ek::Client> makeWindowClient(const Options& o) {
   services.web = makeWebService(o);
   services.audio = std::make_unique<ek::sdl::SdlAudio>(gameSoundBank());
   ek::ClientSettings settings = settingsFrom(o, *services.prefs);
+  services.device = std::make_unique<ek::SystemDevice>(settings.browserCommand);
   auto ctx = std::make_unique<ek::ClientContext>(std::move(services), std::move(settings));
   if (o.seed) ctx->random.reseed(*o.seed);
   ctx->log.echo = o.verbose;

@@ -10,8 +10,11 @@ JOBS ?= $(shell nproc)
 SANITIZE_MATCHES ?= 300
 FUZZ_SECONDS ?= 5
 
-# The first fault a sanitizer finds ends the program with an error.
-export ASAN_OPTIONS ?= halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+# The first fault a sanitizer finds ends the program with an error. Leaks are looked for in the
+# simulator's matches (scripts/sanitize-matches), not in the tests: the windowed tests load the
+# system's graphics and D-Bus libraries, whose leaks at exit come from drivers already unloaded
+# and so cannot be told apart by name.
+export ASAN_OPTIONS ?= halt_on_error=1:detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1
 
 .PHONY: deps configure build test play bench clean sanitize fuzz

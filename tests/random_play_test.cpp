@@ -106,10 +106,9 @@ class RandomPlayer {
       }
       EXPECT_GE(s["taunts"].get<int>(), 0) << where;
       EXPECT_LE(s["taunts"].get<int>(), 8) << where;
-      if (checkStateHand) {
-        EXPECT_LE(s["handCount"].get<int>(), 6) << where;
-        EXPECT_EQ(s["handCount"].get<int>(), hand.cards) << where;
-      }
+      EXPECT_LE(s["handCount"].get<int>(), 6) << where;
+      EXPECT_EQ(s["handCount"].get<int>(), hand.cards) << where;
+      EXPECT_EQ(s["hand"].size(), 6u) << where;
     }
     // The moment a match ends, the side named the winner is the one whose god stands.
     if (ended && !lastEnded_ && st["winner"].is_string()) {
@@ -120,9 +119,6 @@ class RandomPlayer {
     lastRound_ = round;
     lastEnded_ = ended;
   }
-
-  // Also hold the automation's "state" to the hand the board holds.
-  bool checkStateHand = true;
 
   bool quit() const { return automation_->quitRequested(); }
 
@@ -214,9 +210,8 @@ class RandomPlayer {
 
 class RandomPlay : public ::testing::TestWithParam<uint64_t> {};
 
-void playCarelessly(uint64_t seed, bool checkStateHand) {
+void playCarelessly(uint64_t seed) {
   RandomPlayer player(seed);
-  player.checkStateHand = checkStateHand;
   player.checkBoard("the start of the match");
   constexpr int kMoves = 2500;
   for (int i = 0; i < kMoves && !player.quit(); ++i) {
@@ -227,16 +222,10 @@ void playCarelessly(uint64_t seed, bool checkStateHand) {
   }
 }
 
-TEST_P(RandomPlay, BoardRulesHoldUnderThousandsOfCarelessMoves) {
-  playCarelessly(GetParam(), false);
-}
+TEST_P(RandomPlay, BoardRulesHoldUnderThousandsOfCarelessMoves) { playCarelessly(GetParam()); }
 
-// The state command's hand lists the hand's six slots, also while a bot spell flies from the
-// hand holder itself.
-TEST_P(RandomPlay, StateCountsTheHandTheBoardHolds) { playCarelessly(GetParam(), true); }
-
-// Seeds 5, 7 and 17 once caught a stat-change display reaching for a unit that died within
+// Seeds 5, 7, 17 and 30 once caught a stat-change display reaching for a unit that died within
 // its second.
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlay, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 17));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlay, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 17, 30));
 
 }  // namespace

@@ -12,13 +12,21 @@ std::string_view CardFrameLook::framePicture(std::string_view cardType) {
   return "card_frame_unit";
 }
 
+void CardFrameLook::remap(const ek::CloneMap& m) { m(stats_); }
+
+cardStats* CardFrameLook::stats() {
+  if (cardStats* cs = stats_.get(); cs && !cs->removed()) return cs;
+  stats_ = gameObject().getRef<cardStats>();
+  return stats_.get();
+}
+
 void CardFrameLook::update() {
-  const auto* cs = gameObject().get<cardStats>();
+  const auto* cs = stats();
   if (cs && (!applied_ || cs->cardType != shownType_)) refresh();
 }
 
 void CardFrameLook::refresh() {
-  const auto* cs = gameObject().get<cardStats>();
+  const auto* cs = stats();
   if (!cs) return;
   ek::GameObject* base = cs->cardBase.get();
   if (!base || !base->sprite) return;

@@ -5,8 +5,11 @@
 #include <string_view>
 
 #include "engine/behaviour.hpp"
+#include "engine/ref.hpp"
 
 namespace emberkin {
+
+class cardStats;
 
 class CardFrameLook : public ek::BehaviourT<CardFrameLook> {
  public:
@@ -18,9 +21,13 @@ class CardFrameLook : public ek::BehaviourT<CardFrameLook> {
   void awake() override { refresh(); }
   /// Follows a change of the record's type (a card made before it was filled, a sheep).
   void update() override;
+  void remap(const ek::CloneMap& m) override;
 
  private:
   void refresh();
+  /// The record on this object, found once: the look is asked every frame.
+  cardStats* stats();
+  ek::Ref<cardStats> stats_;
   std::string shownType_;
   bool applied_ = false;
 };

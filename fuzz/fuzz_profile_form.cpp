@@ -4,11 +4,11 @@
 // profile always makes a reply.
 #include <cstddef>
 #include <cstdint>
-#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "engine/urlencode.hpp"
 #include "servers/profile/form.hpp"
 #include "servers/profile/player.hpp"
 
@@ -18,21 +18,6 @@ namespace {
 
 void check(bool condition) {
   if (!condition) std::abort();
-}
-
-std::string encode(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -52,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(value.size() <= limits.maxFieldLength);
     check(form.get(name).has_value());
     if (!again.empty()) again += '&';
-    again += encode(name) + "=" + encode(value);
+    again += ek::percentEncode(name) + "=" + ek::percentEncode(value);
   }
   const Form reread = parseForm(again, limits);
   check(reread.ok() && reread.fields == form.fields);

@@ -356,15 +356,7 @@ bool pollFor(ek::RoomService& room, Recorder& rec, RoomEventKind kind, std::chro
 
 TEST(RelayRoom, NoRelayListeningIsAConnectionFailure) {
   // A port that was free a moment ago: nothing listens there.
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  const int port = ntohs(a.sin_port);
-  close(fd);
+  const int port = relaytest::freePort();
   ek::RelayRoom room({"127.0.0.1", port}, "a");
   Recorder rec(room);
   room.connect("1.0");

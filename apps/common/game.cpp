@@ -12,18 +12,17 @@
 
 #include "deckbuilding/GenerateRandomDeck.hpp"
 #include "deckbuilding/deckBuilderScreen.hpp"
-#include "shell/AdHelper.hpp"
-#include "shell/menuScreens.hpp"
 #include "engine/device.hpp"
 #include "engine/prefs.hpp"
 #include "engine/relay_room.hpp"
-#include "profile/prefsKeys.hpp"
 #include "engine/scene.hpp"
 #include "engine/web.hpp"
 #include "match/NetworkManager1.hpp"
 #include "match/matchNames.hpp"
 #include "profile/prefsKeys.hpp"
 #include "scene/gameScene.hpp"
+#include "shell/AdHelper.hpp"
+#include "shell/menuScreens.hpp"
 
 namespace emberkin {
 
@@ -50,7 +49,8 @@ std::unique_ptr<ek::WebService> makeWebService(const Options& o) {
 
 // A bad address from the environment or the store is reported and passed over, so a typo there
 // cannot keep the game from starting.
-ek::RelayAddress relayAddress(const Options& o, ek::Prefs& prefs, std::vector<std::string>& warnings) {
+ek::RelayAddress relayAddress(const Options& o, ek::Prefs& prefs,
+                              std::vector<std::string>& warnings) {
   const ek::ClientSettings defaults;
   const char* env = std::getenv("EMBERKIN_RELAY");
   const std::pair<const char*, std::string> sources[] = {
@@ -67,8 +67,9 @@ ek::RelayAddress relayAddress(const Options& o, ek::Prefs& prefs, std::vector<st
   return {defaults.relayHost, defaults.relayPort};
 }
 
-std::unique_ptr<ek::Client> makeClient(const Options& o) {
+std::unique_ptr<ek::Client> makeClient(const Options& o, std::unique_ptr<ek::AudioService> audio) {
   ek::ClientServices services;
+  services.audio = std::move(audio);
   services.prefs =
       std::make_unique<ek::SqlitePrefs>(o.prefsPath.empty() ? ek::defaultPrefsPath() : o.prefsPath);
   services.web = makeWebService(o);
@@ -80,9 +81,9 @@ std::unique_ptr<ek::Client> makeClient(const Options& o) {
   settings.relayPort = relay.port;
   services.room = std::make_unique<ek::RelayRoom>(relay, "emberkin");
   auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settings);
+  ctx->log.echo = o.verbose;  // before the warnings, so --verbose shows them too
   for (const auto& w : warnings) ctx->log.warning(w);
   if (o.seed) ctx->random.reseed(*o.seed);
-  ctx->log.echo = o.verbose;
   return std::make_unique<ek::Client>(std::move(ctx), buildGameScene);
 }
 

@@ -3,11 +3,10 @@
 // scene builder. Shared by the client program, the simulator and the tests.
 #include <memory>
 #include <string>
-
-#include <string>
 #include <vector>
 
 #include "apps/common/options.hpp"
+#include "engine/audio.hpp"
 #include "engine/client.hpp"
 #include "engine/prefs.hpp"
 #include "engine/relay_room.hpp"
@@ -25,10 +24,13 @@ std::unique_ptr<ek::WebService> makeWebService(const Options& o);
 /// The relay of human matches: the --relay flag, else $EMBERKIN_RELAY, else the stored
 /// "RelayAddress", else the local relay of `make play`; a source that is not HOST:PORT is passed
 /// over with a line in `warnings`.
-ek::RelayAddress relayAddress(const Options& o, ek::Prefs& prefs, std::vector<std::string>& warnings);
-/// A client with real prefs (SQLite at the options' path) and the real web client.
+ek::RelayAddress relayAddress(const Options& o, ek::Prefs& prefs,
+                              std::vector<std::string>& warnings);
+/// A client with real prefs (SQLite at the options' path), the real web client and the relay
+/// room; `audio` is the window's sound device (none: the recording stand-in of headless runs).
 /// Throws ek::PrefsError when the preferences file cannot be used.
-std::unique_ptr<ek::Client> makeClient(const Options& o);
+std::unique_ptr<ek::Client> makeClient(const Options& o,
+                                       std::unique_ptr<ek::AudioService> audio = nullptr);
 /// A client on memory prefs and the fake web service (tests and the simulator).
 std::unique_ptr<ek::Client> makeTestClient(uint64_t seed);
 /// Opens a screen by its command-line name ("deck": the deck builder), as the menu would.

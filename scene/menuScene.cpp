@@ -269,8 +269,12 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
   stats.playerlevel = levelLabel.ref();
   stats.vsprofilePic = stats.refPic = pic.ref();
   stats.guestPic = {"guest", ""};
-  button(player, "StatisticsButton", {0, 130}, {180, 44}, "Statistics", kPanel + 3,
+  button(player, "StatisticsButton", {0, 105}, {180, 44}, "Statistics", kPanel + 3,
          [&mm] { mm.OpenStatistics(); });
+  // Every player, a guest too, can leave the profile here (the settings' logout is the
+  // signed-in player's).
+  button(player, "PlayerLogout", {0, 155}, {180, 40}, "Log out", kPanel + 3,
+         [&login] { login.LogOutOffFb(); });
 
   ek::GameObject& statisIn = anchor(menu, "statisIn", {640, 380});
   ek::GameObject& statisOut = anchor(menu, "statisOut", {640, 1200});

@@ -95,9 +95,13 @@ std::unique_ptr<ek::Client> makeTestClient(uint64_t seed) {
 
 bool openScreen(ek::Client& client, const std::string& screen) {
   // One menu screen at a time, as the menu will show them.
-  if (screen == "deck" || screen == "leaderboard" || screen == "info")
+  if (screen == "deck" || screen == "leaderboard" || screen == "info") {
     for (const char* other : {"DeckBuilderScreen", "LeaderboardScreen", "InfoScreen"})
       closeMenuScreen(client.scene(), other);
+    // Straight to a menu screen, past the start-up's offer and login dialogs (nothing stored).
+    for (const char* startup : {"tutorialScreen", "loginDialog", "SignInDialog"})
+      closeMenuScreen(client.scene(), startup);
+  }
   if (screen == "deck") return openDeckBuilder(client.scene());
   if (screen == "leaderboard") return openLeaderboard(client.scene());
   if (screen == "info") return openInfoPages(client.scene());

@@ -190,7 +190,7 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
                    "hand_slot", {80, 112}, kPlayMenu + 1);
     (void)slot;
   }
-  ek::GameObject& notice = text(preview, "NoDeckNotice", {0, 10},
+  ek::GameObject& notice = text(preview, "MenuNoDeckNotice", {0, 10},
                                 "No deck yet: build one, or play with a random deck.", 22,
                                 kPlayMenu + 3);
   notice.setActive(false);
@@ -206,8 +206,8 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
       sp::sprite(screens, "MenuGodPanel", godOut.position, "panel", {360, 220}, kPlayMenu);
   sp::label(godPanel, "Title", {0, -88}, "Your god", 22, kPlayMenu + 2).label->color = kHeading;
   auto& gods = godPanel.add<GodSelectManager>();
-  ek::GameObject& god1 = sp::sprite(godPanel, "God1Button", {-80, 20}, "god1", {110, 110}, kPlayMenu + 3);
-  ek::GameObject& god2 = sp::sprite(godPanel, "God2Button", {80, 20}, "god2", {110, 110}, kPlayMenu + 3);
+  ek::GameObject& god1 = sp::sprite(godPanel, "MenuGod1Button", {-80, 20}, "god1", {110, 110}, kPlayMenu + 3);
+  ek::GameObject& god2 = sp::sprite(godPanel, "MenuGod2Button", {80, 20}, "god2", {110, 110}, kPlayMenu + 3);
   for (ek::GameObject* g : {&god1, &god2}) {
     g->touch.emplace();
     g->touch->size = {110, 110};
@@ -422,7 +422,7 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
   // --- wiring: the main menu ---
   ek::GameObject* builder = find("DeckBuilderScreen");
   ek::GameObject* accept = find("AcceptDeck");
-  ek::GameObject* collection = find("Collection");
+  ek::GameObject* collection = find("AllAvailableCards");
   ek::GameObject* leaderboard = find("LeaderboardScreen");
   ek::GameObject* info = find("InfoScreen");
   auto ref = [](ek::GameObject* o) { return o ? o->ref() : ek::Ref<ek::GameObject>{}; };

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Menus& m) {
                       EXPECT_FALSE(m.shown("FindingMatchDialog"));
                       EXPECT_TRUE(m.shown("FindMatchButton"));
-                      EXPECT_TRUE(m.obj("God1Button").touch->enabled);
+                      EXPECT_TRUE(m.obj("MenuGod1Button").touch->enabled);
                       EXPECT_TRUE(m.shown("PlayModePanel")) << "the play menu stays";
                     }},
         BackKeyCase{"DeckBuilder",

@@ -4,7 +4,9 @@
 // are recorded and answered by the test), the deterministic device and the offline room.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -29,17 +31,25 @@ struct Menus {
   ek::FakeWebService* web = nullptr;
   ek::DeviceService* device = nullptr;
 
-  /// A first launch with `prefs` (an empty memory store when null).
-  explicit Menus(uint64_t seed = 7, std::unique_ptr<ek::Prefs> prefs = nullptr) {
+  /// A first launch with `prefs` (an empty memory store when null), on the fake web service,
+  /// or on `realWeb` with the profile server at `profileHost`.
+  explicit Menus(uint64_t seed = 7, std::unique_ptr<ek::Prefs> prefs = nullptr,
+                 std::unique_ptr<ek::WebService> realWeb = nullptr, std::string profileHost = {}) {
     ek::ClientServices services;
     services.prefs = std::move(prefs);
-    auto fake = std::make_unique<ek::FakeWebService>();
-    web = fake.get();
-    services.web = std::move(fake);
+    if (realWeb) {
+      services.web = std::move(realWeb);
+    } else {
+      auto fake = std::make_unique<ek::FakeWebService>();
+      web = fake.get();
+      services.web = std::move(fake);
+    }
     auto dev = std::make_unique<ek::DeviceService>();
     device = dev.get();
     services.device = std::move(dev);
-    auto ctx = std::make_unique<ek::ClientContext>(std::move(services));
+    ek::ClientSettings settings;
+    if (!profileHost.empty()) settings.profileHost = settings.pictureHost = profileHost;
+    auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settings);
     ctx->random.reseed(seed);
     client = std::make_unique<ek::Client>(std::move(ctx), emberkin::buildGameScene);
     client->load();
@@ -69,6 +79,17 @@ struct Menus {
     cmd({{"cmd", "key"}, {"key", "back"}});
     advance(after);
   }
+  /// Frames of 1/60 s, a millisecond of wall time apart, until `done` or 10 s (replies of a
+  /// real server arrive in wall time).
+  template <class F>
+  bool until(F done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      advance(1.0 / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
   ek::Scene& scene() { return client->scene(); }
   ek::ClientContext& ctx() { return client->ctx(); }
   ek::Prefs& prefs() { return ctx().prefs(); }
@@ -83,13 +104,17 @@ struct Menus {
   }
   std::string label(const std::string& name) { return obj(name).label->text; }
   json state() { return cmd({{"cmd", "state"}})["state"]; }
-  /// Advances until the board's clock runs a match (at most `seconds`).
+  /// Advances until the board's clock runs a match that has not ended (at most `seconds`).
   bool waitForMatch(double seconds = 15) {
+    auto running = [this] {
+      json s = state();
+      return s.value("inMatch", false) && !s.value("ended", true);
+    };
     for (double t = 0; t < seconds; t += 0.5) {
-      if (state().value("inMatch", false)) return true;
+      if (running()) return true;
       advance(0.5);
     }
-    return state().value("inMatch", false);
+    return running();
   }
   /// Lets the autopilot play side A until a god dies (at most `seconds` of virtual time).
   bool playToTheEnd(double seconds = 3600) {

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "protocol/profile/wire.hpp"
+#include "servers/profile/tests/server_process.hpp"
 #include "shell/LoginScript.hpp"
 #include "shell/TextField.hpp"
 #include "shell/PlayModeManager.hpp"
@@ -123,63 +124,81 @@ TEST(NoNetwork, TheGuestLoginCompletesAndTheLastOpponentStays) {
   EXPECT_EQ(m.prefs().getString("RnOpponentName"), "Old");
 }
 
-TEST(SignIn, AnAcceptedSignInRestoresTheServersProfileAndARefusalIsShown) {
-  Menus m(5, storeWith(""));
-  m.advance(0.2);
+// The sign-in dialog against the real profile server on loopback: a refusal is shown in the
+// dialog, an accepted sign-in makes the profile there and the main menu shows it; the password
+// is sent once and kept nowhere, neither stored nor logged.
+TEST(SignIn, AgainstTheProfileServerARefusalIsShownAndASignInReachesTheMenu) {
+  servertest::TempDir db;
+  servertest::ServerProcess server({"--sqlite", (db.path() / "p.sqlite").string(), "--rate", "0"});
+  auto web = std::make_unique<ek::CurlWebService>();
+  web->setLog([](const std::string&) {});
+  Menus m(5, storeWith(""), std::move(web), server.url());
+  m.advance(1.2);
+  auto typeInto = [&](const std::string& field, const std::string& text) {
+    m.tap(field);
+    m.cmd({{"cmd", "type"}, {"text", text}});
+  };
+  auto passwordShown = [&] { return m.obj("SignInPassword").childNamed("Text")->label->text; };
+
+  // An account made by the first sign-in of a name.
   m.press("SignInButton", 0.2);
   ASSERT_TRUE(m.shown("SignInDialog"));
   m.press("SignInSubmit", 0.2);
   EXPECT_EQ(m.label("SignInMessage"), "Enter a name and a password.");
-  m.cmd({{"cmd", "type"}, {"text", "tess"}});
-  m.tap("SignInPassword");
-  m.cmd({{"cmd", "type"}, {"text", "hunter22"}});
-  EXPECT_EQ(m.obj("SignInPassword").childNamed("Text")->label->text, "********");
+  typeInto("SignInName", "tess");
+  typeInto("SignInPassword", "hunter22x");
+  EXPECT_EQ(passwordShown(), "*********");
   m.cmd({{"cmd", "key"}, {"key", "backspace"}});
-  EXPECT_EQ(m.obj("SignInPassword").childNamed("Text")->label->text, "*******");
-  m.cmd({{"cmd", "type"}, {"text", "2"}});
+  EXPECT_EQ(passwordShown(), "********");
   m.cmd({{"cmd", "key"}, {"key", "enter"}});
-  m.advance(0.1);
-  // Sent once, and nowhere kept: the field is empty and the log never shows it.
-  EXPECT_TRUE(m.obj("SignInPassword").get<emberkin::TextField>()->text.empty());
-  for (auto& l : m.cmd({{"cmd", "log"}})["lines"])
-    EXPECT_EQ(l["text"].get<std::string>().find("hunter22"), std::string::npos);
-  size_t signin = SIZE_MAX;
-  for (size_t i = 0; i < m.web->requests().size(); ++i)
-    if (m.web->requests()[i].url.find("/signin") != std::string::npos) signin = i;
-  ASSERT_NE(signin, SIZE_MAX);
-  EXPECT_NE(m.web->requests()[signin].body.find("hunter22"), std::string::npos);
-  EXPECT_EQ(m.prefs().getString("hunter22"), "");
-  m.web->reply(signin, R"({"error":"wrong password"})", 403);
-  m.advance(0.2);
-  EXPECT_NE(m.label("SignInMessage").find("wrong password"), std::string::npos);
-  EXPECT_EQ(m.prefs().getString("LoginMode"), "");
-
-  // Again, accepted: the profile is asked for, and the server's one is restored.
-  m.tap("SignInPassword");
-  m.cmd({{"cmd", "type"}, {"text", "hunter22"}});
-  m.press("SignInSubmit", 0.2);
-  for (size_t i = 0; i < m.web->requests().size(); ++i)
-    if (!m.web->requests()[i].answered && m.web->requests()[i].url.find("/signin") != std::string::npos)
-      m.web->reply(i, R"({"id":"555","name":"tess","token":"tok"})");
-  m.advance(0.2);
+  EXPECT_TRUE(m.obj("SignInPassword").get<emberkin::TextField>()->text.empty())
+      << "the password leaves the field as it is sent";
+  ASSERT_TRUE(m.until([&] { return m.shown("PlayButton"); })) << m.label("SignInMessage");
   EXPECT_EQ(m.prefs().getString("LoginMode"), "FB");
-  EXPECT_EQ(m.prefs().getString("AccessToken"), "tok");
-  size_t get = SIZE_MAX;
-  for (size_t i = 0; i < m.web->requests().size(); ++i)
-    if (m.web->requests()[i].url.find("getPlayer") != std::string::npos) get = i;
-  ASSERT_NE(get, SIZE_MAX);
-  EXPECT_NE(m.web->requests()[get].url.find("555"), std::string::npos);
-  m.web->reply(get, R"({"Profiles":{"player":[{"name":"tess","id":"555","level":"1500","pLevel":"3",)"
-                    R"("Wins":"4","MatchesPlayed":"9","HighestDamageDone":"0","HighestDamageRecieved":"0",)"
-                    R"("SpellCardsUsed":"0","TauntsDropped":"0","LongestMatchTime":"0",)"
-                    R"("ShortestMatchTime":"0","LongestWinStreak":"2","BotMatches":"1"}]}})");
-  m.advance(1.5);  // restored, then the menu of the next load
   EXPECT_EQ(m.prefs().getString("playername"), "tess");
-  EXPECT_EQ(m.prefs().getString("PlayerExp"), "1500");
-  EXPECT_TRUE(m.shown("PlayButton"));
+  EXPECT_FALSE(m.prefs().getString("AccessToken").empty());
   EXPECT_FALSE(m.shown("loginDialog"));
   EXPECT_TRUE(m.obj("LogoutButton").activeSelf());
-  EXPECT_EQ(m.label("PlayerLevelLabel"), "3");
+  EXPECT_FALSE(m.obj("SettingsSignIn").activeSelf());
+
+  // Logged out, the wrong password is refused with the server's reason.
+  m.press("PlayerLogout");
+  EXPECT_TRUE(m.shown("loginDialog"));
+  m.press("SignInButton", 0.2);
+  typeInto("SignInName", "tess");
+  typeInto("SignInPassword", "not the one");
+  m.press("SignInSubmit", 0.2);
+  ASSERT_TRUE(m.until([&] { return m.label("SignInMessage").rfind("Sign-in failed", 0) == 0; }));
+  EXPECT_EQ(m.prefs().getString("LoginMode"), "");
+  EXPECT_TRUE(m.shown("SignInDialog"));
+
+  for (auto& e : m.prefs().entries())
+    for (const char* secret : {"hunter22", "not the one"})
+      EXPECT_EQ(e.text.find(secret), std::string::npos) << e.key;
+  for (auto& l : m.ctx().log.all())
+    for (const char* secret : {"hunter22", "not the one"})
+      EXPECT_EQ(l.text.find(secret), std::string::npos) << l.text;
+}
+
+// Without a profile server the sign-in says so, and the guest login still works.
+TEST(SignIn, WithoutAServerTheDialogSaysSoAndTheGuestLoginStillWorks) {
+  auto web = std::make_unique<ek::CurlWebService>();
+  web->setLog([](const std::string&) {});
+  Menus m(5, storeWith(""), std::move(web), "http://127.0.0.1:1");
+  m.advance(1.2);
+  m.press("SignInButton", 0.2);
+  m.tap("SignInName");
+  m.cmd({{"cmd", "type"}, {"text", "tess"}});
+  m.tap("SignInPassword");
+  m.cmd({{"cmd", "type"}, {"text", "whatever1"}});
+  m.press("SignInSubmit", 0.2);
+  ASSERT_TRUE(m.until([&] { return m.label("SignInMessage").rfind("Sign-in failed", 0) == 0; }));
+  EXPECT_NE(m.label("SignInMessage").find("no reply"), std::string::npos);
+  m.press("SignInCancel", 0.2);
+  EXPECT_FALSE(m.shown("SignInDialog"));
+  m.press("GuestLoginButton");
+  EXPECT_EQ(m.prefs().getString("LoginMode"), "Guest");
+  EXPECT_TRUE(m.shown("PlayButton"));
 }
 
 TEST(Search, WithoutInternetTheNoConnectionDialogComesFirstEvenWithoutADeck) {
@@ -206,12 +225,12 @@ TEST(Search, CancelledBefore25SecondsLeavesPvPMatchesUnchanged) {
   m.obj("MenuControllers").get<emberkin::PlayModeManager>()->startPvPMatchWithRandomDeck();
   m.advance(0.2);
   ASSERT_TRUE(m.shown("FindingMatchDialog"));
-  EXPECT_FALSE(m.obj("God1Button").touch->enabled);
+  EXPECT_FALSE(m.obj("MenuGod1Button").touch->enabled);
   EXPECT_FALSE(m.shown("MenuBackButton"));
   m.advance(20);
   m.press("CancelFindMatch", 0.3);
   EXPECT_FALSE(m.shown("FindingMatchDialog"));
-  EXPECT_TRUE(m.obj("God1Button").touch->enabled);
+  EXPECT_TRUE(m.obj("MenuGod1Button").touch->enabled);
   m.advance(30);
   EXPECT_EQ(m.prefs().getInt("PvPMatches"), 4);
   EXPECT_FALSE(m.state().value("inMatch", false));

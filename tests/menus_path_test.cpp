@@ -54,7 +54,7 @@ TEST(NewPlayerPath, FromTheTutorialOfferThroughTwoBotMatchesToTheLogout) {
   // The play menu: no deck yet, so the preview's notice and the cover say so.
   m.press("PlayButton");
   EXPECT_TRUE(m.shown("PlayModePanel"));
-  EXPECT_TRUE(m.shown("NoDeckNotice"));
+  EXPECT_TRUE(m.shown("MenuNoDeckNotice"));
   EXPECT_TRUE(m.shown("NoDeckCover"));
   EXPECT_TRUE(m.shown("mAchievementsButton"));
   EXPECT_FALSE(m.shown("mSettingsButton"));
@@ -79,6 +79,7 @@ TEST(NewPlayerPath, FromTheTutorialOfferThroughTwoBotMatchesToTheLogout) {
   // Played to its end: the plain bot match's result, nothing stored by the end.
   const json before = stored(m);
   ASSERT_TRUE(m.playToTheEnd());
+  EXPECT_GT(m.state()["round"].get<int>(), 2) << "a match played over several turns";
   m.advance(4);
   EXPECT_TRUE(m.shown("SinglePlayerEndScreen"));
   EXPECT_EQ(stored(m)["Wins"], before["Wins"]);

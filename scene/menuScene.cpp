@@ -35,7 +35,7 @@ namespace {
 
 // Drawing depths. The title lies under the menu screens (the deck builder, the leaderboard and
 // the information pages draw from 10 up); the dialogs lie over everything but the ads.
-constexpr int kTitleBack = 5, kTitle = 30, kPlayMenu = 36, kPanel = 44, kDialog = 180,
+constexpr int kTitleBack = 2, kTitle = 6, kPlayMenu = 36, kPanel = 44, kDialog = 180,
               kLogin = 150, kOffer = 190;
 const ek::Color kHeading = ek::Color::rgb(0xf4e4c0);
 const ek::Color kText = ek::Color::rgb(0xe8d8b8);
@@ -254,10 +254,10 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
   ek::GameObject& statsOut = anchor(menu, "playerStatsOut", {-300, 380});
   ek::GameObject& player =
       sp::sprite(menu, "PlayerPanel", statsIn.position, "panel", {240, 360}, kPanel, false);
-  ek::GameObject& pic = sp::node(player, "PlayerPicture", {0, -100});
+  ek::GameObject& pic = sp::sprite(player, "PlayerPicture", {0, -100}, "guest", {80, 80}, kPanel + 2);
   pic.texture.emplace();
   pic.texture->size = {80, 80};
-  pic.texture->depth = kPanel + 2;
+  pic.texture->depth = kPanel + 3;
   ek::GameObject& pname = text(player, "PlayerName", {0, -20}, "", 22, kPanel + 2);
   ek::GameObject& plevel = text(player, "PlayerLevel", {0, 20}, "", 20, kPanel + 2);
   ek::GameObject& pwins = text(player, "PlayerWins", {0, 55}, "", 20, kPanel + 2);
@@ -375,6 +375,7 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
   ek::GameObject* logoutButton = nullptr;
   if (settings) {
     settings->sprite->size = {420, 400};
+    if (ek::GameObject* heading = settings->childNamed("Title")) heading->position.y = -160;
     fbButton = &button(*settings, "SettingsSignIn", {-100, 150}, {180, 48}, "Sign in", 213,
                        [&signIn] { signIn.open(); });
     logoutButton = &button(*settings, "LogoutButton", {-100, 150}, {180, 48}, "Log out", 213,
@@ -418,6 +419,13 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
     t.setActive(false);
     *tipRefs[i] = t.ref();
   }
+
+  // The level display sits beside the top bar's left button.
+  if (ek::GameObject* hud = find("ExpDisplay")) hud->position = {250, 40};
+  // The leaderboard and the information pages take every touch that misses their controls,
+  // so the menu's buttons under them cannot be pressed unseen.
+  for (const char* b : {"LeaderboardScreenBackdrop", "InfoScreenBackdrop"})
+    if (ek::GameObject* o = find(b); o && o->touch) o->touch->depth = 50;
 
   // --- wiring: the main menu ---
   ek::GameObject* builder = find("DeckBuilderScreen");

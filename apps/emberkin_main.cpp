@@ -6,7 +6,9 @@
 #include <iostream>
 
 #include "apps/common/automation.hpp"
+#include "apps/common/boardSetup.hpp"
 #include "apps/common/game.hpp"
+#include "apps/common/legalMoves.hpp"
 #include "apps/common/stateCommand.hpp"
 #include "apps/window/run_window.hpp"
 #include "apps/window/window_client.hpp"
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
   emberkin::Automation automation(*client);
   emberkin::addStateCommand(automation, *client);
   emberkin::addOpenCommand(automation, *client);
+  emberkin::addMovesCommand(automation, *client);
+  emberkin::addSetupCommand(automation, *client);
   if (opts->automation)
     return emberkin::runWindowedAutomation(*client, automation, std::cin, std::cout);
   automation.run(std::cin, std::cout);

@@ -20,11 +20,13 @@ import tempfile
 class Game:
     """The game process and its automation interface: one JSON line each way."""
 
-    def __init__(self, binary, seed, prefs):
-        self.proc = subprocess.Popen(
-            [binary, "--headless", "--seed", str(seed), "--quick-match", "bot",
-             "--prefs", prefs, "--profile-host", "http://127.0.0.1:9", "--no-ads"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    def __init__(self, binary, seed, prefs, save_replay=None):
+        command = [binary, "--headless", "--seed", str(seed), "--quick-match", "bot",
+                   "--prefs", prefs, "--profile-host", "http://127.0.0.1:9", "--no-ads"]
+        if save_replay:
+            command += ["--save-replay", save_replay]
+        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     text=True)
 
     def send(self, **command):
         self.proc.stdin.write(json.dumps(command) + "\n")
@@ -81,10 +83,13 @@ def main():
                         help="virtual seconds after which the match is given up")
     parser.add_argument("--end-turn-weight", type=float, default=0.2,
                         help="how likely ending the turn is beside one other move")
+    parser.add_argument("--save-replay", metavar="FILE",
+                        help="save the match as a replay (play it with emberkin --replay FILE)")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     with tempfile.TemporaryDirectory() as folder:
-        game = Game(args.binary, args.seed, os.path.join(folder, "prefs.sqlite"))
+        game = Game(args.binary, args.seed, os.path.join(folder, "prefs.sqlite"),
+                    args.save_replay)
         try:
             state, made = play(game, rng, args.max_seconds, args.end_turn_weight)
         finally:

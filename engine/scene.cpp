@@ -139,6 +139,7 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
       (index < 0 || static_cast<size_t>(index) > kids.size()) ? kids.end() : kids.begin() + index;
   kids.insert(pos, top);
   top->parent_ = &parent;
+  parent.touchesMayHaveGrown();
   top->setSceneRecursive(this);
   structureChanged();
   top->refreshActive(parent.activeInHierarchy_);

@@ -84,29 +84,6 @@ void setAction(ek::GameObject* control, std::function<void()> action) {
   else control->add<ClickAction>(std::move(action));
 }
 
-// The tutorial offer until the tutorial's own screen exists: a welcome with the way to the
-// login dialog.
-ek::GameObject& tutorialOfferStandIn(ek::GameObject& menu, LoginScript& login) {
-  ek::GameObject& offer = sp::sprite(menu, "tutorialScreen", {640, 360}, "menu_background",
-                                     {1280, 720}, kOffer, false);
-  offer.touch.emplace();
-  offer.touch->size = {1280, 720};
-  offer.touch->depth = kOffer;
-  sp::label(offer, "Title", {0, -140}, "Welcome to Emberkin", 40, kOffer + 2).label->color = kHeading;
-  text(offer, "Text", {0, -40},
-       "Two gods, thirty health each, twelve cards a deck. The tutorial match is not ready "
-       "yet: skip it to log in.",
-       22, kOffer + 2, 700);
-  auto* l = &login;
-  button(offer, "SkipTutorial", {0, 120}, {220, 56}, "Skip", kOffer + 3, [l, &offer] {
-    prefkeys::set(l->ctx().prefs(), prefkeys::Tutorial, "Off");
-    offer.setActive(false);
-    if (l->loginDialog && l->loginDialogIn)
-      l->scene().tweens().moveToObject(*l->loginDialog, *l->loginDialogIn, 1.f);
-  });
-  return offer;
-}
-
 ek::GameObject& textField(ek::GameObject& parent, std::string name, ek::Vec2 pos,
                           const char* placeholder, bool secret, int depth) {
   ek::GameObject& f = sp::sprite(parent, std::move(name), pos, "white", {360, 48}, depth);
@@ -384,10 +361,15 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
     button(*settings, "SettingsClose", {100, 150}, {180, 48}, "Close", 213,
            [&mm] { mm.BackToMainMenu(); });
   }
-  ek::GameObject& offer = find("tutorialScreen") ? *find("tutorialScreen")
-                                                 : tutorialOfferStandIn(menu, login);
+  // The tutorial's offer, built with the tutorial before the menus.
+  ek::GameObject* offer = find("tutorialScreen");
+  if (!offer) scene.ctx().log.error("the scene has no tutorial offer; the login dialog comes first");
 
   // --- the loading screen's words, dots and tips ---
+  // While it is up nothing under it answers: a second tap cannot start a second match.
+  loadingScreen.touch.emplace();
+  loadingScreen.touch->size = {1280, 720};
+  loadingScreen.touch->depth = 500;
   ek::GameObject& loadingText =
       sp::label(loadingScreen, "LoadingText", {-30, 250}, "Loading", 30, 252);
   loadingText.label->color = kHeading;
@@ -460,7 +442,7 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
   mm.refFindingMatch = finding.ref();
   mm.refBackDrop = ref(find("BuilderBackdrop"));
   mm.cardInfoButton = ref(find("CardDetail"));
-  mm.tutorialScreen = offer.ref();
+  mm.tutorialScreen = ref(offer);
   mm.refNetworkManager = networkManager.ref();
   mm.deckBuilderScreen = ref(builder);
   mm.playButtonIn = playIn.ref();
@@ -543,7 +525,7 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
   login.playButtonOut = playOut.ref();
   login.settingsPanel = ref(settings);
   login.settingsPanelOut = ref(find("SettingsOut"));
-  login.tutorialScreen = offer.ref();
+  login.tutorialScreen = ref(offer);
   login.refFBButton = ref(fbButton);
   login.refLogoutButton = ref(logoutButton);
   login.playerLevel = levelLabel.ref();

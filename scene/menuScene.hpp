@@ -1,5 +1,5 @@
 #pragma once
-// The screens around the match: the tutorial offer's stand-in, the login dialog and its sign-in
+// The screens around the match: the login dialog and its sign-in
 // dialog, the title menu, the play menu with the play modes, the player panel, the statistics,
 // the search, no-deck, no-connection and quit dialogs and the loading screen's animations, and
 // the controllers that move them (LoginScript, MainMenuManager, PlayModeManager).

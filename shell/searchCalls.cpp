@@ -3,6 +3,8 @@
 #include "engine/behaviour.hpp"
 #include "engine/context.hpp"
 #include "engine/room.hpp"
+#include "engine/scene.hpp"
+#include "match/boardBoss.hpp"
 
 namespace emberkin::searchcalls {
 
@@ -23,8 +25,9 @@ void resetTimer(ek::Behaviour&, ek::GameObject*) {
   // without one has nothing to restart.
 }
 
-void TutorialTurnOff(ek::Behaviour&) {
-  // The board has no tutorial blockers to hide outside the tutorial match yet.
+void TutorialTurnOff(ek::Behaviour& by) {
+  ek::GameObject* board = by.scene().findIncludingInactive("Board");
+  if (auto* boss = board ? board->get<boardBoss>() : nullptr) boss->TutorialTurnOff();
 }
 
 }  // namespace emberkin::searchcalls

@@ -30,7 +30,7 @@ TEST(NewPlayerPath, FromTheTutorialOfferThroughTwoBotMatchesToTheLogout) {
   EXPECT_FALSE(stored(m).contains("LoginMode"));
 
   // Skipping the offer stores "Off" and leaves the login dialog in front.
-  m.press("SkipTutorial");
+  m.press("SkipTutorialButton");
   EXPECT_FALSE(m.shown("tutorialScreen"));
   EXPECT_TRUE(m.shown("loginDialog"));
   EXPECT_EQ(stored(m)["Tutorial"], "Off");

@@ -87,7 +87,7 @@ TEST(MenusShots, EveryScreenAndDialogOfTheWayAroundTheMatches) {
   s.advance(1.2);
   ASSERT_TRUE(s.shown("tutorialScreen"));
   auto offer = s.shot("tutorial_offer");
-  s.tap("SkipTutorial");
+  s.tap("SkipTutorialButton");
   auto login = s.shot("login_dialog");
   EXPECT_GT(differing(offer, login), 500) << "the offer is gone, the login dialog in front";
 

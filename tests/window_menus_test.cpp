@@ -74,7 +74,7 @@ TEST(WindowMenus, FromLaunchToAFinishedMatchWithTheMouseAlone) {
   Game g(9, "");  // a first launch: nothing stored
   g.frames(0.5);
   ASSERT_TRUE(g.obj("tutorialScreen").activeInHierarchy());
-  clickOn(g, "SkipTutorial");
+  clickOn(g, "SkipTutorialButton");
   clickOn(g, "GuestLoginButton");
   ASSERT_TRUE(g.obj("PlayButton").activeInHierarchy());
   clickOn(g, "PlayButton");

@@ -22,6 +22,7 @@
 #include "profile/prefsKeys.hpp"
 #include "scene/gameScene.hpp"
 #include "shell/AdHelper.hpp"
+#include "shell/TutorialMatchManager.hpp"
 #include "shell/menuScreens.hpp"
 
 namespace emberkin {
@@ -93,18 +94,26 @@ std::unique_ptr<ek::Client> makeTestClient(uint64_t seed) {
   return std::make_unique<ek::Client>(std::move(ctx), buildGameScene);
 }
 
+namespace {
+// Straight into a screen or a match, past the start-up's offer and login dialogs: nothing is
+// stored, the next load shows them again as the store says.
+void passStartUpDialogs(ek::Scene& scene) {
+  for (const char* startup : {"tutorialScreen", "loginDialog", "SignInDialog", "loginScreenBackDrop"})
+    closeMenuScreen(scene, startup);
+}
+}  // namespace
+
 bool openScreen(ek::Client& client, const std::string& screen) {
   // One menu screen at a time, as the menu will show them.
   if (screen == "deck" || screen == "leaderboard" || screen == "info") {
     for (const char* other : {"DeckBuilderScreen", "LeaderboardScreen", "InfoScreen"})
       closeMenuScreen(client.scene(), other);
-    // Straight to a menu screen, past the start-up's offer and login dialogs (nothing stored).
-    for (const char* startup : {"tutorialScreen", "loginDialog", "SignInDialog"})
-      closeMenuScreen(client.scene(), startup);
+    passStartUpDialogs(client.scene());
   }
   if (screen == "deck") return openDeckBuilder(client.scene());
   if (screen == "leaderboard") return openLeaderboard(client.scene());
   if (screen == "info") return openInfoPages(client.scene());
+  if (screen == "tutorial") return showTutorialOffer(client.scene());
   if (screen == "ad") {
     // An interstitial, as leaving or restarting a match will show one.
     AdHelper* ads = AdHelper::statics(client.ctx()).instance.get();
@@ -128,6 +137,12 @@ void addOpenCommand(Automation& automation, ek::Client& client) {
 }
 
 void applyStartOptions(ek::Client& client, const Options& o) {
+  if (o.quickMatch == "tutorial") {
+    // As the offer's start button would, once the scene's start steps have run.
+    client.frame(1.0 / 60.0);
+    startTutorial(client.scene());
+    return;
+  }
   if (o.quickMatch != "bot") {
     if (!o.screen.empty()) {
       client.frame(1.0 / 60.0);  // the menu's start steps first (the level display)
@@ -143,6 +158,7 @@ void applyStartOptions(ek::Client& client, const Options& o) {
   client.frame(1.0 / 60.0);
   ek::Scene& scene = client.scene();
   ek::ClientContext& ctx = client.ctx();
+  passStartUpDialogs(scene);
   scene.guarded("quick match", nullptr, [&] {
     if (ctx.prefs().getString(std::string(names::prefMyDeck)).empty()) {
       auto* holder = scene.findIncludingInactive("RandomDeck");

@@ -19,7 +19,7 @@ json stored(Menus& m) { return m.cmd({{"cmd", "prefs"}})["prefs"]; }
 
 }  // namespace
 
-TEST(NewPlayerPath, FromTheTutorialOfferThroughTwoBotMatchesToTheLogout) {
+TEST(NewPlayerPath, PastTheSkippedOfferThroughThreeBotMatchesToTheLogout) {
   Menus m(21);
   // A first launch: the offer is shown, "Tutorial" becomes "On", and the login dialog waits
   // behind it because nobody is logged in.
@@ -138,4 +138,40 @@ TEST(NewPlayerPath, FromTheTutorialOfferThroughTwoBotMatchesToTheLogout) {
   EXPECT_FALSE(m.shown("tutorialScreen"));
   EXPECT_FALSE(m.shown("PlayButton"));
   EXPECT_EQ(stored(m)["Tutorial"], "Off");
+}
+
+#if __has_include("tests/tutorial_walk.hpp")
+#include "tests/tutorial_walk.hpp"
+#define EMBERKIN_HAVE_TUTORIAL_WALK 1
+#endif
+
+// The start of a new player who takes the tutorial: the offer, the tutorial match played to its
+// end by following its dialogs, its end screen's way on, then the login dialog without the
+// offer, the guest login and the main menu.
+TEST(NewPlayerPath, TheTutorialMatchThenTheLoginAsAGuest) {
+#ifndef EMBERKIN_HAVE_TUTORIAL_WALK
+  GTEST_SKIP() << "the tutorial's walk is not in this tree";
+#else
+  Menus m(23);
+  ASSERT_TRUE(m.shown("tutorialScreen"));
+  EXPECT_EQ(stored(m)["Tutorial"], "On");
+  m.press("StartTutorialButton", 0.2);
+  EXPECT_FALSE(m.shown("tutorialScreen"));
+  tutorialwalk::Walk walk;
+  walk.send = [&m](const json& c) { return m.cmd(c); };
+  walk.play();
+  ASSERT_TRUE(m.shown("TutorialEndScreen"));
+  EXPECT_FALSE(stored(m).contains("LoginMode")) << "the tutorial logs nobody in";
+
+  m.press("TutorialEndButton", 1.5);  // its way on reloads the scene
+  EXPECT_EQ(stored(m)["Tutorial"], "Off");
+  EXPECT_FALSE(m.shown("tutorialScreen"));
+  EXPECT_TRUE(m.shown("loginDialog"));
+  EXPECT_FALSE(m.shown("Board"));
+  m.press("GuestLoginButton");
+  EXPECT_EQ(stored(m)["LoginMode"], "Guest");
+  EXPECT_TRUE(m.shown("PlayButton"));
+  m.press("PlayButton");
+  EXPECT_TRUE(m.shown("PlayModePanel"));
+#endif
 }

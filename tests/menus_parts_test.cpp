@@ -9,6 +9,7 @@
 #include "deckbuilding/FlushDecks.hpp"
 #include "deckbuilding/checkIfICanPlay.hpp"
 #include "engine/tween.hpp"
+#include "match/matchStatics.hpp"
 #include "shell/MainMenuManager.hpp"
 #include "shell/doPostReload.hpp"
 #include "shell/loadingAnimators.hpp"
@@ -244,4 +245,27 @@ TEST(MenuDeckBuilder, TheBuilderLeadsBackToThePlayMenuAndItsAcceptedDeckIsPrevie
   for (auto& s : m.obj("MenuDeckPreview").childNamed("PreviewSlots")->children())
     previewed += s->childCount() > 0 && !s->child(0).destroyed();
   EXPECT_EQ(previewed, 12);
+}
+
+// Leaving a match shows the house interstitial in the scene the player lands in; the tutorial's
+// end shows none.
+TEST(MatchRestartAd, TheInterstitialOfALeftMatchIsShownAfterTheReloadAndNeverAfterTheTutorial) {
+  for (bool tutorial : {false, true}) {
+    Menus m(3, guestStore());
+    m.advance(1.2);
+    m.press("PlayButton");
+    m.press("ModeBots", 0.3);
+    m.prefs().setString("MyDeck", "");
+    m.press("FindMatchButton", 0.3);
+    m.press("RandomDeckBot", 0.3);
+    ASSERT_TRUE(m.waitForMatch());
+    m.ctx().statics<emberkin::NetworkManager1Statics>().isTutorialMatch = tutorial;
+    m.back();
+    m.press("QuitConfirm", 0.3);
+    EXPECT_TRUE(m.shown("PlayButton")) << "back on the menu of a new scene";
+    EXPECT_EQ(m.shown("AdInterstitial"), !tutorial) << tutorial;
+    EXPECT_EQ(m.ctx().ads().interstitialsShown, tutorial ? 0 : 1);
+    m.advance(5.5);
+    EXPECT_FALSE(m.shown("AdInterstitial")) << "it closes by itself";
+  }
 }

@@ -94,6 +94,10 @@ TEST(NewPlayerPath, PastTheSkippedOfferThroughThreeBotMatchesToTheLogout) {
   EXPECT_FALSE(m.shown("loginDialog"));
   EXPECT_FALSE(m.shown("tutorialScreen"));
   EXPECT_EQ(m.label("PlayerName"), guest);
+  // The way out of the match shows the advertisement in the new scene; a tap closes it.
+  EXPECT_TRUE(m.shown("AdInterstitial"));
+  m.press("AdVeil", 0.3);
+  EXPECT_FALSE(m.shown("AdInterstitial"));
 
   // Another bot match, now with the stored deck, and after it one more without a reload.
   m.press("PlayButton");
@@ -117,6 +121,7 @@ TEST(NewPlayerPath, PastTheSkippedOfferThroughThreeBotMatchesToTheLogout) {
   EXPECT_TRUE(m.shown("QuitScreen"));
   m.press("QuitConfirm", 0.5);
   EXPECT_TRUE(m.shown("PlayButton"));
+  if (m.shown("AdInterstitial")) m.press("AdVeil", 0.3);  // one interstitial a run, then videos
   m.press("mSettingsButton");
   EXPECT_FALSE(m.shown("LogoutButton"));  // the settings offer a guest the sign-in instead
   EXPECT_TRUE(m.shown("SettingsSignIn"));

@@ -19,8 +19,9 @@ void played(ek::ClientContext& ctx, ek::GameObject& card) {
   if (MatchObserver* o = observer(ctx)) o->cardPlayed(sideOf(card), card.name);
 }
 
-void damaged(ek::ClientContext& ctx, ek::GameObject& source, int32_t points) {
-  if (MatchObserver* o = observer(ctx)) o->damageDone(sideOf(source), source.name, std::max(points, 0));
+void damaged(ek::ClientContext& ctx, ek::GameObject& source, int32_t points, bool toGod) {
+  if (MatchObserver* o = observer(ctx))
+    o->damageDone(sideOf(source), source.name, std::max(points, 0), toGod);
 }
 
 int32_t pointsTaken(int32_t damage, int32_t health, int32_t shield) {

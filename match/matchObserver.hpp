@@ -19,9 +19,11 @@ class MatchObserver {
   /// A card of `side` ("A" or "B") left its hand into play: a card placed on the battlefield
   /// or a spell cast on a target.
   virtual void cardPlayed(std::string_view side, const std::string& cardName) = 0;
-  /// A card of `side` took `points` of shield and health from an opponent's card or god (what
-  /// was there to take, so a killing blow counts only the health it removed).
-  virtual void damageDone(std::string_view side, const std::string& cardName, int32_t points) = 0;
+  /// A card of `side` took `points` of shield and health from an opponent's card, or from the
+  /// opponent's god when `toGod` (what was there to take, so a killing blow counts only the
+  /// health it removed).
+  virtual void damageDone(std::string_view side, const std::string& cardName, int32_t points,
+                          bool toGod) = 0;
 };
 
 /// What a tool sets on a client before its match: the watcher (none by default) and the deck
@@ -39,9 +41,9 @@ MatchObserver* observer(ek::ClientContext& ctx);
 std::string_view sideOf(const ek::GameObject& card);
 /// Reports that `card` was played; nothing without a watcher.
 void played(ek::ClientContext& ctx, ek::GameObject& card);
-/// Reports that `source` took `points` (clamped at 0) from the opponent; nothing without a
-/// watcher.
-void damaged(ek::ClientContext& ctx, ek::GameObject& source, int32_t points);
+/// Reports that `source` took `points` (clamped at 0) from an opponent's card or, when `toGod`,
+/// its god; nothing without a watcher.
+void damaged(ek::ClientContext& ctx, ek::GameObject& source, int32_t points, bool toGod);
 /// The points an attack of `damage` takes from a target of `health` behind a shield of
 /// `shield` (0 when none is shown): never more than was there, never less than 0.
 int32_t pointsTaken(int32_t damage, int32_t health, int32_t shield);

@@ -110,7 +110,8 @@ void SpawnAttackIndicator::DoBasicDmg_myClientSide(ek::GameObject& card, int32_t
   if (&card != &me)
     watch::damaged(ctx(), me, watch::pointsTaken(damage, H, partShown(target.shieldSprite)
                                                                 ? numberOf(target.shieldLabel)
-                                                                : 0));
+                                                                : 0),
+                   false);
   if (partShown(target.shieldSprite)) {
     const int32_t S = numberOf(target.shieldLabel);
     if (saturatingSub(S, damage) > 0) {

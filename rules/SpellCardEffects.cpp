@@ -109,7 +109,8 @@ void SpellCardMechanics::DoBasicDmg_myClientSide(ek::GameObject& card, int32_t d
     writeNumber(t.damageLabel, lowerNotBelowOne(numberOf(t.damageLabel)));
   watch::damaged(ctx(), gameObject(),
                  watch::pointsTaken(damage, health,
-                                    partShown(t.shieldSprite) ? numberOf(t.shieldLabel) : 0));
+                                    partShown(t.shieldSprite) ? numberOf(t.shieldLabel) : 0),
+                 false);
   const ek::Ref<ek::GameObject> target = card.ref();
   const std::string stat = std::string(rn::statHealth), down = std::string(rn::flagDecrease);
   if (partShown(t.shieldSprite)) {
@@ -149,7 +150,7 @@ void SpellCardMechanics::DoSpellGodDmg(ek::GameObject& god) {
   startFlight(god);
   seams::ruleSound(scene(), sn::sndCardSpellAttack);
   ek::GameObject& healthLabel = god.child(0);
-  watch::damaged(ctx(), gameObject(), watch::pointsTaken(damage, labelNumber(healthLabel), 0));
+  watch::damaged(ctx(), gameObject(), watch::pointsTaken(damage, labelNumber(healthLabel), 0), true);
   const int32_t health = saturatingSub(labelNumber(healthLabel), damage);
   setLabelNumber(healthLabel, health);  // not held at 0: the god's own update shows "0"
   sendMove(sn::rpcDoSpellGodAttack, 0, false);

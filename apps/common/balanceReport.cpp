@@ -41,7 +41,9 @@ json cardsOf(const std::map<std::string, CardTally>& table) {
         {"whenPlayed", rate(t.playedWins, t.playedMatches)},
         {"plays", t.plays},
         {"damage",
-         {{"total", t.damage}, {"perPlayedMatch", mean(t.playedMatches, t.damage, t.damageSquares)}}},
+         {{"total", t.damage},
+          {"toGods", t.godDamage},
+          {"perPlayedMatch", mean(t.playedMatches, t.damage, t.damageSquares)}}},
         {"endInHand",
          {{"copies", t.endInHand}, {"matches", rate(t.endInHandMatches, t.deckMatches)}}},
     });

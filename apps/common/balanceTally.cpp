@@ -6,8 +6,11 @@ void MatchRecord::cardPlayed(std::string_view side, const std::string& cardName)
   ++sides[indexOf(side)].plays[cardName];
 }
 
-void MatchRecord::damageDone(std::string_view side, const std::string& cardName, int32_t points) {
-  sides[indexOf(side)].damage[cardName] += points;
+void MatchRecord::damageDone(std::string_view side, const std::string& cardName, int32_t points,
+                             bool toGod) {
+  SideRecord& s = sides[indexOf(side)];
+  s.damage[cardName] += points;
+  if (toGod) s.godDamage[cardName] += points;
 }
 
 void CardTally::merge(const CardTally& o) {
@@ -18,6 +21,7 @@ void CardTally::merge(const CardTally& o) {
   plays += o.plays;
   damage += o.damage;
   damageSquares += o.damageSquares;
+  godDamage += o.godDamage;
   endInHand += o.endInHand;
   endInHandMatches += o.endInHandMatches;
 }
@@ -67,6 +71,7 @@ void BalanceTally::addMatch(const std::string& winner, int roundsAtEnd, int64_t 
         const int64_t dmg = d == side.damage.end() ? 0 : d->second;
         t.damage += dmg;
         t.damageSquares += dmg * dmg;
+        if (auto g = side.godDamage.find(name); g != side.godDamage.end()) t.godDamage += g->second;
       }
       if (auto h = side.endInHand.find(name); h != side.endInHand.end() && h->second > 0) {
         t.endInHand += h->second;

@@ -17,7 +17,8 @@ namespace emberkin {
 struct SideRecord {
   std::map<std::string, int> inDeck;     // copies in the deck dealt
   std::map<std::string, int> plays;      // times played
-  std::map<std::string, int64_t> damage; // points taken from the opponent
+  std::map<std::string, int64_t> damage;     // points taken from the opponent's cards and god
+  std::map<std::string, int64_t> godDamage;  // of which from the god
   std::map<std::string, int> endInHand;  // copies still in the hand when a god fell
 };
 
@@ -25,7 +26,8 @@ struct SideRecord {
 struct MatchRecord : MatchObserver {
   std::array<SideRecord, 2> sides;  // A, B
   void cardPlayed(std::string_view side, const std::string& cardName) override;
-  void damageDone(std::string_view side, const std::string& cardName, int32_t points) override;
+  void damageDone(std::string_view side, const std::string& cardName, int32_t points,
+                  bool toGod) override;
   static size_t indexOf(std::string_view side) { return side == "B" ? 1 : 0; }
 };
 
@@ -35,6 +37,7 @@ struct CardTally {
   int64_t playedMatches = 0, playedWins = 0;  // matches in which it was played, and won
   int64_t plays = 0;                          // times played
   int64_t damage = 0, damageSquares = 0;      // per played match: the sum and sum of squares
+  int64_t godDamage = 0;                      // the part of `damage` taken from gods
   int64_t endInHand = 0;                      // copies left in hand at the end
   int64_t endInHandMatches = 0;               // matches that ended with one in hand
   void merge(const CardTally& o);

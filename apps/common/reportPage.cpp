@@ -179,11 +179,11 @@ constexpr const char* kScript = R"(</script>
           cards.map(function (c) { var d = c.damage.perPlayedMatch; return {label: c.card, mean: d.mean, ci: d.ci}; }));
     rates(box, 'Share of its matches that ended with it still in hand, with Wilson intervals',
           cards.map(function (c) { return {label: c.card, marks: [{rate: c.endInHand.matches.rate, ci: c.endInHand.matches.ci, colour: '#6b8e23'}]}; }));
-    table(box, ['card', 'in deck', 'win % in deck', 'played in', 'win % when played', 'plays', 'damage', 'damage / played match', 'left in hand'],
+    table(box, ['card', 'in deck', 'win % in deck', 'played in', 'win % when played', 'plays', 'damage', 'to gods', 'damage / played match', 'left in hand'],
           cards.map(function (c) {
             var d = c.damage.perPlayedMatch;
             return [c.card, String(c.inDeck.n), pct(c.inDeck.rate) + ' ' + ci(c.inDeck.ci, pct), String(c.whenPlayed.n),
-                    pct(c.whenPlayed.rate) + ' ' + ci(c.whenPlayed.ci, pct), String(c.plays), String(c.damage.total),
+                    pct(c.whenPlayed.rate) + ' ' + ci(c.whenPlayed.ci, pct), String(c.plays), String(c.damage.total), String(c.damage.toGods),
                     num(d.mean) + ' ' + ci(d.ci, num), String(c.endInHand.copies) + ' in ' + c.endInHand.matches.hits + ' matches'];
           }));
   });

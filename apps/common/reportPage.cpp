@@ -75,7 +75,8 @@ constexpr const char* kScript = R"(</script>
   function figure(parent, caption, w, h, kind) {
     var f = el('figure', {}, parent);
     var s = el('svg:svg', {width: w, height: h, viewBox: '0 0 ' + w + ' ' + h, 'class': 'plot', 'data-plot': kind}, f);
-    el('figcaption', {}, f, caption);
+    // The caption wraps under its plot instead of widening the figure.
+    el('figcaption', {style: 'max-width: ' + w + 'px'}, f, caption);
     plots++;
     return s;
   }
@@ -93,8 +94,14 @@ constexpr const char* kScript = R"(</script>
                       height: h - b - y(d.count), fill: '#d9822b', 'class': 'bar'}, s);
     });
     el('svg:line', {x1: l, y1: h - b, x2: w - r, y2: h - b, stroke: '#555'}, s);
-    el('svg:text', {x: l, y: h - b + 14}, s, String(lo));
-    el('svg:text', {x: w - r, y: h - b + 14, 'text-anchor': 'end'}, s, String(hi) + ' ' + unit);
+    // A label at every bin edge that has room for one, the unit after the last.
+    var every = Math.max(1, Math.ceil(28 / (x(hist[0].to) - x(hist[0].from))));
+    var edges = hist.map(function (d) { return d.from; }).concat([hi]);
+    edges.forEach(function (v, i) {
+      if (i % every !== 0 && i !== edges.length - 1) return;
+      el('svg:text', {x: x(v), y: h - b + 14, 'text-anchor': 'middle'}, s, String(v));
+    });
+    el('svg:text', {x: w - r, y: h - b + 26, 'text-anchor': 'end'}, s, unit);
     el('svg:text', {x: l - 4, y: t + 4, 'text-anchor': 'end'}, s, String(top));
     el('svg:text', {x: l - 4, y: h - b, 'text-anchor': 'end'}, s, '0');
     if (mean.mean !== null) {
@@ -106,7 +113,7 @@ constexpr const char* kScript = R"(</script>
   }
   // Rates as dots with their intervals as whiskers on a 0..1 axis, 50 % marked.
   function rates(parent, caption, rows) {
-    var labelW = 170, w = 520, rowH = 18, t = 20, b = 24;
+    var labelW = 150, w = 470, rowH = 18, t = 20, b = 24;
     var h = t + b + rowH * Math.max(1, rows.length);
     var s = figure(parent, caption, w, h, 'rates');
     var x = function (v) { return labelW + v * (w - labelW - 16); };
@@ -127,7 +134,7 @@ constexpr const char* kScript = R"(</script>
   }
   // Means as bars with their intervals as whiskers.
   function means(parent, caption, rows) {
-    var labelW = 170, w = 420, rowH = 18, t = 20, b = 24;
+    var labelW = 150, w = 400, rowH = 18, t = 20, b = 24;
     var h = t + b + rowH * Math.max(1, rows.length), top = 1;
     rows.forEach(function (r) { if (r.mean !== null) top = Math.max(top, r.ci[1]); });
     var s = figure(parent, caption, w, h, 'means');

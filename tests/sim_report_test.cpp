@@ -283,6 +283,33 @@ TEST(BalanceReport, TheRulesReportEveryPlayAndEveryHitOnTheGods) {
   }
 }
 
+TEST(BalanceReport, RandomLegalMovesPlayWholeMatchesExactlyWhenIdleFramesAreSkipped) {
+  MatchSetup random;
+  random.policyA = "random";
+  int movesSeen = 0, endTurns = 0;
+  for (uint64_t seed = 1; seed <= 16; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const MatchOutcome slow = runSimMatch(seed, false, 7200, true, random),
+                       fast = runSimMatch(seed, true, 7200, true, random);
+    ASSERT_FALSE(fast.error()) << fast.firstError;
+    EXPECT_EQ(fast.winner, slow.winner);
+    EXPECT_EQ(fast.rounds, slow.rounds);
+    EXPECT_EQ(fast.matchSeconds, slow.matchSeconds);
+    EXPECT_EQ(fast.log, slow.log);
+    for (const auto& line : fast.log) {
+      EXPECT_EQ(line.find("autopilot:"), std::string::npos) << "the autopilot plays too";
+      movesSeen += line.rfind("random player: ", 0) == 0;
+      endTurns += line == "random player: endTurn";
+    }
+  }
+  EXPECT_GT(movesSeen, 16 * 10);
+  EXPECT_GT(endTurns, 16 * 3);
+  const json r = reportOf(30, 1, 3, random);
+  EXPECT_EQ(r["run"]["errors"], 0);
+  EXPECT_EQ(r["run"]["policyA"], "random");
+  EXPECT_NE(r, reportOf(30, 1, 3)) << "the random player plays like the autopilot";
+}
+
 TEST(BalanceReport, TheRunWithoutAReportKeepsNoTally) {
   SimOptions o;
   o.matches = 4;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/common/RandomPlayer.hpp"
 #include "apps/common/game.hpp"
 #include "cards/cardLine.hpp"
 #include "cards/cardStats.hpp"
@@ -60,7 +61,7 @@ void recordBoard(ek::ClientContext& ctx, ek::Scene& scene, MatchRecord& record) 
 }  // namespace
 
 const std::vector<std::string>& policiesA() {
-  static const std::vector<std::string> p{"autopilot"};
+  static const std::vector<std::string> p{"autopilot", "random"};
   return p;
 }
 
@@ -84,6 +85,7 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
   o.quickMatch = "bot";
   o.autopilot = setup.policyA == "autopilot" ? "A" : "";
   applyStartOptions(*client, o);
+  if (setup.policyA == "random") client->scene().create("RandomPlayer").add<RandomPlayer>();
   MatchOutcome out;
   const double chunk = 5.0;
   double endedAt = -1;

@@ -1,7 +1,8 @@
 #pragma once
 // A watcher of a match: tools outside the game (the simulator's balance report) learn from the
 // rules themselves which cards are played and what damage they do, so that no tally repeats a
-// rule. With nothing attached, each report is one pointer test.
+// rule. With nothing attached, a report is a pointer test (a hit reads the target's numbers
+// once more for it).
 #include <cstdint>
 #include <string>
 #include <string_view>

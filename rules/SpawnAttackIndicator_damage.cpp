@@ -108,10 +108,11 @@ void SpawnAttackIndicator::DoBasicDmg_myClientSide(ek::GameObject& card, int32_t
   // 5. Shield, health and death; each number is written before its sequence starts. A returned
   // attack is the attacker hurting itself, not damage done to the opponent.
   if (&card != &me)
-    watch::damaged(ctx(), me, watch::pointsTaken(damage, H, partShown(target.shieldSprite)
-                                                                ? numberOf(target.shieldLabel)
-                                                                : 0),
-                   false);
+    watch::damaged(
+        ctx(), me,
+        watch::pointsTaken(damage, H,
+                           partShown(target.shieldSprite) ? numberOf(target.shieldLabel) : 0),
+        false);
   if (partShown(target.shieldSprite)) {
     const int32_t S = numberOf(target.shieldLabel);
     if (saturatingSub(S, damage) > 0) {

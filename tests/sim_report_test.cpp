@@ -51,7 +51,8 @@ void writeFile(const fs::path& p, const std::string& text) {
 
 // The first `n` lines of the game's catalogue, the first renamed to `firstName` when given.
 std::vector<std::string> catalogueLines(size_t n, const std::string& firstName = "") {
-  std::vector<std::string> lines = splitLines(readFile(fs::path(EMBERKIN_SOURCE_DIR) / "assets/AllCards"));
+  std::vector<std::string> lines =
+      splitLines(readFile(fs::path(EMBERKIN_SOURCE_DIR) / "assets/AllCards"));
   lines.resize(n);
   if (!firstName.empty()) lines[0] = firstName + lines[0].substr(lines[0].find(' '));
   return lines;
@@ -159,7 +160,8 @@ TEST(BalanceReport, FiguresOfASeededRunHaveIntervalsAndAddUp) {
   const int64_t counted = r["run"]["counted"], matches = r["run"]["matches"];
   ASSERT_EQ(matches, 30);
   EXPECT_EQ(counted + r["run"]["errors"].get<int64_t>(), matches);
-  EXPECT_EQ(r["sides"]["A"]["hits"].get<int64_t>() + r["sides"]["B"]["hits"].get<int64_t>(), counted);
+  EXPECT_EQ(r["sides"]["A"]["hits"].get<int64_t>() + r["sides"]["B"]["hits"].get<int64_t>(),
+            counted);
   EXPECT_EQ(r["firstPlayer"]["hits"], r["sides"]["A"]["hits"]);
 
   // Every figure: a rate lies in [0, 1], and every interval holds its point.
@@ -190,8 +192,10 @@ TEST(BalanceReport, FiguresOfASeededRunHaveIntervalsAndAddUp) {
     }
   }
   // The advantage is side A's rate less one half, with its interval moved alike.
-  EXPECT_NEAR(r["firstPlayer"]["advantage"].get<double>(), r["firstPlayer"]["rate"].get<double>() - 0.5, 1e-12);
-  EXPECT_NEAR(r["firstPlayer"]["advantageCi"][0].get<double>(), r["firstPlayer"]["ci"][0].get<double>() - 0.5, 1e-12);
+  EXPECT_NEAR(r["firstPlayer"]["advantage"].get<double>(),
+              r["firstPlayer"]["rate"].get<double>() - 0.5, 1e-12);
+  EXPECT_NEAR(r["firstPlayer"]["advantageCi"][0].get<double>(),
+              r["firstPlayer"]["ci"][0].get<double>() - 0.5, 1e-12);
 
   // Both distributions hold every counted match once, and their means are those of the bins.
   for (const char* d : {"rounds", "matchSeconds"}) {
@@ -226,7 +230,8 @@ TEST(BalanceReport, FiguresOfASeededRunHaveIntervalsAndAddUp) {
           << "a card played by a side that was not dealt it";
       EXPECT_GE(c["plays"].get<int64_t>(), c["whenPlayed"]["n"].get<int64_t>());
       EXPECT_EQ(c["damage"]["perPlayedMatch"]["n"], c["whenPlayed"]["n"]);
-      EXPECT_LE(c["endInHand"]["matches"]["hits"].get<int64_t>(), c["endInHand"]["copies"].get<int64_t>());
+      EXPECT_LE(c["endInHand"]["matches"]["hits"].get<int64_t>(),
+                c["endInHand"]["copies"].get<int64_t>());
     }
     // Twelve cards a deck, at most twelve names; every match deals at least one.
     EXPECT_GE(deckSlots, counted);
@@ -328,7 +333,8 @@ TEST(BalanceReport, GivenDecksAreTheOnesDealt) {
   const json r = reportOf(12, 3, 2, setup);
   const int64_t counted = r["run"]["counted"];
   ASSERT_EQ(counted, 12) << r["run"].dump();
-  for (const auto& [side, lines] : {std::pair{"A", a}, {"B", std::vector<std::string>(b.begin() + 12, b.end())}}) {
+  for (const auto& [side, lines] :
+       {std::pair{"A", a}, {"B", std::vector<std::string>(b.begin() + 12, b.end())}}) {
     SCOPED_TRACE(side);
     std::set<std::string> names;
     for (const auto& l : lines) names.insert(parseCardLine(l, 0).value().cardName);
@@ -356,7 +362,9 @@ TEST(BalanceReport, BadDeckFilesAreRefusedWithTheReason) {
       {"short", joinLines(catalogueLines(11)), "holds 11 lines"},
       {"blank", joinLines(good) + "\n\n", "13 lines"},
       {"field", withLine(3, good[3].substr(0, good[3].rfind(' '))), "line 4"},
-      {"health", withLine(0, "X Unit x 1 lots 1 Sleep None None BasicDmg 0 Normal Normal None a b 1 c 1"), "health"},
+      {"health",
+       withLine(0, "X Unit x 1 lots 1 Sleep None None BasicDmg 0 Normal Normal None a b 1 c 1"),
+       "health"},
       {"empty", "", "empty"},
   };
   for (const Case& c : cases) {
@@ -377,7 +385,7 @@ TEST(BalanceReport, BadDeckFilesAreRefusedWithTheReason) {
 
   // The program says why and stops before playing.
   const SimRun r = sim("--matches 2 --deck-b " + (dir.path / "short.deck").string() + " --report " +
-                    (dir.path / "out").string());
+                       (dir.path / "out").string());
   EXPECT_EQ(r.status, 2) << r.output;
   EXPECT_NE(r.output.find("holds 11 lines"), std::string::npos) << r.output;
   EXPECT_FALSE(fs::exists(dir.path / "out"));
@@ -393,8 +401,8 @@ TEST(BalanceReport, ThePageOpensInChromiumWithItsPlotsAndNoConsoleErrors) {
   // A card name with markup in it shows as text.
   writeFile(dir.path / "b.deck", joinLines(catalogueLines(12, "<b>Odd</b>")));
   const fs::path out = dir.path / "report";
-  const SimRun run = sim("--matches 40 --seed 5 --jobs 2 --deck-b " + (dir.path / "b.deck").string() +
-                      " --report " + out.string());
+  const SimRun run = sim("--matches 40 --seed 5 --jobs 2 --deck-b " +
+                         (dir.path / "b.deck").string() + " --report " + out.string());
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_TRUE(fs::exists(out / "report.json"));
   const std::string page = readFile(out / "report.html");
@@ -408,12 +416,14 @@ TEST(BalanceReport, ThePageOpensInChromiumWithItsPlotsAndNoConsoleErrors) {
   EXPECT_EQ(page.find("<b>Odd</b>"), std::string::npos) << "the name sits in the page as markup";
 
   const std::string url = "file://" + (out / "report.html").string();
-  const std::string base = std::string(chromium) +
-                           " --headless --no-sandbox --disable-gpu --disable-dev-shm-usage "
-                           "--no-first-run --enable-logging=stderr --v=0 --virtual-time-budget=5000 ";
+  const std::string base =
+      std::string(chromium) +
+      " --headless --no-sandbox --disable-gpu --disable-dev-shm-usage "
+      "--no-first-run --enable-logging=stderr --v=0 --virtual-time-budget=5000 ";
   const fs::path log = dir.path / "chromium.log";
   std::string dom;
-  if (std::FILE* p = ::popen((base + "--dump-dom '" + url + "' 2>'" + log.string() + "'").c_str(), "r")) {
+  if (std::FILE* p =
+          ::popen((base + "--dump-dom '" + url + "' 2>'" + log.string() + "'").c_str(), "r")) {
     char buf[4096];
     while (size_t n = std::fread(buf, 1, sizeof buf, p)) dom.append(buf, n);
     ::pclose(p);
@@ -426,8 +436,7 @@ TEST(BalanceReport, ThePageOpensInChromiumWithItsPlotsAndNoConsoleErrors) {
   // Console messages come on Chromium's log as CONSOLE lines; the page writes none.
   const std::string consoleLines = readFile(log);
   std::smatch m;
-  EXPECT_FALSE(std::regex_search(consoleLines, m, std::regex("CONSOLE[^\n]*")))
-      << m.str();
+  EXPECT_FALSE(std::regex_search(consoleLines, m, std::regex("CONSOLE[^\n]*"))) << m.str();
 
   // The plots: both sides' win rates, the two distributions, three per side's cards.
   auto count = [&](const std::string& pattern) {
@@ -451,9 +460,9 @@ TEST(BalanceReport, ThePageOpensInChromiumWithItsPlotsAndNoConsoleErrors) {
   fs::create_directories(EMBERKIN_SCREENS_DIR);
   const std::string shot = (fs::path(EMBERKIN_SCREENS_DIR) / "report_page.png").string();
   fs::remove(shot);
-  const int st = std::system((base + "--window-size=1100,1500 --screenshot='" + shot + "' '" + url +
-                              "' >/dev/null 2>&1")
-                                 .c_str());
+  const int st = std::system(
+      (base + "--window-size=1100,1500 --screenshot='" + shot + "' '" + url + "' >/dev/null 2>&1")
+          .c_str());
   EXPECT_EQ(st, 0);
   EXPECT_TRUE(fs::exists(shot));
 }

@@ -27,8 +27,8 @@ json rate(int64_t hits, int64_t n) {
 
 json mean(int64_t n, int64_t sum, int64_t squares, double scale = 1) {
   json j{{"n", n}, {"ci", interval(normalMean(n, sum, squares, scale))}};
-  j["mean"] = n > 0 ? json(static_cast<double>(sum) / static_cast<double>(n) * scale)
-                    : json(nullptr);
+  j["mean"] =
+      n > 0 ? json(static_cast<double>(sum) / static_cast<double>(n) * scale) : json(nullptr);
   return j;
 }
 
@@ -53,7 +53,8 @@ json cardsOf(const std::map<std::string, CardTally>& table) {
 
 json histogram(const std::map<int64_t, int64_t>& h, int64_t width) {
   json bins = json::array();
-  for (const auto& [from, n] : h) bins.push_back({{"from", from}, {"to", from + width}, {"count", n}});
+  for (const auto& [from, n] : h)
+    bins.push_back({{"from", from}, {"to", from + width}, {"count", n}});
   return bins;
 }
 

@@ -15,11 +15,11 @@ namespace emberkin {
 
 /// One side's part of one match, by card name.
 struct SideRecord {
-  std::map<std::string, int> inDeck;     // copies in the deck dealt
-  std::map<std::string, int> plays;      // times played
+  std::map<std::string, int> inDeck;         // copies in the deck dealt
+  std::map<std::string, int> plays;          // times played
   std::map<std::string, int64_t> damage;     // points taken from the opponent's cards and god
   std::map<std::string, int64_t> godDamage;  // of which from the god
-  std::map<std::string, int> endInHand;  // copies still in the hand when a god fell
+  std::map<std::string, int> endInHand;      // copies still in the hand when a god fell
 };
 
 /// What one match showed; filled by the rules' reports while it runs and by the board at its end.
@@ -55,8 +55,8 @@ struct BalanceTally {
   int64_t matches = 0;  // every match played, errors included
   int64_t errors = 0;   // matches that logged an error or did not end; not counted below
   int64_t winsA = 0, winsB = 0;
-  Distribution rounds;         // the round number at the end, bins of one round
-  Distribution matchTicks;     // match length in 1/60 s ticks, bins of kSecondsBin seconds
+  Distribution rounds;      // the round number at the end, bins of one round
+  Distribution matchTicks;  // match length in 1/60 s ticks, bins of kSecondsBin seconds
   std::array<std::map<std::string, CardTally>, 2> cards;  // by side, then card name
   static constexpr int64_t kTicksPerSecond = 60;
   static constexpr int64_t kSecondsBin = 30;

@@ -53,7 +53,8 @@ struct Distribution {
 
 struct BalanceTally {
   int64_t matches = 0;  // every match played, errors included
-  int64_t errors = 0;   // matches that logged an error or did not end; not counted below
+  int64_t errors = 0;   // matches that logged an error, did not end or named no winner;
+                        // not counted below
   int64_t winsA = 0, winsB = 0;
   Distribution rounds;      // the round number at the end, bins of one round
   Distribution matchTicks;  // match length in 1/60 s ticks, bins of kSecondsBin seconds

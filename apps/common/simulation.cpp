@@ -144,7 +144,8 @@ SimSummary runSimulation(const SimOptions& o) {
       m = runSimMatch(o.seed + static_cast<uint64_t>(i), o.fast, o.limitSeconds, false, o.setup,
                       o.tally ? &record : nullptr);
       if (o.tally) {
-        if (m.error())
+        // A match with no winner to read cannot be counted for either side.
+        if (m.error() || (m.winner != "A" && m.winner != "B"))
           tallies[thread].addError();
         else
           tallies[thread].addMatch(m.winner, m.rounds, m.endTick, record);

@@ -177,14 +177,14 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
     deckPreview.cardPrefab = tmpl->ref();
   deckPreview.label = notice.ref();
 
-  ek::GameObject& godIn = anchor(screens, "godPanelIn", {-300, 140});
+  ek::GameObject& godIn = anchor(screens, "godPanelIn", {-220, 140});
   ek::GameObject& godOut = anchor(screens, "godPanelOut", {-1000, 140});
   ek::GameObject& godPanel =
-      sp::sprite(screens, "MenuGodPanel", godOut.position, "panel", {360, 220}, kPlayMenu);
+      sp::sprite(screens, "MenuGodPanel", godOut.position, "panel", {300, 220}, kPlayMenu);
   sp::label(godPanel, "Title", {0, -88}, "Your god", 22, kPlayMenu + 2).label->color = kHeading;
   auto& gods = godPanel.add<GodSelectManager>();
-  ek::GameObject& god1 = sp::sprite(godPanel, "MenuGod1Button", {-80, 20}, "god1", {110, 110}, kPlayMenu + 3);
-  ek::GameObject& god2 = sp::sprite(godPanel, "MenuGod2Button", {80, 20}, "god2", {110, 110}, kPlayMenu + 3);
+  ek::GameObject& god1 = sp::sprite(godPanel, "MenuGod1Button", {-70, 20}, "god1", {110, 110}, kPlayMenu + 3);
+  ek::GameObject& god2 = sp::sprite(godPanel, "MenuGod2Button", {70, 20}, "god2", {110, 110}, kPlayMenu + 3);
   for (ek::GameObject* g : {&god1, &god2}) {
     g->touch.emplace();
     g->touch->size = {110, 110};
@@ -199,7 +199,7 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
   gods.refSelectedgod2 =
       sp::sprite(god2, "Selected", {0, 0}, "god_glow", {150, 150}, kPlayMenu + 2, false).ref();
 
-  ek::GameObject& playPanelIn = anchor(screens, "playPanelIn", {200, 140});
+  ek::GameObject& playPanelIn = anchor(screens, "playPanelIn", {235, 140});
   ek::GameObject& playPanelOut = anchor(screens, "playPanelOut", {1100, 140});
   ek::GameObject& playModes =
       sp::sprite(screens, "PlayModePanel", playPanelOut.position, "panel", {560, 300}, kPlayMenu);

@@ -46,6 +46,13 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         return ek::parseRelayAddress(v) ? std::string() : "expected HOST:PORT, got " + v;
       });
   app.add_flag("--verbose", o.verbose, "echo the game's log to standard error");
+  app.add_option("--save-replay", o.saveReplay,
+                 "when the run ends, save it to this file as a replay (its seed, start, input "
+                 "and how it ended)");
+  app.add_option("--replay", o.replay,
+                 "play a saved replay (in the window, or with --headless as fast as possible), "
+                 "print whether it reached the recorded end, and exit")
+      ->excludes("--save-replay");
   app.add_option("--web-reply-limit", o.webReplyLimit,
                  "the most a reply of the profile or picture server may hold once decompressed, "
                  "e.g. 4MiB or 500KiB; larger replies are refused and logged")

@@ -23,6 +23,8 @@ struct Options {
   std::string pictureHost;  // "" = the profile host
   std::string relay;  // "HOST:PORT" of the relay; empty = EMBERKIN_RELAY, the stored one, local
   bool verbose = false;  // echo the log to stderr
+  std::string saveReplay;  // write the run as a replay to this file when it ends
+  std::string replay;      // play this replay instead of a new run
   // The most bytes one reply of the profile or picture server may hold once decompressed.
   uint64_t webReplyLimit = ek::kDefaultMaxReplyBytes;
 };

@@ -102,9 +102,13 @@ ek::Vec2 noteIn(const ek::GameObject& dialog) {
 }
 
 // A short hint on a small panel, with its text as the one child.
+// `rows` leaves room for a longer text the script writes later (0: as many as `text` needs).
 ek::GameObject& hint(ek::GameObject& parent, std::string_view name, ek::Vec2 pos, float width,
-                     const char* text) {
-  ek::GameObject& h = sp::sprite(parent, s(name), pos, "panel", {width, 44}, kDialogDepth, false);
+                     const char* text, int rows = 0) {
+  if (rows == 0) rows = rowsOf(text, 17, width - 24);
+  const float height = std::max(44.f, 20.f * static_cast<float>(rows) + 12);
+  ek::GameObject& h =
+      sp::sprite(parent, s(name), pos, "panel", {width, height}, kDialogDepth, false);
   h.sprite->color = kHintTint;
   ek::GameObject& l = sp::label(h, "Text", {0, 0}, text, 17, kDialogDepth + 1);
   l.label->width = width - 24;
@@ -259,10 +263,10 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
                                "Tap End Turn to hand the turn to the enemy."})
                            .ref();
   tm.endturnDesc =
-      hint(group, tn::endturnDesc, {1180, 420}, 196, "Tap End Turn when you are done").ref();
-  ek::GameObject& d6 = dialog(
-      group, tn::tutorialDialog6, kTopBand, kTopWidth,
-      {"Your turn again, and your whelp is awake.", "Drag it onto an enemy card to attack it."});
+      hint(group, tn::endturnDesc, {1180, 432}, 196, "Tap End Turn when you are done", 3).ref();
+  ek::GameObject& d6 = dialog(group, tn::tutorialDialog6, kTopBand, kTopWidth,
+                              {"Your turn again, and your whelp is awake.",
+                               "Drag it onto the enemy's Ember Whelp to attack it."});
   tm.tutorialDialog6 = d6.ref();
   tm.additionalInfoDialog6 =
       hint(d6, "additionalInfoDialog6", noteIn(d6), kNoteWidth,
@@ -277,17 +281,18 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
   // The eighth lesson is all in its note, so that the note's end is the lesson's end.
   ek::GameObject& d8 = sp::node(group, s(tn::tutorialDialog8), kTopBand, false);
   tm.tutorialDialog8 = d8.ref();
-  tm.additionalInfoDialog8 = dialog(d8, "additionalInfoDialog8", {0, 0}, kTopWidth,
-                                    {"Now attack the enemy's cards with your wolf and your scout."})
-                                 .ref();
+  tm.additionalInfoDialog8 =
+      dialog(d8, "additionalInfoDialog8", {0, 0}, kTopWidth,
+             {"Now attack: your wolf onto the Cinder Sprite, your scout onto the Ember Whelp."})
+          .ref();
   tm.additionalInfoDialog8->setActive(true);
 
   // The enemy's taunt; its three lines go one by one as the attacks land.
-  ek::GameObject& d9 = dialog(
-      group, tn::tutorialDialog9, kTopBand, kTopWidth,
-      {"The enemy placed a Taunt card: while it stands, your units must attack it first.",
-       "Keep at the Hearth Keeper, and place the Blaze Imp: it is Awake and strikes at once.",
-       "The taunt is down. Now place more cards on your battlefield."});
+  ek::GameObject& d9 =
+      dialog(group, tn::tutorialDialog9, kTopBand, kTopWidth,
+             {"The enemy placed a Taunt card: while it stands, your units must attack it first.",
+              "Attack the Hearth Keeper with your units, and place the Blaze Imp: it is Awake.",
+              "Then fill your battlefield with more cards."});
   tm.tutorialDialog9 = d9.ref();
   tm.additionKillInfo = hint(d9, "additionKillInfo", noteIn(d9), kNoteWidth,
                              "A card whose health reaches 0 is destroyed.")

@@ -76,10 +76,10 @@ ek::Task TutorialMatchManager::skipSequence() {
 void TutorialMatchManager::startTutorialMatch() {
   if (!controller()) throw ek::MissingObject("the tutorial match has no tutorial controller");
   setShown(tutorialScreen, false);
-  startSequence(startSequence_(), std::string(tutnames::seqStartTutorialMatch));
+  startSequence(startUpSequence(), std::string(tutnames::seqStartTutorialMatch));
 }
 
-ek::Task TutorialMatchManager::startSequence_() {
+ek::Task TutorialMatchManager::startUpSequence() {
   auto& flags = ctx().statics<NetworkManager1Statics>();
   // 1. Loading, offline, a single-player match.
   setShown(loadingScreen, true);

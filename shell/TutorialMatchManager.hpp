@@ -71,7 +71,7 @@ class TutorialMatchManager : public ek::BehaviourT<TutorialMatchManager>,
 
  private:
   ek::Task skipSequence();
-  ek::Task startSequence_();
+  ek::Task startUpSequence();
   TutorialManager* controller() const;
   NetworkManager1& matchManager() const;
   ek::GameObject* orNamed(const ek::Ref<ek::GameObject>& r, std::string_view name) const;

@@ -96,7 +96,7 @@ TEST(TutorialMatch, AFollowerOfTheDialogsMeetsEveryLessonInOrderAndWins) {
   EXPECT_EQ(g.errors(), std::vector<std::string>{});
 }
 
-TEST(TutorialMatch, TheClockNeverRunsOutAndTheBotHandsBackItsTurnAtOnce) {
+TEST(TutorialMatch, TheClockNeverRunsOutAndTheBotEndsItsOwnTurn) {
   TutorialGame g(3);
   Options o;
   o.quickMatch = "tutorial";
@@ -124,4 +124,35 @@ TEST(TutorialMatch, TheClockNeverRunsOutAndTheBotHandsBackItsTurnAtOnce) {
   w.advance(120);
   EXPECT_EQ(w.round(), 3);
   EXPECT_FALSE(g.client->scene().findIncludingInactive("Clock")->get<countDown>()->gameEnded);
+}
+
+TEST(TutorialMatch, APlayerStuckBehindTheBlockersCanStillLeaveByTheBackKey) {
+  // A player who does not follow the lessons may find the end-turn control closed; the back
+  // key's quit screen is always there, leaves without an advertisement, and keeps the offer.
+  TutorialGame g(5);
+  g.walk.ok({{"cmd", "setpref"}, {"key", "Tutorial"}, {"value", "On"}});
+  Options o;
+  o.quickMatch = "tutorial";
+  applyStartOptions(*g.client, o);
+  auto& w = g.walk;
+  ASSERT_TRUE(w.await("tutorialDialog1"));
+  w.tap("tutorialDialog1/dialog1NextButton");
+  ASSERT_TRUE(w.await("tutorialDialog2/nextButtonDialog2", 6));
+  w.tap("tutorialDialog2/nextButtonDialog2");
+  ASSERT_TRUE(w.await("tutorialDialog3/dialog3NextButton", 6));
+  w.tap("tutorialDialog3/dialog3NextButton");
+  w.advance(3);
+  w.place("Ember Whelp");
+  w.tap("EndTurnButton");
+  w.awaitRound(3, 30);
+  ASSERT_TRUE(w.await("boxColliderOverEndTurn", 8));
+  w.blockedTap("EndTurnButton", "boxColliderOverEndTurn");
+
+  w.ok({{"cmd", "key"}, {"key", "back"}});
+  ASSERT_TRUE(w.shown("QuitScreen"));
+  w.tap("QuitScreen/QuitConfirm");
+  w.advance(0.5);
+  EXPECT_FALSE(w.shown("Board"));
+  EXPECT_EQ(g.client->ctx().ads().interstitialsShown, 0) << "no advertisement after the tutorial";
+  EXPECT_EQ(g.prefs()["Tutorial"], "On") << "the offer is made again at the next start";
 }

@@ -163,8 +163,13 @@ Json ReplayRecorder::toJson() const {
   end["frames"] = frameCount_;
   Json body{{"format", kFormat}, {"version", kVersion}, {"start", start_}, {"frames", frames},
             {"input", input_}, {"web", web_}, {"end", end}};
-  body["check"] = fingerprint(body.dump());
+  sealReplay(body);
   return body;
+}
+
+void sealReplay(Json& replay) {
+  replay.erase("check");
+  replay["check"] = fingerprint(replay.dump());
 }
 
 void ReplayRecorder::save(const std::string& path) const {

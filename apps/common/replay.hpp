@@ -67,6 +67,10 @@ class ReplayRecorder {
   bool started_ = false;
 };
 
+/// Writes the check of a replay for its contents as they are now: the recorder seals what it
+/// saves; a tool that edits a replay on purpose seals it again.
+void sealReplay(nlohmann::json& replay);
+
 /// A replay read from a file and checked.
 struct Replay {
   nlohmann::json start;  // seed, options, settings, device, prefs

@@ -24,6 +24,8 @@ void hitWalk(GameObject& obj, const Frame& parent, Vec2 p, GameObject*& best, in
     if (!c->activeInHierarchy() || c->destroyed()) continue;
     // Most objects are labels and pictures with nothing below: no transform to carry.
     if (!(c->touch && c->touch->enabled) && c->childCount() == 0) continue;
+    // Nor below a group of them (a card's faces and numbers, the board's decorations).
+    if (!c->touchBelow()) continue;
     Vec2 local{c->position.x * parent.scale.x, c->position.y * parent.scale.y};
     if (parent.rotation != 0) local = {local.x * cs - local.y * sn, local.x * sn + local.y * cs};
     const Frame here{parent.pos + local,

@@ -24,14 +24,6 @@ namespace emberkin {
 
 class cardStats;
 
-/// The tutorial's notice that a spell is carried (true) or returned (false), on the match
-/// manager's object; skipped when nothing there implements it.
-class SpellTutorialSeam {
- public:
-  virtual ~SpellTutorialSeam() = default;
-  virtual void send10thTutorialComplete(bool carried) = 0;
-};
-
 class SpellCardMechanics : public DragDropItemT<SpellCardMechanics>, public CardHandlerSeam {
  public:
   static constexpr const char* kTypeName = "SpellCardMechanics";

@@ -17,13 +17,15 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
                  "the stored-preferences file (default: XDG data directory)");
   uint64_t seed = 0;
   auto* seedOpt = app.add_option("--seed", seed, "seed of the random source (default: the time)");
-  app.add_option("--quick-match", o.quickMatch, "start a match at once: bot")
-      ->check(CLI::IsMember({"bot"}));
+  app.add_option("--quick-match", o.quickMatch,
+                 "start a match at once: bot, or tutorial (the guided first match)")
+      ->check(CLI::IsMember({"bot", "tutorial"}));
   app.add_option("--autopilot", o.autopilot, "let a side play itself: A")
       ->check(CLI::IsMember({"A"}));
   app.add_option("--screen", o.screen,
-                 "open a screen at start: deck (the deck builder), leaderboard, info")
-      ->check(CLI::IsMember({"deck", "leaderboard", "info"}));
+                 "open a screen at start: deck (the deck builder), leaderboard, info, tutorial "
+                 "(the offer of the guided first match)")
+      ->check(CLI::IsMember({"deck", "leaderboard", "info", "tutorial"}));
   app.add_flag("--no-ads", o.noAds, "show no advertisement (banner, interstitial or video)");
   app.add_option("--browser", o.browser,
                  "the program that opens links, given the address as its one argument "

@@ -273,3 +273,36 @@ TEST(Replay, ARunRecordedInTheWindowReplaysInTheWindowAndHeadless) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Replay, ATutorialRunReplaysToTheSameBoard) {
+  auto client = makeTestClient(4);
+  Options o;
+  o.quickMatch = "tutorial";
+  ReplayRecorder rec(*client, o, 4);
+  client->load();
+  applyStartOptions(*client, o);
+  rec.start();
+  Automation a(*client);
+  addStateCommand(a, *client);
+  rec.watch(a);
+  auto send = [&](const json& cmd) { return json::parse(a.handle(cmd.dump())); };
+  // The player reads the first two dialogs and taps "Next" on each; the tutorial then deals.
+  send({{"cmd", "advance"}, {"seconds", 4}});
+  ASSERT_TRUE(send({{"cmd", "tap"}, {"path", "dialog1NextButton"}})["ok"].get<bool>());
+  send({{"cmd", "advance"}, {"seconds", 4}});
+  ASSERT_TRUE(send({{"cmd", "tap"}, {"path", "nextButtonDialog2"}})["ok"].get<bool>());
+  send({{"cmd", "advance"}, {"seconds", 8}});
+  const json original = matchState(client->scene());
+  ASSERT_TRUE(original["inMatch"].get<bool>()) << original.dump();
+  ASSERT_GT(original["sides"]["A"]["handCount"].get<int>(), 0) << original.dump();
+
+  ReplayPlayer player(checkReplay(json::parse(rec.toJson().dump()), ""), "");
+  player.runToEnd();
+  const json verdict = player.verdict();
+  EXPECT_TRUE(verdict["same"].get<bool>()) << verdict.dump();
+  EXPECT_EQ(matchState(player.client().scene()), original);
+}
+
+}  // namespace

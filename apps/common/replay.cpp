@@ -8,6 +8,7 @@
 #include "apps/common/automation.hpp"
 #include "apps/common/boardSetup.hpp"
 #include "apps/common/game.hpp"
+#include "apps/common/replayRoom.hpp"
 #include "apps/common/stateCommand.hpp"
 #include "cards/catalogue.hpp"
 #include "cards/cardKeywords.hpp"
@@ -136,6 +137,8 @@ void ReplayRecorder::start() {
       case K::Key: input_.push_back(Json{frameCount_, "key", e.key}); break;
     }
   };
+  if ((room_ = dynamic_cast<RecordingRoom*>(&client_.ctx().room())))
+    room_->record([this] { return frameCount_; });
   client_.ctx().web().setOutcomeObserver([this](const ek::WebService::Outcome& o) {
     // Taken inside a frame's poll: the frame under way.
     web_.push_back(Json{frameCount_ == 0 ? 0 : frameCount_ - 1, o.id, o.responded, o.status,
@@ -163,6 +166,7 @@ Json ReplayRecorder::toJson() const {
   end["frames"] = frameCount_;
   Json body{{"format", kFormat}, {"version", kVersion}, {"start", start_}, {"frames", frames},
             {"input", input_}, {"web", web_}, {"end", end}};
+  if (room_) body["room"] = room_->journal();
   sealReplay(body);
   return body;
 }
@@ -216,6 +220,10 @@ Replay checkReplay(const Json& file, const std::string& assetsDir) {
     r.input = member(file, "input", "input");
     r.web = member(file, "web", "web replies");
     r.end = member(file, "end", "end");
+    if (file.contains("room")) {
+      r.room = file["room"];
+      ReplayRoom check(r.room);  // refuses a journal of the wrong form now
+    }
     member(r.start, "seed", "seed").get<uint64_t>();
     member(r.start, "options", "options");
     member(r.start, "prefs", "preferences");
@@ -264,6 +272,15 @@ ReplayPlayer::ReplayPlayer(Replay replay, const std::string& assetsDir)
     device->screenSize = {d["screen"][0].get<float>(), d["screen"][1].get<float>()};
   device->dpi = d.value("dpi", 96.f);
   services.device = std::move(device);
+  if (!replay_.room.is_null()) {
+    try {
+      auto room = std::make_unique<ReplayRoom>(replay_.room);
+      room_ = room.get();
+      services.room = std::move(room);
+    } catch (const nlohmann::json::exception& e) {
+      throw ReplayError(std::string("the replay's room journal is damaged: ") + e.what());
+    }
+  }
   ek::ClientSettings settings;
   const Json& st = s.value("settings", Json::object());
   settings.profileHost = st.value("profileHost", settings.profileHost);
@@ -324,6 +341,7 @@ bool ReplayPlayer::step() {
     return false;
   }
   deliverUpTo(frame_);
+  if (room_) room_->beginFrame(frame_ + 1);
   client_->frame(replay_.frames[frame_]);
   ++frame_;
   return true;
@@ -346,6 +364,8 @@ Json ReplayPlayer::verdict() {
     differences.push_back("the log differs (" + end["logLines"].dump() + " lines against " +
                           want.value("logLines", Json()).dump() + " recorded)");
   if (want.value("state", Json()) != end["state"]) differences.push_back("the board differs");
+  if (room_)
+    for (const auto& s : room_->strays()) differences.push_back(s);
   const Json& st = end["state"];
   return Json{{"same", differences.empty()},
               {"differences", differences},

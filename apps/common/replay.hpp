@@ -25,6 +25,8 @@ class ScriptedWebService;
 namespace emberkin {
 
 class Automation;
+class RecordingRoom;
+class ReplayRoom;
 
 /// A replay file that cannot be played: damaged, of another version or another catalogue.
 class ReplayError : public std::runtime_error {
@@ -65,6 +67,7 @@ class ReplayRecorder {
   nlohmann::json commands_ = nlohmann::json::array();
   nlohmann::json web_ = nlohmann::json::array();
   bool started_ = false;
+  RecordingRoom* room_ = nullptr;
 };
 
 /// Writes the check of a replay for its contents as they are now: the recorder seals what it
@@ -75,7 +78,8 @@ void sealReplay(nlohmann::json& replay);
 struct Replay {
   nlohmann::json start;  // seed, options, settings, device, prefs
   std::vector<double> frames;
-  nlohmann::json input, commands, web, end;
+  nlohmann::json input, web, end;
+  nlohmann::json room;  // what the multiplayer service delivered; null for a run without one
 };
 
 /// Reads a replay. Throws ReplayError naming the reason: the file cannot be read, is not a
@@ -107,6 +111,7 @@ class ReplayPlayer {
   Replay replay_;
   std::unique_ptr<ek::Client> client_;
   ek::ScriptedWebService* web_ = nullptr;
+  ReplayRoom* room_ = nullptr;
   std::unique_ptr<Automation> commands_;
   uint64_t frame_ = 0;
   size_t nextInput_ = 0, nextCommand_ = 0, nextWeb_ = 0;

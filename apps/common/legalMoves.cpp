@@ -101,6 +101,7 @@ std::vector<LegalMove> legalMoves(ek::Scene& scene) {
   const std::string_view ownHand = master ? names::handA : names::handB;
   const std::string_view ownField = master ? names::battlefieldA : names::battlefieldB;
   const std::string_view enemyField = master ? names::battlefieldRemoteA : names::battlefieldRemoteB;
+  const std::string_view enemyHand = master ? names::handRemoteA : names::handRemoteB;
 
   std::vector<Place> hand, targets;
   placesOf(scene, ownHand, hand);
@@ -110,7 +111,9 @@ std::vector<LegalMove> legalMoves(ek::Scene& scene) {
   const std::string local = master ? std::string(names::sideA) : std::string(names::sideB);
   for (ek::GameObject* god : {terms::ownGod(scene, local), terms::enemyGod(scene, local)})
     if (god) targets.push_back({god, god->name});
-  for (auto& h : hand) targets.push_back(h);  // a spell may be dropped on another hand card
+  // A card may be dropped on a hand too; no rule takes such a drop, but the list does not assume it.
+  for (auto& h : hand) targets.push_back(h);
+  placesOf(scene, enemyHand, targets);
 
   auto& input = scene.input();
   auto pressable = [&](ek::GameObject& card) { return input.hitTest(card.worldPosition()) == &card; };

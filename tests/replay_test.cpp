@@ -154,12 +154,43 @@ TEST(Replay, ADamagedOrForeignFileIsRefusedWithTheReason) {
   struct Bad {
     std::string name, text, reason;
   };
-  const std::vector<Bad> bad = {
+  std::vector<Bad> bad = {
       {"cut short", text.substr(0, text.size() / 2), "is not JSON"},
       {"edited", edited.dump(), "its check does not match"},
       {"not a replay", notOurs.dump(), "not an emberkin replay"},
       {"empty", "", "is not JSON"},
   };
+  // Sealed again after the change, as a tool would: the check holds, the contents do not.
+  auto sealed = [&](const std::function<void(json&)>& change) {
+    json r = good;
+    change(r);
+    sealReplay(r);
+    return r.dump();
+  };
+  bad.push_back({"a press without its place",
+                 sealed([](json& r) { r["input"] = json::array({json{3, "down", "x"}}); }),
+                 "is not a pointer event"});
+  bad.push_back({"input out of order", sealed([](json& r) {
+                   r["input"] = json::array({json{9, "key", "back"}, json{3, "key", "back"}});
+                 }),
+                 "comes before the entry ahead of it"});
+  bad.push_back({"a command no run records",
+                 sealed([](json& r) {
+                   r["input"] = json::array({json{3, "command", {{"cmd", "quit"}}}});
+                 }),
+                 "is not a command a run records"});
+  bad.push_back({"an endless run of frames",
+                 sealed([](json& r) { r["frames"] = json::array({json{1.0 / 60, 1e15}}); }),
+                 "a run of frames"});
+  bad.push_back({"a start option the game lacks",
+                 sealed([](json& r) { r["start"]["options"]["quickMatch"] = "human"; }),
+                 "start option quickMatch \"human\""});
+  bad.push_back({"a stored preference of no kind",
+                 sealed([](json& r) { r["start"]["prefs"].push_back(json{"k", "float", 1.5}); }),
+                 "is not a stored preference"});
+  bad.push_back({"a web reply without its body",
+                 sealed([](json& r) { r["web"] = json::array({json{1, 1, true}}); }),
+                 "is not [frame, request"});
   for (const auto& b : bad) {
     SCOPED_TRACE(b.name);
     const std::string path = writeFile(gametest::tempPath("bad.json"), b.text);

@@ -1,5 +1,6 @@
 #include "apps/common/replay.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,47 @@ bool changesTheRun(const std::string& name) {
 std::optional<std::filesystem::path> assetsOverride(const std::string& dir) {
   if (dir.empty()) return std::nullopt;
   return std::filesystem::path(dir);
+}
+
+// Far beyond any run (a year of frames at 60 a second), so a sealed but absurd file is refused.
+constexpr uint64_t kMostFrames = uint64_t{60} * 3600 * 24 * 366;
+constexpr double kLongestFrame = 3600;
+
+[[noreturn]] void damaged(const Json& entry, const std::string& why) {
+  throw ReplayError("the replay is damaged: the entry " + entry.dump().substr(0, 200) + " " + why);
+}
+
+// Every entry of the input in its form, in frame order, so that playing it cannot fail halfway.
+void checkInput(const Json& input) {
+  if (!input.is_array()) throw ReplayError("the replay is damaged: its input is not a list");
+  uint64_t last = 0;
+  for (const auto& e : input) {
+    if (!e.is_array() || e.size() < 3 || !e[0].is_number_unsigned() || !e[1].is_string())
+      damaged(e, "is not [frame, kind, ...]");
+    if (e[0].get<uint64_t>() < last) damaged(e, "comes before the entry ahead of it");
+    last = e[0].get<uint64_t>();
+    const std::string kind = e[1].get<std::string>();
+    const bool point = kind == "down" || kind == "move" || kind == "up";
+    if (point && !(e.size() == (kind == "down" ? 5u : 4u) && e[2].is_number() && e[3].is_number() &&
+                   (kind != "down" || e[4].is_number_integer())))
+      damaged(e, "is not a pointer event [frame, kind, x, y" +
+                     std::string(kind == "down" ? ", touch]" : "]"));
+    if (kind == "key" && !(e.size() == 3 && e[2].is_string())) damaged(e, "is not a key");
+    if (kind == "command" &&
+        !(e.size() == 3 && e[2].is_object() && e[2].contains("cmd") && e[2]["cmd"].is_string() &&
+          changesTheRun(e[2]["cmd"].get<std::string>())))
+      damaged(e, "is not a command a run records (setup, setpref, open)");
+    if (!point && kind != "key" && kind != "command") damaged(e, "is of no known kind");
+  }
+}
+
+void checkWeb(const Json& web) {
+  if (!web.is_array()) throw ReplayError("the replay is damaged: its web replies are not a list");
+  for (const auto& w : web)
+    if (!w.is_array() || w.size() != 6 || !w[0].is_number_unsigned() ||
+        !w[1].is_number_unsigned() || !w[2].is_boolean() || !w[3].is_number_integer() ||
+        !w[4].is_string() || !w[5].is_string())
+      damaged(w, "is not [frame, request, responded, status, body, error]");
 }
 
 const Json& member(const Json& obj, const char* key, const char* what) {
@@ -214,19 +256,42 @@ Replay checkReplay(const Json& file, const std::string& assetsDir) {
     throw ReplayError("the replay was made with another card catalogue (" + made +
                       ", this game has " + here + ")");
   try {
-    for (const auto& f : member(file, "frames", "frames"))
-      for (uint64_t i = 0, n = f.at(1).get<uint64_t>(); i < n; ++i)
-        r.frames.push_back(f.at(0).get<double>());
+    for (const auto& f : member(file, "frames", "frames")) {
+      const double dt = f.at(0).get<double>();
+      const uint64_t n = f.at(1).get<uint64_t>();
+      if (!(dt >= 0 && dt <= kLongestFrame) || n == 0 || n > kMostFrames - r.frameCount)
+        throw ReplayError("the replay is damaged: a run of frames " + f.dump() +
+                          " is not a count of frames of 0 to 3600 s");
+      r.frames.emplace_back(dt, n);
+      r.frameCount += n;
+    }
     r.input = member(file, "input", "input");
+    checkInput(r.input);
     r.web = member(file, "web", "web replies");
+    checkWeb(r.web);
     r.end = member(file, "end", "end");
     if (file.contains("room")) {
       r.room = file["room"];
       ReplayRoom check(r.room);  // refuses a journal of the wrong form now
     }
     member(r.start, "seed", "seed").get<uint64_t>();
-    member(r.start, "options", "options");
-    member(r.start, "prefs", "preferences");
+    const Json& opts = member(r.start, "options", "options");
+    for (auto [key, allowed] :
+         {std::pair<const char*, std::vector<std::string>>{"quickMatch", {"", "bot", "tutorial"}},
+          {"autopilot", {"", "A"}},
+          {"screen", {"", "deck", "leaderboard", "info", "tutorial"}}}) {
+      const std::string v = opts.value(key, std::string());
+      if (std::find(allowed.begin(), allowed.end(), v) == allowed.end())
+        throw ReplayError("the replay is damaged: its start option " + std::string(key) + " \"" +
+                          v + "\" is none this game knows");
+    }
+    for (const auto& p : member(r.start, "prefs", "preferences"))
+      if (!p.is_array() || p.size() != 3 || !p[0].is_string() ||
+          !(p[1] == "int" ? p[2].is_number_integer() : p[1] == "text" && p[2].is_string()))
+        damaged(p, "is not a stored preference [key, \"int\" or \"text\", value]");
+    if (!r.start.value("settings", Json::object()).is_object() ||
+        !r.start.value("device", Json::object()).is_object())
+      throw ReplayError("the replay is damaged: its settings or device are not objects");
   } catch (const nlohmann::json::exception& e) {
     throw ReplayError(std::string("the replay is damaged: ") + e.what());
   }
@@ -247,6 +312,14 @@ Replay readReplay(const std::string& path, const std::string& assetsDir) {
 
 ReplayPlayer::ReplayPlayer(Replay replay, const std::string& assetsDir)
     : replay_(std::move(replay)) {
+  try {
+    build(assetsDir);
+  } catch (const nlohmann::json::exception& e) {
+    throw ReplayError(std::string("the replay's start is damaged: ") + e.what());
+  }
+}
+
+void ReplayPlayer::build(const std::string& assetsDir) {
   const Json& s = replay_.start;
   ek::ClientServices services;
   auto prefs = std::make_unique<ek::MemoryPrefs>();
@@ -336,19 +409,23 @@ void ReplayPlayer::deliverUpTo(uint64_t frame) {
 }
 
 bool ReplayPlayer::step() {
-  if (frame_ >= replay_.frames.size()) {
+  if (run_ >= replay_.frames.size()) {
     deliverUpTo(frame_);  // what came after the last frame
     return false;
   }
   deliverUpTo(frame_);
   if (room_) room_->beginFrame(frame_ + 1);
-  client_->frame(replay_.frames[frame_]);
+  client_->frame(replay_.frames[run_].first);
   ++frame_;
+  if (++inRun_ == replay_.frames[run_].second) {
+    ++run_;
+    inRun_ = 0;
+  }
   return true;
 }
 
 double ReplayPlayer::nextFrameSeconds() const {
-  return frame_ < replay_.frames.size() ? replay_.frames[frame_] : 0.0;
+  return run_ < replay_.frames.size() ? replay_.frames[run_].first : 0.0;
 }
 
 void ReplayPlayer::runToEnd() {

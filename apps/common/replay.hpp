@@ -77,7 +77,8 @@ void sealReplay(nlohmann::json& replay);
 /// A replay read from a file and checked.
 struct Replay {
   nlohmann::json start;  // seed, options, settings, device, prefs
-  std::vector<double> frames;
+  std::vector<std::pair<double, uint64_t>> frames;  // lengths, run-length coded
+  uint64_t frameCount = 0;
   nlohmann::json input, web, end;
   nlohmann::json room;  // what the multiplayer service delivered; null for a run without one
 };
@@ -107,6 +108,7 @@ class ReplayPlayer {
   nlohmann::json verdict();
 
  private:
+  void build(const std::string& assetsDir);
   void deliverUpTo(uint64_t frame);
   Replay replay_;
   std::unique_ptr<ek::Client> client_;
@@ -114,7 +116,9 @@ class ReplayPlayer {
   ReplayRoom* room_ = nullptr;
   std::unique_ptr<Automation> commands_;
   uint64_t frame_ = 0;
-  size_t nextInput_ = 0, nextCommand_ = 0, nextWeb_ = 0;
+  size_t run_ = 0;         // the run of equal frames the next frame belongs to
+  uint64_t inRun_ = 0;     // frames of that run already played
+  size_t nextInput_ = 0, nextWeb_ = 0;
 };
 
 /// How a run stands at its end, as a replay records and compares it: the match state, and the

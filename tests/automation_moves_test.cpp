@@ -127,6 +127,13 @@ TEST(AutomationMoves, TheListHoldsExactlyTheDragsTheGameAccepts) {
         ++tried;
         if (b.state()["sides"] != still) accepted.emplace(from, r["over"].get<std::string>());
       }
+    // A tap makes no move but the end of the turn: a tap on any card or place changes nothing.
+    for (const auto& path : aims(start)) {
+      b.setup(board);
+      ASSERT_TRUE(b.tap(path)["ok"].get<bool>());
+      b.settle();
+      EXPECT_EQ(b.state()["sides"], still) << "a tap on " << path << " made a move";
+    }
     EXPECT_GT(tried, 50);
     EXPECT_FALSE(accepted.empty());
     for (auto& m : expected)

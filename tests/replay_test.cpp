@@ -167,6 +167,10 @@ TEST(Replay, ADamagedOrForeignFileIsRefusedWithTheReason) {
     sealReplay(r);
     return r.dump();
   };
+  bad.push_back({"no version", sealed([](json& r) { r.erase("version"); }),
+                 "is of version null"});
+  bad.push_back({"another version", sealed([](json& r) { r["version"] = 99; }),
+                 "is of version 99"});
   bad.push_back({"a press without its place",
                  sealed([](json& r) { r["input"] = json::array({json{3, "down", "x"}}); }),
                  "is not a pointer event"});

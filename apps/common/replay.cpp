@@ -243,9 +243,10 @@ Replay checkReplay(const Json& file, const std::string& assetsDir) {
   body.erase("check");
   if (fingerprint(body.dump()) != file["check"].get<std::string>())
     throw ReplayError("the replay is damaged: its check does not match its contents");
-  if (!file["version"].is_number_integer() || file["version"].get<int>() != kVersion)
-    throw ReplayError("the replay is of version " + file["version"].dump() +
-                      "; this game plays version " + std::to_string(kVersion));
+  const Json version = file.value("version", Json());
+  if (!version.is_number_integer() || version.get<int64_t>() != kVersion)
+    throw ReplayError("the replay is of version " + version.dump() + "; this game plays version " +
+                      std::to_string(kVersion));
   Replay r;
   r.start = member(file, "start", "start");
   const std::string made = member(r.start, "catalogue", "catalogue fingerprint").is_string()
@@ -324,7 +325,7 @@ void ReplayPlayer::build(const std::string& assetsDir) {
   ek::ClientServices services;
   auto prefs = std::make_unique<ek::MemoryPrefs>();
   try {
-    for (const auto& p : s["prefs"]) {
+    for (const auto& p : s.at("prefs")) {
       const std::string key = p.at(0).get<std::string>();
       if (p.at(1) == "int")
         prefs->setInt(key, p.at(2).get<int32_t>());
@@ -363,12 +364,12 @@ void ReplayPlayer::build(const std::string& assetsDir) {
   settings.adsEnabled = st.value("adsEnabled", true);
   settings.assetsDir = assetsDir;
   auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settings);
-  ctx->random.reseed(s["seed"].get<uint64_t>());
+  ctx->random.reseed(s.at("seed").get<uint64_t>());
   client_ = std::make_unique<ek::Client>(std::move(ctx), buildGameScene);
   client_->load();
   Options o;
   o.assetsDir = assetsDir;
-  const Json& opts = s["options"];
+  const Json& opts = s.at("options");
   o.quickMatch = opts.value("quickMatch", "");
   o.autopilot = opts.value("autopilot", "");
   o.screen = opts.value("screen", "");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/behaviour.hpp"
+#include "engine/context.hpp"
 #include "engine/object.hpp"
 #include "engine/scene.hpp"
 
@@ -63,6 +64,15 @@ void PointerInput::notify(GameObject* obj, const Fn& fn) {
   }
 }
 
+void PointerInput::report(InputEvent::Kind kind, Vec2 p, int touchId, const std::string& key) {
+  if (auto& observer = scene_.ctx().inputObserver) observer(InputEvent{kind, p, touchId, key});
+}
+
+void PointerInput::pressKey(const std::string& key) {
+  report(InputEvent::Kind::Key, pos_, -1, key);
+  keys_.push_back(key);
+}
+
 bool PointerInput::keyPressed(const std::string& key) const {
   for (auto& k : keys_)
     if (k == key) return true;
@@ -70,6 +80,7 @@ bool PointerInput::keyPressed(const std::string& key) const {
 }
 
 void PointerInput::down(Vec2 p, int touchId) {
+  report(InputEvent::Kind::Down, p, touchId);
   touchId_ = touchId;
   pos_ = downPos_ = p;
   down_ = true;
@@ -80,6 +91,11 @@ void PointerInput::down(Vec2 p, int touchId) {
 }
 
 void PointerInput::move(Vec2 p) {
+  report(InputEvent::Kind::Move, p);
+  movePointer(p);
+}
+
+void PointerInput::movePointer(Vec2 p) {
   const Vec2 delta = p - pos_;
   pos_ = p;
   if (!down_) return;
@@ -96,7 +112,8 @@ void PointerInput::move(Vec2 p) {
 
 void PointerInput::up(Vec2 p) {
   if (!down_) return;
-  move(p);
+  report(InputEvent::Kind::Up, p);
+  movePointer(p);  // part of the release, not a move of its own
   down_ = false;
   GameObject* obj = pressed_.get();
   GameObject* under = hitTest(p);

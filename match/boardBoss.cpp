@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/context.hpp"
 #include "engine/scene.hpp"
+#include "match/matchStatics.hpp"
 #include "match/matchEndNames.hpp"
 
 namespace emberkin {
@@ -31,6 +33,12 @@ void boardBoss::Shake() {
 void boardBoss::ShakeEndGame() {
   if (auto* bg = backgroundShake.get())
     scene().tweens().shake(*bg, endnames::endGameShake, endnames::endGameShakeSeconds);
+}
+
+void boardBoss::TutorialTurnOff() {
+  if (ctx().statics<NetworkManager1Statics>().isTutorialMatch) return;
+  for (auto& b : tutorialBlockers)
+    if (auto* o = b.get()) o->setActive(false);
 }
 
 }  // namespace emberkin

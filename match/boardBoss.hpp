@@ -1,6 +1,8 @@
 #pragma once
 // The board's own behaviour (on "Board", so it runs only while a match is on screen): the back
 // key during a match opens and closes the quit screen, and the board background's shakes.
+#include <vector>
+
 #include "engine/behaviour.hpp"
 #include "engine/object.hpp"
 
@@ -16,6 +18,9 @@ class boardBoss : public ek::BehaviourT<boardBoss> {
   ek::Ref<ek::GameObject> singlePlayerScreen;  // the result screen of a plain bot match
   ek::Ref<ek::GameObject> loadingScreen;
   ek::Ref<ek::GameObject> backgroundShake;  // the board background
+  // The tutorial's six touch blockers (over the hand, the end-turn control, the deck, the god,
+  // two cards and one card).
+  std::vector<ek::Ref<ek::GameObject>> tutorialBlockers;
 
   /// The back key: with no quit, result or single-player result screen shown and the loading
   /// screen hidden it shows the quit screen; with the quit screen shown it hides it. Missing
@@ -25,11 +30,14 @@ class boardBoss : public ek::BehaviourT<boardBoss> {
   void Shake();
   /// The end of a match's shake: (0.02, 0.02) for 2 s. Nothing without a background.
   void ShakeEndGame();
+  /// Outside the tutorial, hides the tutorial's touch blockers (before a search or a bot match).
+  void TutorialTurnOff();
 
   void remap(const ek::CloneMap& m) override {
     for (auto* r :
          {&quitScreen, &resultScreen, &singlePlayerScreen, &loadingScreen, &backgroundShake})
       m(*r);
+    m(tutorialBlockers);
   }
 };
 

@@ -18,6 +18,7 @@
 #include "scene/presentationParts.hpp"
 #include "scene/resultScreens.hpp"
 #include "scene/sceneParts.hpp"
+#include "scene/tutorialScene.hpp"
 
 namespace emberkin {
 
@@ -131,6 +132,7 @@ void buildGameScene(ek::Scene& scene) {
   countDown& cd = b.clock->add<countDown>();
   wireClock(cd, b, nm);
   buildMatchEnd(scene, root, b, cd, nm, loading);
+  buildTutorial(scene, root, b, nm, cd, menu, loading, cardA);
   hideDecorationBehindHands(scene, b);
   b.endTurnButton->add<EndTurnControl>().clock = b.clock->ref();
 

@@ -37,6 +37,9 @@ struct ClientSettings {
   std::string socialPageUrl = "https://social.example/emberkin";
   std::string browserCommand = "xdg-open";
   bool adsEnabled = true;  // false: no banner, interstitial or video is ever shown
+  // false: behaviours that only change how things look (a card's frame by its type, the board
+  // decorations hidden behind the hands) are left out; bulk simulation shows nothing.
+  bool looks = true;
 };
 
 struct ClientServices {

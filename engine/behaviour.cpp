@@ -60,10 +60,8 @@ int Behaviour::typeIndexOf(const std::type_info& type) {
   return n;
 }
 
-Scene& Behaviour::scene() const {
-  if (!object_ || !object_->scene())
-    throw MissingObject(std::string(typeName()) + " is not in a scene");
-  return *object_->scene();
+void Behaviour::notInScene() const {
+  throw MissingObject(std::string(typeName()) + " is not in a scene");
 }
 ClientContext& Behaviour::ctx() const { return scene().ctx(); }
 Log& Behaviour::log() const { return ctx().log; }

@@ -140,6 +140,7 @@ bool GameObject::findTouchBelow() const {
 
 void GameObject::setSceneRecursive(Scene* s) {
   scene_ = s;
+  for (auto& b : behaviours_) b->scene_ = s;
   for (auto& c : children_) c->setSceneRecursive(s);
 }
 
@@ -149,6 +150,7 @@ void GameObject::destroy() {
 
 void GameObject::attachBehaviour(std::shared_ptr<Behaviour> b) {
   b->object_ = this;
+  b->scene_ = scene_;
   behaviours_.push_back(b);
   if (activeInHierarchy_ && scene_) {
     b->awoken_ = true;

@@ -1,5 +1,7 @@
 #include "apps/common/Autopilot.hpp"
 
+#include "apps/common/finger.hpp"
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -13,7 +15,6 @@
 #include "match/countDown.hpp"
 #include "match/matchSeams.hpp"
 #include "match/ruleTerms.hpp"
-#include "presentation/Deck_Arranger.hpp"
 #include "profile/decimalText.hpp"
 
 namespace emberkin {
@@ -88,7 +89,7 @@ ek::Task Autopilot::playTurn(int round) {
     auto* clock = turnClock(scene());
     if (!clock || clock->gameEnded || clockStatics(ctx()).roundNum != round) break;
     // A finger waits for the cards to come to rest, so that it presses the card it means.
-    for (int f = 0; f < 180 && !boardAtRest(); ++f) co_await ek::nextFrame();
+    for (int f = 0; f < 180 && !boardAtRest(scene(), ctx(), kSide); ++f) co_await ek::nextFrame();
     Move m;
     if (!chooseMove(m)) {
       log().info("autopilot: nothing more to do with " + std::to_string(readMana(scene(), kSide)) +
@@ -98,7 +99,7 @@ ek::Task Autopilot::playTurn(int round) {
     tried_.insert(m.key);
     log().info("autopilot: " + m.key + " with " + std::to_string(readMana(scene(), kSide)) +
                " mana");
-    co_await drag(m.from, m.to);
+    co_await fingerDrag(scene(), m.from, m.to);
     ++movesMade;
     // Let the move's own sequences (an attack's run and return, a death) play out.
     co_await ek::wait(1.6);
@@ -106,28 +107,11 @@ ek::Task Autopilot::playTurn(int round) {
   auto* clock = turnClock(scene());
   if (clock && !clock->gameEnded && clockStatics(ctx()).roundNum == round) {
     if (auto* button = scene().find("EndTurnButton")) {
-      co_await tap(button->worldPosition());
+      co_await fingerTap(scene(), button->worldPosition());
       ++movesMade;
     }
   }
   busy_ = false;
-}
-
-bool Autopilot::boardAtRest() {
-  ek::ClientContext& c = ctx();
-  for (const SlotList* list :
-       {&friendlyHand(c, kSide), &friendlyBattlefield(c, kSide), &enemyBattlefield(c, kSide)})
-    for (int i = 0; i < static_cast<int>(list->size()); ++i) {
-      ek::GameObject* slot = slotAt(*list, i);
-      if (!slot) continue;
-      if (slot->childCount() > 1) return false;  // a card arriving over another
-      if (ek::GameObject* card = cardOfSlot(slot); card && scene().tweens().isTweening(*card))
-        return false;
-      if (auto* arranger = slot->parent() ? slot->parent()->get<Deck_Arranger>() : nullptr;
-          arranger && arranger->hasGap())
-        return false;
-    }
-  return true;
 }
 
 bool Autopilot::chooseMove(Move& out) {
@@ -217,27 +201,6 @@ bool Autopilot::chooseMove(Move& out) {
     }
   }
   return false;
-}
-
-ek::Task Autopilot::drag(ek::Vec2 from, ek::Vec2 to) {
-  auto& in = scene().input();
-  in.down(from, 0);
-  co_await ek::nextFrame();
-  constexpr int kSteps = 8;
-  for (int i = 1; i <= kSteps; ++i) {
-    in.move(from + (to - from) * (static_cast<float>(i) / kSteps));
-    co_await ek::nextFrame();
-  }
-  in.up(to);
-  co_await ek::nextFrame();
-}
-
-ek::Task Autopilot::tap(ek::Vec2 at) {
-  auto& in = scene().input();
-  in.down(at, 0);
-  co_await ek::nextFrame();
-  in.up(at);
-  co_await ek::nextFrame();
 }
 
 }  // namespace emberkin

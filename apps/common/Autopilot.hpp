@@ -31,10 +31,6 @@ class Autopilot : public ek::BehaviourT<Autopilot> {
   };
   ek::Task playTurn(int round);
   bool chooseMove(Move& out);
-  /// No card of the board's slots is moving and no hand is closing a gap.
-  bool boardAtRest();
-  ek::Task drag(ek::Vec2 from, ek::Vec2 to);
-  ek::Task tap(ek::Vec2 at);
 
   int turnRound_ = -1;
   bool busy_ = false;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,12 +53,17 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   int32_t numberofEnemyCardsonBf = 0;
   int32_t numberofAllyCardsonBf = 0;
   ek::Ref<countDown> cd;  // the turn clock, which the bot asks to end its turn
+  /// The side the bot plays on the side-A client: "B" in every bot match; "A" when a tool lets
+  /// the bot play the local side as well (on side A's god, its turns started by the tool).
+  std::string side = "B";
   /// False once the bot expects its own attack or spell to have killed the player's god; a new
   /// match makes it true again at the bot's first turn.
   bool isGodAlive = true;
 
   void awake() override;
   void remap(const ek::CloneMap& m) override;
+  /// Makes the bot play `s` ("A" or "B"); its bindings to the match are found again for it.
+  void playSide(std::string_view s);
 
   // --- the turn ------------------------------------------------------------------------------
   // The plan's sequences are started on this bot (startSequence) and each starts the next. One
@@ -172,6 +178,10 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   void rebuild(CardList8& list, int32_t& count, const std::vector<ek::Ref<ek::GameObject>>& slots);
   int32_t myShownUnitDamage();
   bool inMyHand(const ek::GameObject& card) const;
+  // The bot's own battlefield and hand and the opponent's battlefield, by its side.
+  const std::vector<ek::Ref<ek::GameObject>>& ownField() const;
+  const std::vector<ek::Ref<ek::GameObject>>& ownHand() const;
+  const std::vector<ek::Ref<ek::GameObject>>& enemyField() const;
   /// Runs one rule operation; a failure inside the rules is logged and only that move is lost.
   void move(const char* what, const std::function<void()>& fn);
   /// Casts a spell of the bot's hand on `target` and then moves the spell card out of its slot.

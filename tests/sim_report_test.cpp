@@ -315,6 +315,36 @@ TEST(BalanceReport, RandomLegalMovesPlayWholeMatchesExactlyWhenIdleFramesAreSkip
   EXPECT_NE(r, reportOf(30, 1, 3)) << "the random player plays like the autopilot";
 }
 
+TEST(BalanceReport, TheBotCanPlayBothSidesAndThenTheSeatIsAllThatDiffers) {
+  // The same deck on both sides and the bot on both: a mirror match, played exactly alike
+  // whether idle frames are skipped or not.
+  MatchSetup mirror;
+  mirror.policyA = "bot";
+  mirror.deckA = mirror.deckB = joinLines(catalogueLines(12));
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    MatchRecord record;
+    const MatchOutcome slow = runSimMatch(seed, false, 7200, true, mirror),
+                       fast = runSimMatch(seed, true, 7200, true, mirror, &record);
+    ASSERT_FALSE(fast.error()) << fast.firstError;
+    EXPECT_EQ(fast.winner, slow.winner);
+    EXPECT_EQ(fast.rounds, slow.rounds);
+    EXPECT_EQ(fast.matchSeconds, slow.matchSeconds);
+    EXPECT_EQ(fast.log, slow.log);
+    for (const auto& line : fast.log) EXPECT_EQ(line.find("autopilot:"), std::string::npos);
+    for (size_t s = 0; s < 2; ++s) {
+      int plays = 0;
+      for (const auto& [name, n] : record.sides[s].plays) plays += n;
+      EXPECT_GT(plays, 5) << "side " << s << " barely played";
+      EXPECT_EQ(record.sides[s].inDeck, record.sides[1 - s].inDeck);
+    }
+  }
+  const json r = reportOf(40, 1, 3, mirror);
+  EXPECT_EQ(r["run"]["errors"], 0);
+  EXPECT_GT(r["sides"]["A"]["hits"].get<int>(), 0);
+  EXPECT_GT(r["sides"]["B"]["hits"].get<int>(), 0);
+}
+
 TEST(BalanceReport, TheRunWithoutAReportKeepsNoTally) {
   SimOptions o;
   o.matches = 4;

@@ -32,7 +32,7 @@ void AIManager::remap(const ek::CloneMap& m) {
 void AIManager::awake() { bindMatch(); }
 
 void AIManager::playSide(std::string_view s) {
-  side = std::string(s);
+  playsSideA_ = s == names::sideA;
   for (auto* r : {&refPlayerGod, &refAIGod, &refPlayerGodHP, &refAIGodHP, &AImana}) *r = nullptr;
   bindMatch();
 }
@@ -42,15 +42,15 @@ void AIManager::bindMatch() {
   // The bot plays side B on the side-A client: the player's god is the match manager's godA.
   if (!refPlayerGod)
     if (NetworkManager1* nm = terms::matchManager(sc))
-      refPlayerGod = side == names::sideA ? nm->god_RemoteA : nm->godA;
+      refPlayerGod = playsSideA_ ? nm->god_RemoteA : nm->godA;
   if (!refAIGod) refAIGod = gameObject().ref();
   if (!refPlayerGodHP)
     if (ek::GameObject* god = refPlayerGod.get(); god && god->childCount() > 0)
       refPlayerGodHP = god->child(0).ref();
   if (!refAIGodHP && gameObject().childCount() > 0) refAIGodHP = gameObject().child(0).ref();
   if (!AImana)
-    if (ek::GameObject* m = sc.findIncludingInactive(
-            std::string(side == names::sideA ? names::manaA : names::manaRemoteA)))
+    if (ek::GameObject* m =
+            sc.findIncludingInactive(std::string(playsSideA_ ? names::manaA : names::manaRemoteA)))
       AImana = m->ref();
   if (!cd)
     if (countDown* clock = terms::turnClock(sc)) cd = clock->gameObject().getRef<countDown>();
@@ -90,7 +90,7 @@ void AIManager::checkAIMode() {
     bindMatch();
     // Round 2 is the bot's first turn of a match, also of a new match on the same scene (round
     // 1 when it plays side A).
-    if (chainRound_ == (side == names::sideA ? 1 : 2)) isGodAlive = true;
+    if (chainRound_ == (playsSideA_ ? 1 : 2)) isGodAlive = true;
     const int32_t threat = checkEnemyPotentialDmg();
     const int32_t ownHealth = labelNumber(refAIGodHP.deref());
     const int32_t pressure = checkMyPotentialDmg();

@@ -53,9 +53,6 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   int32_t numberofEnemyCardsonBf = 0;
   int32_t numberofAllyCardsonBf = 0;
   ek::Ref<countDown> cd;  // the turn clock, which the bot asks to end its turn
-  /// The side the bot plays on the side-A client: "B" in every bot match; "A" when a tool lets
-  /// the bot play the local side as well (on side A's god, its turns started by the tool).
-  std::string side = "B";
   /// False once the bot expects its own attack or spell to have killed the player's god; a new
   /// match makes it true again at the bot's first turn.
   bool isGodAlive = true;
@@ -63,7 +60,11 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   void awake() override;
   void remap(const ek::CloneMap& m) override;
   /// Makes the bot play `s` ("A" or "B"); its bindings to the match are found again for it.
+  /// Side B is the bot's side in every bot match; a tool may let it play the local side A too
+  /// (from side A's god, its turns started by the tool).
   void playSide(std::string_view s);
+  /// Whether the bot plays side A.
+  bool playsSideA() const { return playsSideA_; }
 
   // --- the turn ------------------------------------------------------------------------------
   // The plan's sequences are started on this bot (startSequence) and each starts the next. One
@@ -189,6 +190,7 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
                      void (SpellCardMechanics::*effect)(ek::GameObject&), const char* what);
 
   Plan plan_ = Plan::None;
+  bool playsSideA_ = false;
   int32_t chainRound_ = 0;
 };
 

@@ -109,15 +109,15 @@ int32_t AIManager::findFilledBattlefield() {
 }
 
 const std::vector<ek::Ref<ek::GameObject>>& AIManager::ownField() const {
-  return side == names::sideA ? st().player1_refBattlefield : st().player1_refBattlefieldRemote;
+  return playsSideA_ ? st().player1_refBattlefield : st().player1_refBattlefieldRemote;
 }
 
 const std::vector<ek::Ref<ek::GameObject>>& AIManager::ownHand() const {
-  return side == names::sideA ? st().player1_refHand : st().player1_refHandRemote;
+  return playsSideA_ ? st().player1_refHand : st().player1_refHandRemote;
 }
 
 const std::vector<ek::Ref<ek::GameObject>>& AIManager::enemyField() const {
-  return side == names::sideA ? st().player1_refBattlefieldRemote : st().player1_refBattlefield;
+  return playsSideA_ ? st().player1_refBattlefieldRemote : st().player1_refBattlefield;
 }
 
 bool AIManager::inMyHand(const ek::GameObject& card) const {

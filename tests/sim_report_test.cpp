@@ -419,6 +419,12 @@ TEST(BalanceReport, BadDeckFilesAreRefusedWithTheReason) {
   EXPECT_EQ(r.status, 2) << r.output;
   EXPECT_NE(r.output.find("holds 11 lines"), std::string::npos) << r.output;
   EXPECT_FALSE(fs::exists(dir.path / "out"));
+  // A folder that cannot be made is found before the matches are played.
+  writeFile(dir.path / "file", "not a folder");
+  const SimRun f = sim("--matches 100000 --report " + (dir.path / "file").string());
+  EXPECT_EQ(f.status, 2) << f.output;
+  EXPECT_NE(f.output.find("cannot make the report folder"), std::string::npos) << f.output;
+  EXPECT_EQ(f.output.find("matchesPerSecond"), std::string::npos) << "it played first";
   const SimRun p = sim("--matches 2 --policy-b nobody");
   EXPECT_NE(p.status, 0);
   EXPECT_NE(p.output.find("nobody"), std::string::npos) << p.output;

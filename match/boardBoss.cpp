@@ -2,8 +2,13 @@
 
 #include <string>
 
+#include "engine/context.hpp"
+#include "engine/random.hpp"
 #include "engine/scene.hpp"
+#include "match/ghostName.hpp"
 #include "match/matchEndNames.hpp"
+#include "match/matchStatics.hpp"
+#include "profile/prefsKeys.hpp"
 
 namespace emberkin {
 
@@ -31,6 +36,32 @@ void boardBoss::Shake() {
 void boardBoss::ShakeEndGame() {
   if (auto* bg = backgroundShake.get())
     scene().tweens().shake(*bg, endnames::endGameShake, endnames::endGameShakeSeconds);
+}
+
+void boardBoss::TutorialTurnOff() {
+  if (ctx().statics<NetworkManager1Statics>().isTutorialMatch) return;
+  for (auto& b : tutorialBlockers)
+    if (auto* o = b.get()) o->setActive(false);
+}
+
+void boardBoss::doBannerAnimations() {
+  ek::Prefs& prefs = ctx().prefs();
+  if (auto* l = playerName.get(); l && l->label) l->label->text = prefkeys::get(prefs, prefkeys::playername);
+  if (auto* l = enemyName.get(); l && l->label)
+    l->label->text = ctx().statics<NetworkManager1Statics>().isFakeMP
+                         ? ghostName(ctx().random)
+                         : prefkeys::get(prefs, prefkeys::RnOpponentName);
+  doRealBannerAnimations();
+}
+
+void boardBoss::doRealBannerAnimations() {
+  for (auto [holder, frame] : {std::pair{myDPP.get(), myDP.get()}, std::pair{opDPP.get(), enemyDP.get()}}) {
+    if (!holder || !frame) continue;
+    holder->setParent(*frame);
+    holder->position = {0, 0};
+    if (holder->texture) holder->texture->depth = kBannerPictureDepth;
+    if (holder->sprite) holder->sprite->depth = kBannerPictureDepth;
+  }
 }
 
 }  // namespace emberkin

@@ -1,6 +1,8 @@
 #pragma once
 // The board's own behaviour (on "Board", so it runs only while a match is on screen): the back
 // key during a match opens and closes the quit screen, and the board background's shakes.
+#include <vector>
+
 #include "engine/behaviour.hpp"
 #include "engine/object.hpp"
 
@@ -16,6 +18,13 @@ class boardBoss : public ek::BehaviourT<boardBoss> {
   ek::Ref<ek::GameObject> singlePlayerScreen;  // the result screen of a plain bot match
   ek::Ref<ek::GameObject> loadingScreen;
   ek::Ref<ek::GameObject> backgroundShake;  // the board background
+  // The two player banners: name labels, picture frames and the movable picture holders.
+  ek::Ref<ek::GameObject> playerName, enemyName;
+  ek::Ref<ek::GameObject> myDP, enemyDP, myDPP, opDPP;
+  // The tutorial's input blockers (over the hand, the end-turn control, the deck, the god, two
+  // cards, one card).
+  std::vector<ek::Ref<ek::GameObject>> tutorialBlockers;
+  static constexpr int kBannerPictureDepth = 108;
 
   /// The back key: with no quit, result or single-player result screen shown and the loading
   /// screen hidden it shows the quit screen; with the quit screen shown it hides it. Missing
@@ -26,10 +35,21 @@ class boardBoss : public ek::BehaviourT<boardBoss> {
   /// The end of a match's shake: (0.02, 0.02) for 2 s. Nothing without a background.
   void ShakeEndGame();
 
+  /// Outside the tutorial: hides the six tutorial input blockers (a search or a bot match starts).
+  void TutorialTurnOff();
+  /// The banners of a disguised match: the stored "playername" and, when `isFakeMP` is set,
+  /// "Ghost" and a number from 1000 to 9998 (else the stored "RnOpponentName"); then the
+  /// pictures go into the banners.
+  void doBannerAnimations();
+  /// Each picture holder becomes a child of its banner frame at local position zero, drawn at
+  /// depth 108.
+  void doRealBannerAnimations();
+
   void remap(const ek::CloneMap& m) override {
-    for (auto* r :
-         {&quitScreen, &resultScreen, &singlePlayerScreen, &loadingScreen, &backgroundShake})
+    for (auto* r : {&quitScreen, &resultScreen, &singlePlayerScreen, &loadingScreen,
+                    &backgroundShake, &playerName, &enemyName, &myDP, &enemyDP, &myDPP, &opDPP})
       m(*r);
+    m(tutorialBlockers);
   }
 };
 

@@ -4,7 +4,7 @@
 #include "deckbuilding/GenerateRandomDeck.hpp"
 #include "engine/scene.hpp"
 #include "match/EndTurnControl.hpp"
-#include "match/NC.hpp"
+#include "net/NC.hpp"
 #include "match/NetworkManager1.hpp"
 #include "match/cardSpawnManager1.hpp"
 #include "match/countDown.hpp"
@@ -18,6 +18,7 @@
 #include "scene/presentationParts.hpp"
 #include "scene/resultScreens.hpp"
 #include "scene/sceneParts.hpp"
+#include "scene/sessionScene.hpp"
 
 namespace emberkin {
 
@@ -131,6 +132,7 @@ void buildGameScene(ek::Scene& scene) {
   countDown& cd = b.clock->add<countDown>();
   wireClock(cd, b, nm);
   buildMatchEnd(scene, root, b, cd, nm, loading);
+  buildSession(scene, root, menu, b, versus, nm);
   hideDecorationBehindHands(scene, b);
   b.endTurnButton->add<EndTurnControl>().clock = b.clock->ref();
 

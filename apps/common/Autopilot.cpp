@@ -22,8 +22,6 @@ using namespace terms;
 
 namespace {
 
-constexpr std::string_view kSide = "A";
-
 int number(const ek::Ref<ek::GameObject>& label) {
   auto* o = label.get();
   if (!o || !o->label) return 0;
@@ -53,8 +51,13 @@ bool isFriendlySpell(const std::string& cls) {
 
 }  // namespace
 
+std::string Autopilot::side() {
+  // The local player's side: A in a bot match and on a human match's master client, else B.
+  return std::string(isMasterClient(ctx()) ? "A" : "B");
+}
+
 void Autopilot::start() {
-  log().info("autopilot: playing side A");
+  log().info("autopilot: playing the local side");
   // A new turn is noticed in the frame after it begins, also when bulk simulation skips frames.
   scene().addDueHint(*this, [this] {
     auto* clock = turnClock(scene());
@@ -88,12 +91,12 @@ ek::Task Autopilot::playTurn(int round) {
     for (int f = 0; f < 180 && !boardAtRest(); ++f) co_await ek::nextFrame();
     Move m;
     if (!chooseMove(m)) {
-      log().info("autopilot: nothing more to do with " + std::to_string(readMana(scene(), kSide)) +
+      log().info("autopilot: nothing more to do with " + std::to_string(readMana(scene(), side())) +
                  " mana");
       break;
     }
     tried_.insert(m.key);
-    log().info("autopilot: " + m.key + " with " + std::to_string(readMana(scene(), kSide)) +
+    log().info("autopilot: " + m.key + " with " + std::to_string(readMana(scene(), side())) +
                " mana");
     co_await drag(m.from, m.to);
     ++movesMade;
@@ -112,8 +115,9 @@ ek::Task Autopilot::playTurn(int round) {
 
 bool Autopilot::boardAtRest() {
   ek::ClientContext& c = ctx();
+  const std::string ourSide = side();
   for (const SlotList* list :
-       {&friendlyHand(c, kSide), &friendlyBattlefield(c, kSide), &enemyBattlefield(c, kSide)})
+       {&friendlyHand(c, ourSide), &friendlyBattlefield(c, ourSide), &enemyBattlefield(c, ourSide)})
     for (int i = 0; i < static_cast<int>(list->size()); ++i) {
       ek::GameObject* slot = slotAt(*list, i);
       if (!slot) continue;
@@ -129,13 +133,14 @@ bool Autopilot::boardAtRest() {
 
 bool Autopilot::chooseMove(Move& out) {
   ek::ClientContext& c = ctx();
-  const int mana = readMana(scene(), kSide);
-  auto hand = cardsIn(friendlyHand(c, kSide));
-  auto own = cardsIn(friendlyBattlefield(c, kSide));
-  auto enemies = cardsIn(enemyBattlefield(c, kSide));
-  ek::GameObject* god = enemyGod(scene(), kSide);
+  const std::string ourSide = side();
+  const int mana = readMana(scene(), ourSide);
+  auto hand = cardsIn(friendlyHand(c, ourSide));
+  auto own = cardsIn(friendlyBattlefield(c, ourSide));
+  auto enemies = cardsIn(enemyBattlefield(c, ourSide));
+  ek::GameObject* god = enemyGod(scene(), ourSide);
   std::vector<int> freeSlots;
-  const SlotList& field = friendlyBattlefield(c, kSide);
+  const SlotList& field = friendlyBattlefield(c, ourSide);
   for (int i = 0; i < static_cast<int>(field.size()); ++i)
     if (auto* s = slotAt(field, i); s && s->childCount() == 0) freeSlots.push_back(i);
   // Dearer cards first; equal costs in a seeded random order.

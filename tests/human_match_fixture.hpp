@@ -13,6 +13,7 @@
 #include "apps/common/stateCommand.hpp"
 #include "engine/client.hpp"
 #include "engine/memory_relay.hpp"
+#include "engine/random.hpp"
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
 #include "match/remoteCalls.hpp"
@@ -33,13 +34,36 @@ class RecordingRoom : public ek::MemoryRoom {
   };
   void rpc(const std::string& method, std::vector<ek::RpcArg> args, bool buffered) override {
     if (isMove(method)) moves.push_back({method, args});
+    sentNames.push_back(method);
     ek::MemoryRoom::rpc(method, std::move(args), buffered);
   }
   static bool isMove(std::string_view m) {
     return m.rfind("do", 0) == 0 || m == calls::playCardPlacementAnimation;
   }
   std::vector<Sent> moves;
+  std::vector<std::string> sentNames;  // every call sent, moves or not
 };
+
+/// Twelve catalogue lines drawn by `seed` (any level, any type), so that seeded matches meet
+/// every kind of card.
+inline std::string seededDeck(uint64_t seed) {
+  const auto cat = loadCatalogue();
+  std::vector<std::string> lines = cat.value().lines;
+  ek::Random r;
+  r.reseed(seed);
+  for (size_t i = lines.size(); i > 1; --i)
+    std::swap(lines[i - 1], lines[static_cast<size_t>(r.range(0, static_cast<int>(i)))]);
+  lines.resize(12);
+  return joinLines(lines);
+}
+
+/// The catalogue line of the card called `name` (with underscores for spaces).
+inline std::string catalogueLine(const std::string& name) {
+  const auto catalogue = loadCatalogue();
+  for (const std::string& l : catalogue.value().lines)
+    if (l.rfind(name + " ", 0) == 0) return l;
+  throw std::runtime_error("no card " + name);
+}
 
 /// One side's part of a board that both clients must agree on: the god's health, the mana, the
 /// number of hand cards, and every battlefield card with its numbers. (The opponent's hand is
@@ -64,6 +88,33 @@ inline json boardSignature(const json& state) {
   return json{{"round", state["round"]},
               {"A", sideSignature(state["sides"]["A"])},
               {"B", sideSignature(state["sides"]["B"])}};
+}
+
+/// The first occupied slot of a "state" hand or battlefield list, or -1.
+inline int firstCard(const json& slots) {
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (!slots[i].is_null()) return static_cast<int>(i);
+  return -1;
+}
+
+/// What a board holds even while it is hidden (a broken-off match hides it): each holder's
+/// occupied slots and both gods' health labels.
+inline json heldCards(ek::Scene& scene) {
+  json out;
+  for (auto n : {names::battlefieldA, names::battlefieldRemoteA, names::handA, names::handRemoteA,
+                 names::battlefieldB, names::battlefieldRemoteB, names::handB, names::handRemoteB}) {
+    const ek::GameObject* h = scene.findIncludingInactive(std::string(n));
+    int cards = 0;
+    if (h)
+      for (auto& slot : h->children()) cards += slot->childCount() == 1 ? 1 : 0;
+    out[std::string(n)] = cards;
+  }
+  for (auto g : {"godA", "god_RemoteA", "godB", "god_RemoteB"}) {
+    const ek::GameObject* o = scene.findIncludingInactive(g);
+    const ek::GameObject* l = o ? o->childOrNull(0) : nullptr;
+    out[g] = l && l->label ? l->label->text : "";
+  }
+  return out;
 }
 
 inline bool logHas(ek::ClientContext& ctx, const std::string& part) {
@@ -100,7 +151,8 @@ struct Pair {
   std::unique_ptr<ek::Client> a, b;
   static constexpr double kStep = 1.0 / 60.0;
 
-  explicit Pair(uint64_t seed) {
+  explicit Pair(uint64_t seed, std::string deckA = matchtest::twelveCardDeck(),
+                std::string deckB = matchtest::twelveCardDeck()) {
     auto ra = std::make_unique<RecordingRoom>(relay, "A");
     auto rb = std::make_unique<RecordingRoom>(relay, "B");
     roomA = ra.get();
@@ -110,8 +162,9 @@ struct Pair {
     for (auto* c : {a.get(), b.get()}) {
       c->load();
       c->frame(0);
-      c->ctx().prefs().setString("MyDeck", matchtest::twelveCardDeck());
     }
+    a->ctx().prefs().setString("MyDeck", deckA);
+    b->ctx().prefs().setString("MyDeck", deckB);
     a->ctx().prefs().setString("playername", "Ann");
     a->ctx().prefs().setString("fbid", "0");
     b->ctx().prefs().setString("playername", "Bob");

@@ -115,7 +115,7 @@ struct OwnRelay {
     waitpid(pid, nullptr, 0);
     std::system(("rm -rf " + dir).c_str());
   }
-  // The relay's counters without labels, by name, from GET /metrics.
+  // The relay's counters by name (summed over their labels), from GET /metrics.
   std::map<std::string, double> metrics() const {
     std::map<std::string, double> out;
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -132,11 +132,12 @@ struct OwnRelay {
     close(fd);
     std::istringstream lines(reply);
     for (std::string l; std::getline(lines, l);) {
-      if (l.empty() || l[0] == '#' || l.find('{') != std::string::npos) continue;
-      const auto sp = l.find(' ');
+      // Lines like: relay_bytes_in_total{node="relay"} 1234 (summed over their labels).
+      if (l.empty() || l[0] == '#') continue;
+      const auto sp = l.rfind(' ');
       if (sp == std::string::npos) continue;
       try {
-        out[l.substr(0, sp)] = std::stod(l.substr(sp + 1));
+        out[l.substr(0, std::min(l.find('{'), sp))] += std::stod(l.substr(sp + 1));
       } catch (...) {
       }
     }

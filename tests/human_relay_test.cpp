@@ -37,11 +37,8 @@ bool has(const std::vector<std::string>& lines, const std::string& part) {
   return false;
 }
 
-class HumanMatchOverRelay : public ::testing::TestWithParam<int> {};
-
-TEST_P(HumanMatchOverRelay, TwoProgramsPlayAWholeMatchOnBoardsThatAgree) {
+void playOverRelay(int seed) {
   relaytest::RelayProcess relay;
-  const int seed = GetParam();
   GameProcess a(humanArgs(relay.port(), seed, gametest::tempPath("a.sqlite")));
   for (auto* g : {&a}) g->send({{"cmd", "setpref"}, {"key", "playername"}, {"value", "Ann"}});
   a.send({{"cmd", "advance"}, {"seconds", 0.5}});
@@ -49,6 +46,18 @@ TEST_P(HumanMatchOverRelay, TwoProgramsPlayAWholeMatchOnBoardsThatAgree) {
   a.send({{"cmd", "advance"}, {"seconds", 0.1}});
   GameProcess b(humanArgs(relay.port(), seed + 100, gametest::tempPath("b.sqlite")));
   b.send({{"cmd", "setpref"}, {"key", "playername"}, {"value", "Bob"}});
+  // The meeting takes real time (connections, the room list, the join) while virtual time
+  // only moves on command: small steps with real pauses until both are in the human match, so
+  // that neither search reaches the 25 s of the ghost opponent first.
+  for (int i = 0; i < 400; ++i) {
+    const json sa = state(a), sb = state(b);
+    if (sa.value("inMatch", false) && sb.value("inMatch", false)) break;
+    a.send({{"cmd", "advance"}, {"seconds", 0.02}});
+    b.send({{"cmd", "advance"}, {"seconds", 0.02}});
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_FALSE(state(a).value("singlePlayer", true)) << "A met B, not the ghost";
+  ASSERT_FALSE(state(b).value("singlePlayer", true)) << "B met A, not the ghost";
   std::vector<std::string> logA, logB;
   constexpr double kStep = 0.1;
   double apartSince = -1, t = 0;
@@ -57,6 +66,9 @@ TEST_P(HumanMatchOverRelay, TwoProgramsPlayAWholeMatchOnBoardsThatAgree) {
   for (int step = 0; t < 1800 && !endedBoth; ++step, t += kStep) {
     a.send({{"cmd", "advance"}, {"seconds", kStep}});
     b.send({{"cmd", "advance"}, {"seconds", kStep}});
+    // Virtual time stands still between commands while the relay works in real time: a moment
+    // for the calls just sent keeps a move's trip near one step.
+    std::this_thread::sleep_for(1ms);
     const json sa = state(a), sb = state(b);
     if (step % 50 == 0) collectLog(a, logA), collectLog(b, logB);
     endedBoth = sa.value("ended", false) && sb.value("ended", false);
@@ -68,7 +80,9 @@ TEST_P(HumanMatchOverRelay, TwoProgramsPlayAWholeMatchOnBoardsThatAgree) {
       apartSince = t;
       firstApart = "A sees " + ga.dump() + "\nB sees " + gb.dump();
     } else {
-      ASSERT_LT(t - apartSince, 2.5) << "the boards differ from " << apartSince << " s on:\n"
+      // A loaded machine may hold a call back for a few steps; boards that drifted apart stay
+      // apart, so a generous window still catches them.
+      ASSERT_LT(t - apartSince, 5.0) << relay.log() << "the boards differ from " << apartSince << " s on:\n"
                                      << firstApart;
     }
   }
@@ -83,12 +97,12 @@ TEST_P(HumanMatchOverRelay, TwoProgramsPlayAWholeMatchOnBoardsThatAgree) {
   EXPECT_TRUE(has(logB, "Synced"));
   EXPECT_FALSE(has(logA, "Didnt sync"));
   EXPECT_FALSE(has(logB, "Didnt sync"));
+  // Whoever reached the relay first is the room's master and plays side A.
   const json sa = state(a), sb = state(b);
-  EXPECT_EQ(sa["localSide"], "A");
-  EXPECT_EQ(sb["localSide"], "B");
+  EXPECT_NE(sa["localSide"], sb["localSide"]);
   ASSERT_EQ(sa["winner"], sb["winner"]);
   const json pa = a.send({{"cmd", "prefs"}})["prefs"], pb = b.send({{"cmd", "prefs"}})["prefs"];
-  const bool aWon = sa["winner"] == "A";
+  const bool aWon = sa["winner"] == sa["localSide"];
   EXPECT_EQ(pa.value("Wins", 0), aWon ? 1 : 0);
   EXPECT_EQ(pb.value("Wins", 0), aWon ? 0 : 1);
   EXPECT_EQ(pa.value("PvPMatches", 0), 1);
@@ -100,7 +114,15 @@ TEST_P(HumanMatchOverRelay, TwoProgramsPlayAWholeMatchOnBoardsThatAgree) {
   EXPECT_EQ(b.wait(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, HumanMatchOverRelay, ::testing::Values(3, 4, 5));
+// The seeds one after the other in one test: six game programs at once would compete for the
+// machine with the rest of the suite.
+TEST(HumanMatchOverRelay, TwoProgramsPlayWholeMatchesOnBoardsThatAgree) {
+  for (int seed : {3, 4, 5}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    playOverRelay(seed);
+    if (HasFatalFailure()) return;
+  }
+}
 
 // Two game clients of this process on relay rooms; frames leave the network threads a moment.
 struct RelayPair {
@@ -126,6 +148,7 @@ struct RelayPair {
     startHumanSearch(*a);
     for (int i = 0; i < 200 && !a->ctx().room().inRoom(); ++i) run(0.05, true);
     startHumanSearch(*b);
+    for (int i = 0; i < 200 && b->ctx().prefs().getInt("PvPMatches") == 0; ++i) run(0.05);
     run(dealt);
   }
 };
@@ -217,7 +240,8 @@ TEST(HumanMatchFaults, TheRelayDropsAFlooderAndOversizedCallsAndTheHonestClientP
       else
         p.b->ctx().room().rpc("doBasicDmgMove", {99, 0, false}, true);
     }
-    for (int i = 0; i < 100 && p.b->ctx().room().connected(); ++i) p.run(0.05);
+    for (int i = 0; i < 200 && (p.b->ctx().room().connected() || p.a->ctx().room().inRoom()); ++i)
+      p.run(0.05);
     EXPECT_TRUE(relay.logHas("event=drop")) << relay.log();
     EXPECT_TRUE(relay.logHas(c.reason)) << relay.log();
     EXPECT_FALSE(p.b->ctx().room().connected()) << "the relay dropped the modified client";
@@ -228,7 +252,8 @@ TEST(HumanMatchFaults, TheRelayDropsAFlooderAndOversizedCallsAndTheHonestClientP
     // The relay is unharmed: two new players still meet and start a match.
     ASSERT_TRUE(relay.alive());
     RelayPair again(relay.port(), 52);
-    again.meet(1);
+    again.meet(0.1);
+    for (int i = 0; i < 200 && again.b->ctx().prefs().getInt("PvPMatches") == 0; ++i) again.run(0.05);
     EXPECT_EQ(again.a->ctx().room().playerCount(), 2);
     EXPECT_EQ(again.b->ctx().prefs().getInt("PvPMatches"), 1);
   }

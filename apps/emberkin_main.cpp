@@ -6,12 +6,41 @@
 #include <iostream>
 
 #include "apps/common/automation.hpp"
+#include "apps/common/boardSetup.hpp"
 #include "apps/common/game.hpp"
+#include "apps/common/legalMoves.hpp"
+#include "apps/common/replay.hpp"
 #include "apps/common/stateCommand.hpp"
 #include "apps/window/run_window.hpp"
 #include "apps/window/window_client.hpp"
 #include "engine/prefs.hpp"
+#include "engine/random.hpp"
 #include "engine/sdl/window.hpp"
+
+namespace {
+
+// Plays a saved replay headless or in the window and prints one JSON line: whether it reached
+// the recorded end, and where it ended. Exit 0 when it did, 1 when not, 2 when it cannot play.
+int playReplay(const emberkin::Options& o) {
+  std::unique_ptr<emberkin::ReplayPlayer> player;
+  try {
+    player = std::make_unique<emberkin::ReplayPlayer>(emberkin::readReplay(o.replay, o.assetsDir),
+                                                      o.assetsDir);
+  } catch (const emberkin::ReplayError& e) {
+    std::fprintf(stderr, "emberkin: cannot play the replay %s: %s\n", o.replay.c_str(), e.what());
+    return 2;
+  }
+  if (o.headless) {
+    player->runToEnd();
+  } else if (const int code = emberkin::runWindowReplay(*player); code != 0) {
+    return code;
+  }
+  const auto verdict = player->verdict();
+  std::printf("%s\n", verdict.dump().c_str());
+  return verdict["same"].get<bool>() ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   int code = 0;
@@ -28,6 +57,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!opts->replay.empty()) return playReplay(*opts);
+  // A run to be saved needs a seed it can name: one is drawn when none is given.
+  if (!opts->saveReplay.empty() && !opts->seed) opts->seed = ek::Random().next();
   std::unique_ptr<ek::Client> client;
   try {
     client = opts->headless ? emberkin::makeClient(*opts) : emberkin::makeWindowClient(*opts);
@@ -35,15 +67,33 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "emberkin: %s\n", e.what());
     return 2;
   }
+  std::unique_ptr<emberkin::ReplayRecorder> recorder;
+  if (!opts->saveReplay.empty())
+    recorder = std::make_unique<emberkin::ReplayRecorder>(*client, *opts, *opts->seed);
   client->load();
   emberkin::applyStartOptions(*client, *opts);
-  if (!opts->headless && !opts->automation) return emberkin::runWindow(*client);
+  if (recorder) recorder->start();
+  // The run's end: the replay is saved whatever way the run ended.
+  auto finish = [&](int exitCode) {
+    if (!recorder) return exitCode;
+    try {
+      recorder->save(opts->saveReplay);
+    } catch (const emberkin::ReplayError& e) {
+      std::fprintf(stderr, "emberkin: the replay was not saved: %s\n", e.what());
+      return exitCode ? exitCode : 2;
+    }
+    return exitCode;
+  };
+  if (!opts->headless && !opts->automation) return finish(emberkin::runWindow(*client));
   std::ios::sync_with_stdio(false);
   emberkin::Automation automation(*client);
   emberkin::addStateCommand(automation, *client);
   emberkin::addOpenCommand(automation, *client);
+  emberkin::addMovesCommand(automation, *client);
+  emberkin::addSetupCommand(automation, *client);
+  if (recorder) recorder->watch(automation);
   if (opts->automation)
-    return emberkin::runWindowedAutomation(*client, automation, std::cin, std::cout);
+    return finish(emberkin::runWindowedAutomation(*client, automation, std::cin, std::cout));
   automation.run(std::cin, std::cout);
-  return 0;
+  return finish(0);
 }

@@ -1,6 +1,7 @@
 #include "engine/behaviour.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
@@ -11,11 +12,33 @@
 
 namespace ek {
 
+namespace {
+template <class K, class V>
+V* copyOf(const std::vector<std::pair<const K*, V*>>& pairs, const K* from) {
+  auto it = std::lower_bound(
+      pairs.begin(), pairs.end(), from,
+      [](const std::pair<const K*, V*>& e, const K* k) { return std::less<const K*>{}(e.first, k); });
+  return it != pairs.end() && it->first == from ? it->second : nullptr;
+}
+}  // namespace
+
+void CloneMap::seal() {
+  auto byFrom = [](const auto& a, const auto& b) {
+    return std::less<const void*>{}(a.first, b.first);
+  };
+  std::sort(objects_.begin(), objects_.end(), byFrom);
+  std::sort(behaviours_.begin(), behaviours_.end(), byFrom);
+}
+
+GameObject* CloneMap::objectCopy(const GameObject* from) const { return copyOf(objects_, from); }
+
+Behaviour* CloneMap::behaviourCopy(const Behaviour* from) const {
+  return copyOf(behaviours_, from);
+}
+
 void CloneMap::operator()(Ref<GameObject>& r) const {
-  if (auto* p = r.get()) {
-    auto it = objects.find(p);
-    if (it != objects.end()) r = Ref<GameObject>(it->second);
-  }
+  if (auto* p = r.get())
+    if (GameObject* c = objectCopy(p)) r = Ref<GameObject>(c->shared_from_this());
 }
 
 Behaviour::~Behaviour() { stopAllSequences(); }

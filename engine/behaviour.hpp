@@ -8,7 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -24,22 +24,29 @@ class Log;
 
 /// Maps the objects and behaviours of a template to their copies while instantiating, so
 /// references inside the copied subtree point at the copy and references outside stay.
+/// A card is copied dozens of times a match with a few dozen objects each, so the pairs sit in
+/// two sorted vectors rather than hash maps (one allocation each, no nodes).
 class CloneMap {
  public:
-  std::unordered_map<const void*, std::shared_ptr<GameObject>> objects;
-  std::unordered_map<const void*, std::shared_ptr<Behaviour>> behaviours;
   void operator()(Ref<GameObject>& r) const;
   template <class T>
-  void operator()(Ref<T>& r) const {
-    if (auto* p = r.get()) {
-      auto it = behaviours.find(static_cast<const Behaviour*>(p));
-      if (it != behaviours.end()) r = Ref<T>(std::static_pointer_cast<T>(it->second));
-    }
-  }
+  void operator()(Ref<T>& r) const;
   template <class T>
   void operator()(std::vector<Ref<T>>& v) const {
     for (auto& r : v) (*this)(r);
   }
+
+  // Filled by the scene while it copies: every pair is added, then sealed once.
+  void addObject(const GameObject* from, GameObject* to) { objects_.push_back({from, to}); }
+  void addBehaviour(const Behaviour* from, Behaviour* to) { behaviours_.push_back({from, to}); }
+  void seal();
+  /// The copy of a template object or behaviour, or nullptr for one outside the template.
+  GameObject* objectCopy(const GameObject* from) const;
+  Behaviour* behaviourCopy(const Behaviour* from) const;
+
+ private:
+  std::vector<std::pair<const GameObject*, GameObject*>> objects_;
+  std::vector<std::pair<const Behaviour*, Behaviour*>> behaviours_;
 };
 
 class Behaviour : public std::enable_shared_from_this<Behaviour> {
@@ -119,6 +126,13 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   int updateIndex_ = -1;  // place in the scene's list of behaviours that update
   mutable int typeIndex_ = -1;
 };
+
+template <class T>
+void CloneMap::operator()(Ref<T>& r) const {
+  if (auto* p = r.get())
+    if (Behaviour* c = behaviourCopy(static_cast<const Behaviour*>(p)))
+      r = Ref<T>(std::static_pointer_cast<T>(c->shared_from_this()));
+}
 
 /// dynamic_cast<T*>(b), remembered per class: the games ask objects for their behaviours by
 /// type at every rule step, and a behaviour class reaches T at one fixed offset (the classes

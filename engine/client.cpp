@@ -29,6 +29,12 @@ void Client::load() {
 
 void Client::frame(double dt) {
   if (!scene_) load();
+  if (frameObserver) frameObserver(dt);
+  struct InFrame {
+    bool& flag;
+    explicit InFrame(bool& f) : flag(f) { flag = true; }
+    ~InFrame() { flag = false; }
+  } inFrame(inFrame_);
   ctx_->clock.advance(dt);
   if (beforeFrame) beforeFrame();
   // Replies and remote calls arrive between frames, on this thread.

@@ -55,6 +55,11 @@ class Client {
 
   /// Called at the start of every frame, after the clock moved (timers that need no scene).
   std::function<void()> beforeFrame;
+  /// Called with the length of every frame before the clock moves (recording a run).
+  std::function<void(double dt)> frameObserver;
+  /// Whether a frame is running now: input given inside one comes from the game itself (the
+  /// autopilot), input given between frames from outside (a window, the automation interface).
+  bool inFrame() const { return inFrame_; }
 
  private:
   /// How many frames of `step` reach the clock time `due` (at least 1, at most `limit`).
@@ -63,6 +68,7 @@ class Client {
   std::unique_ptr<ClientContext> ctx_;
   SceneBuilder builder_;
   std::unique_ptr<Scene> scene_;
+  bool inFrame_ = false;
 };
 
 }  // namespace ek

@@ -4,6 +4,7 @@
 // reloads, and two clients can run side by side in one process, each with its own context.
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -14,6 +15,7 @@
 #include "engine/audio.hpp"
 #include "engine/clock.hpp"
 #include "engine/device.hpp"
+#include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs.hpp"
 #include "engine/random.hpp"
@@ -83,6 +85,9 @@ class ClientContext {
   Clock clock;
   Random random;
   ClientSettings settings;
+  /// Called with every pointer and key event the scene's input is given (recording a run); it
+  /// outlives scene reloads, as the input of each new scene reports here.
+  std::function<void(const InputEvent&)> inputObserver;
 
  private:
   ClientServices services_;

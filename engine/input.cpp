@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/behaviour.hpp"
+#include "engine/context.hpp"
 #include "engine/object.hpp"
 #include "engine/scene.hpp"
 
@@ -23,6 +24,8 @@ void hitWalk(GameObject& obj, const Frame& parent, Vec2 p, GameObject*& best, in
     if (!c->activeInHierarchy() || c->destroyed()) continue;
     // Most objects are labels and pictures with nothing below: no transform to carry.
     if (!(c->touch && c->touch->enabled) && c->childCount() == 0) continue;
+    // Nor below a group of them (a card's faces and numbers, the board's decorations).
+    if (!c->touchBelow()) continue;
     Vec2 local{c->position.x * parent.scale.x, c->position.y * parent.scale.y};
     if (parent.rotation != 0) local = {local.x * cs - local.y * sn, local.x * sn + local.y * cs};
     const Frame here{parent.pos + local,
@@ -61,6 +64,15 @@ void PointerInput::notify(GameObject* obj, const Fn& fn) {
   }
 }
 
+void PointerInput::report(InputEvent::Kind kind, Vec2 p, int touchId, const std::string& key) {
+  if (auto& observer = scene_.ctx().inputObserver) observer(InputEvent{kind, p, touchId, key});
+}
+
+void PointerInput::pressKey(const std::string& key) {
+  report(InputEvent::Kind::Key, pos_, -1, key);
+  keys_.push_back(key);
+}
+
 bool PointerInput::keyPressed(const std::string& key) const {
   for (auto& k : keys_)
     if (k == key) return true;
@@ -68,6 +80,7 @@ bool PointerInput::keyPressed(const std::string& key) const {
 }
 
 void PointerInput::down(Vec2 p, int touchId) {
+  report(InputEvent::Kind::Down, p, touchId);
   touchId_ = touchId;
   pos_ = downPos_ = p;
   down_ = true;
@@ -78,6 +91,11 @@ void PointerInput::down(Vec2 p, int touchId) {
 }
 
 void PointerInput::move(Vec2 p) {
+  report(InputEvent::Kind::Move, p);
+  movePointer(p);
+}
+
+void PointerInput::movePointer(Vec2 p) {
   const Vec2 delta = p - pos_;
   pos_ = p;
   if (!down_) return;
@@ -94,7 +112,8 @@ void PointerInput::move(Vec2 p) {
 
 void PointerInput::up(Vec2 p) {
   if (!down_) return;
-  move(p);
+  report(InputEvent::Kind::Up, p);
+  movePointer(p);  // part of the release, not a move of its own
   down_ = false;
   GameObject* obj = pressed_.get();
   GameObject* under = hitTest(p);

@@ -16,6 +16,15 @@ class GameObject;
 class Scene;
 class Behaviour;
 
+/// One event given to the input: a press (with its touch), a move, a release, or a key.
+struct InputEvent {
+  enum class Kind { Down, Move, Up, Key };
+  Kind kind = Kind::Move;
+  Vec2 position{};
+  int touchId = -1;
+  std::string key;
+};
+
 class PointerInput {
  public:
   explicit PointerInput(Scene& scene) : scene_(scene) {}
@@ -35,7 +44,7 @@ class PointerInput {
   bool dragging() const { return dragging_; }
   GameObject* pressed() const { return pressed_.get(); }
   /// Keys pressed since the last frame ended ("back" is Escape in the window).
-  void pressKey(const std::string& key) { keys_.push_back(key); }
+  void pressKey(const std::string& key);
   bool keyPressed(const std::string& key) const;
   /// Forgets this frame's key presses (the end of a frame).
   void endFrame() { keys_.clear(); }
@@ -46,6 +55,8 @@ class PointerInput {
  private:
   template <class Fn>
   void notify(GameObject* obj, const Fn& fn);
+  void report(InputEvent::Kind kind, Vec2 p, int touchId = -1, const std::string& key = {});
+  void movePointer(Vec2 p);
   Scene& scene_;
   Vec2 pos_{}, downPos_{};
   bool down_ = false, dragging_ = false;

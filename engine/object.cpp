@@ -50,6 +50,7 @@ GameObject& GameObject::addChild(std::string childName, int index) {
                  : children_.begin() + index;
   children_.insert(pos, c);
   r.parent_ = this;
+  touchesMayHaveGrown();
   r.setSceneRecursive(scene_);
   if (scene_) scene_->structureChanged();
   r.refreshActive(activeInHierarchy_);
@@ -73,6 +74,7 @@ void GameObject::setParent(GameObject& newParent, int index) {
       (index < 0 || static_cast<size_t>(index) > kids.size()) ? kids.end() : kids.begin() + index;
   kids.insert(pos, self);
   parent_ = &newParent;
+  newParent.touchesMayHaveGrown();
   setSceneRecursive(newParent.scene_);
   if (scene_) scene_->structureChanged();
   refreshActive(newParent.activeInHierarchy_);
@@ -126,6 +128,14 @@ void GameObject::refreshActive(bool parentActive) {
   if (activeInHierarchy_ != now) return;
   auto kids = children_;
   for (auto& c : kids) c->refreshActive(activeInHierarchy_);
+}
+
+bool GameObject::findTouchBelow() const {
+  // Every child is worked out, not only up to the first with a touch area, so that a known
+  // object has known children and the climb in touchesMayHaveGrown can stop early.
+  bool any = touch.has_value();
+  for (auto& c : children_) any = c->touchBelow() || any;
+  return any;
 }
 
 void GameObject::setSceneRecursive(Scene* s) {

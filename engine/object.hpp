@@ -115,6 +115,15 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Vec2 worldScale() const;
   void setWorldPosition(Vec2 p);
 
+  /// Whether this object or one below it (active or not) carries a touch area, so that a press
+  /// need not walk a subtree of pictures and labels. Worked out when first asked after the
+  /// subtree gained an object; a touch area is given to an object when it is made (before the
+  /// next press), as every builder does.
+  bool touchBelow() const {
+    if (touchBelow_ < 0) touchBelow_ = findTouchBelow() ? 1 : 0;
+    return touchBelow_ != 0;
+  }
+
   Scene* scene() const { return scene_; }
   /// Names from the root down, joined by "/" (for logs and dumps).
   std::string path() const;
@@ -126,6 +135,12 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   static bool isRemoved(const Behaviour& b);
   void refreshActive(bool parentActive);
   void setSceneRecursive(Scene* s);
+  bool findTouchBelow() const;
+  /// A child came under this object: it and its ancestors work out touchBelow() again. An
+  /// ancestor that is already unknown has unknown ancestors too, so the climb stops there.
+  void touchesMayHaveGrown() {
+    for (GameObject* o = this; o && o->touchBelow_ >= 0; o = o->parent_) o->touchBelow_ = -1;
+  }
 
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
@@ -134,6 +149,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool active_ = true;
   bool activeInHierarchy_ = false;  // true only when attached under an active scene root
   bool destroyed_ = false;
+  mutable signed char touchBelow_ = -1;  // -1 not known yet, 0 no touch area below, 1 some
 };
 
 template <>

@@ -90,22 +90,6 @@ std::vector<GameObject*> Scene::findAllWithTag(const std::string& tag) const {
   return out;
 }
 
-namespace {
-std::shared_ptr<GameObject> copyTree(const GameObject& src, CloneMap& map) {
-  auto dst = std::make_shared<GameObject>(src.name);
-  dst->tag = src.tag;
-  dst->position = src.position;
-  dst->scale = src.scale;
-  dst->rotation = src.rotation;
-  dst->label = src.label;
-  dst->sprite = src.sprite;
-  dst->touch = src.touch;
-  dst->texture = src.texture;
-  map.objects[&src] = dst;
-  return dst;
-}
-}  // namespace
-
 GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int index) {
   CloneMap map;
   // First the objects, so that behaviours can be pointed at the copies.
@@ -114,35 +98,48 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
     GameObject* dst;
   };
   std::vector<Pending> order;
-  std::function<std::shared_ptr<GameObject>(const GameObject&)> copy = [&](const GameObject& src) {
-    auto dst = copyTree(src, map);
+  auto copy = [&](auto& self, const GameObject& src) -> std::shared_ptr<GameObject> {
+    auto dst = std::make_shared<GameObject>(src.name);
+    dst->tag = src.tag;
+    dst->position = src.position;
+    dst->scale = src.scale;
+    dst->rotation = src.rotation;
+    dst->label = src.label;
+    dst->sprite = src.sprite;
+    dst->touch = src.touch;
+    dst->texture = src.texture;
     dst->active_ = src.active_;
+    map.addObject(&src, dst.get());
     order.push_back({&src, dst.get()});
+    dst->children_.reserve(src.children_.size());
     for (auto& c : src.children_) {
-      auto cc = copy(*c);
+      auto cc = self(self, *c);
       cc->parent_ = dst.get();
-      dst->children_.push_back(cc);
+      dst->children_.push_back(std::move(cc));
     }
     return dst;
   };
-  auto top = copy(tmpl);
-  std::vector<std::shared_ptr<Behaviour>> copies;
+  auto top = copy(copy, tmpl);
+  std::vector<Behaviour*> copies;
   for (auto& p : order) {
+    p.dst->behaviours_.reserve(p.src->behaviours_.size());
     for (auto& b : p.src->behaviours_) {
       if (b->removed_) continue;
       auto c = b->clone();
       c->object_ = p.dst;
-      map.behaviours[b.get()] = c;
-      p.dst->behaviours_.push_back(c);
-      copies.push_back(c);
+      map.addBehaviour(b.get(), c.get());
+      copies.push_back(c.get());
+      p.dst->behaviours_.push_back(std::move(c));
     }
   }
+  map.seal();
   for (auto& c : copies) c->remap(map);
   auto& kids = parent.children_;
   auto pos =
       (index < 0 || static_cast<size_t>(index) > kids.size()) ? kids.end() : kids.begin() + index;
   kids.insert(pos, top);
   top->parent_ = &parent;
+  parent.touchesMayHaveGrown();
   top->setSceneRecursive(this);
   structureChanged();
   top->refreshActive(parent.activeInHierarchy_);

@@ -123,7 +123,10 @@ void WebService::submit(WebMethod method, std::string url, Headers headers,
 int WebService::poll() {
   for (Result& r : refused_) ready_.push_back(std::move(r));
   refused_.clear();
-  for (Result& r : takeFinished()) ready_.push_back(std::move(r));
+  for (Result& r : takeFinished()) {
+    if (outcomeObserver_) outcomeObserver_({r.id, r.responded, r.status, r.body, r.error});
+    ready_.push_back(std::move(r));
+  }
 
   int ran = 0;
   while (!ready_.empty()) {
@@ -173,6 +176,26 @@ void WebService::log(const std::string& line) const {
   } else {
     std::cerr << line << '\n';
   }
+}
+
+void WebService::setOutcomeObserver(std::function<void(const Outcome&)> observer) {
+  outcomeObserver_ = std::move(observer);
+}
+
+void ScriptedWebService::queue(Outcome o) {
+  Result r;
+  r.id = o.id;
+  r.responded = o.responded;
+  r.status = o.status;
+  r.body = std::move(o.body);
+  r.error = std::move(o.error);
+  queued_.push_back(std::move(r));
+}
+
+std::vector<WebService::Result> ScriptedWebService::takeFinished() {
+  std::vector<Result> out;
+  out.swap(queued_);
+  return out;
 }
 
 }  // namespace ek

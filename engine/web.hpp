@@ -83,6 +83,18 @@ class WebService {
   // the call or from poll()). The default writes to standard error.
   void setLog(LogSink sink);
 
+  // A request's outcome as poll() takes it from the transfers, for recording a run.
+  struct Outcome {
+    uint64_t id = 0;  // requests are numbered from 1 in the order they were started
+    bool responded = false;
+    long status = 0;
+    std::string body;
+    std::string error;
+  };
+  // Called inside poll() with each outcome the transfers report, before any callback runs
+  // (none by default). Refusals made before sending are not reported: they follow from the call.
+  void setOutcomeObserver(std::function<void(const Outcome&)> observer);
+
  protected:
   // What the implementation sends. `body` is the encoded form of a PostForm, else empty.
   struct Request {
@@ -124,6 +136,7 @@ class WebService {
   void log(const std::string& line) const;
 
   uint64_t nextId_ = 1;
+  std::function<void(const Outcome&)> outcomeObserver_;
   std::map<uint64_t, Pending> pending_;
   std::deque<Result> ready_;    // finished, waiting for their callbacks to run
   std::deque<Result> refused_;  // failed before sending; delivered by the next poll
@@ -195,6 +208,19 @@ class FakeWebService final : public WebService {
   std::vector<Recorded> requests_;
   std::vector<uint64_t> ids_;
   std::vector<Result> finished_;
+};
+
+// A web service that sends nothing and reports the outcomes it is given, for replaying a
+// recorded run: queue() the outcomes a frame's poll took in the recording before that frame.
+class ScriptedWebService final : public WebService {
+ public:
+  // Delivered by the next poll, in order; an outcome for a request never started is dropped.
+  void queue(Outcome outcome);
+
+ private:
+  void start(Request) override {}
+  std::vector<Result> takeFinished() override;
+  std::vector<Result> queued_;
 };
 
 }  // namespace ek

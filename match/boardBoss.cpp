@@ -63,5 +63,4 @@ void boardBoss::doRealBannerAnimations() {
     if (holder->sprite) holder->sprite->depth = kBannerPictureDepth;
   }
 }
-
 }  // namespace emberkin

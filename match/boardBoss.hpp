@@ -18,12 +18,12 @@ class boardBoss : public ek::BehaviourT<boardBoss> {
   ek::Ref<ek::GameObject> singlePlayerScreen;  // the result screen of a plain bot match
   ek::Ref<ek::GameObject> loadingScreen;
   ek::Ref<ek::GameObject> backgroundShake;  // the board background
+  // The tutorial's six touch blockers (over the hand, the end-turn control, the deck, the god,
+  // two cards and one card).
+  std::vector<ek::Ref<ek::GameObject>> tutorialBlockers;
   // The two player banners: name labels, picture frames and the movable picture holders.
   ek::Ref<ek::GameObject> playerName, enemyName;
   ek::Ref<ek::GameObject> myDP, enemyDP, myDPP, opDPP;
-  // The tutorial's input blockers (over the hand, the end-turn control, the deck, the god, two
-  // cards, one card).
-  std::vector<ek::Ref<ek::GameObject>> tutorialBlockers;
   static constexpr int kBannerPictureDepth = 108;
 
   /// The back key: with no quit, result or single-player result screen shown and the loading
@@ -34,9 +34,9 @@ class boardBoss : public ek::BehaviourT<boardBoss> {
   void Shake();
   /// The end of a match's shake: (0.02, 0.02) for 2 s. Nothing without a background.
   void ShakeEndGame();
-
-  /// Outside the tutorial: hides the six tutorial input blockers (a search or a bot match starts).
+  /// Outside the tutorial, hides the tutorial's touch blockers (before a search or a bot match).
   void TutorialTurnOff();
+
   /// The banners of a disguised match: the stored "playername" and, when `isFakeMP` is set,
   /// "Ghost" and a number from 1000 to 9998 (else the stored "RnOpponentName"); then the
   /// pictures go into the banners.

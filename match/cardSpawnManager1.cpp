@@ -83,7 +83,7 @@ void cardSpawnManager1::awake() {
     Card_Spawner(3);
     return;
   }
-  if (ShuffleDeck()) startSequence(spawnCard(), "spawnCard");
+  if (ShuffleDeck()) setUp_ = startSequence(spawnCard(), "spawnCard");
 }
 
 bool cardSpawnManager1::ShuffleDeck() {
@@ -188,24 +188,33 @@ ek::Task cardSpawnManager1::spawnCard() {
 
 void cardSpawnManager1::Card_Spawner(int32_t emptySlots) {
   if (emptySlots <= 0) return;
-  startSequence(dealCards(emptySlots), "Card_Spawner");
+  std::erase_if(deals_, [](const auto& d) { return !d || !d->alive; });
+  deals_.push_back(startSequence(dealCards(emptySlots), "Card_Spawner"));
 }
 
 void cardSpawnManager1::continue_Card_Spawner(int32_t emptySlots) { Card_Spawner(emptySlots); }
 
+bool cardSpawnManager1::settingUp() const { return setUp_ && setUp_->alive; }
+
+void cardSpawnManager1::stopDealing() {
+  for (auto& d : deals_)
+    if (d && d->alive) stopSequence(d);
+  deals_.clear();
+}
+
 ek::GameObject& cardSpawnManager1::makeCard(const std::string& line, int lineNumber) {
+  auto parsed = parseCardLine(line, lineNumber, "the deck");
+  if (!parsed) throw std::runtime_error("cannot deal: " + parsed.error().message);
+  return makeCard(parsed.value());
+}
+
+ek::GameObject& cardSpawnManager1::makeCard(const CardLine& cl) {
   const bool tutorial = ctx().statics<NetworkManager1Statics>().isTutorialMatch;
   // The card is made and filled off the board; its handlers' creation steps run when it
   // joins the spawner, and so already see the card's own values and tag.
   ek::GameObject& card = scene().instantiate(cardReference.deref(), scene().prefabs());
   card.position = {0, 0};
   card.scale = {1, 1};
-  auto parsed = parseCardLine(line, lineNumber, "the deck");
-  if (!parsed) {
-    card.destroy();
-    throw std::runtime_error("cannot deal: " + parsed.error().message);
-  }
-  const CardLine& cl = parsed.value();
   fillDealtCard(card, cl, tutorial);
   const bool own = isOwnSpawner();
   const bool spell = cl.cardType == kw::typeSpell;

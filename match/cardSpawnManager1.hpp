@@ -3,10 +3,12 @@
 // the deck (the player's stored deck, or the bot's from the catalogue) and starts the match
 // set-up sequence; Card_Spawner deals cards one a second from a cycling draw cursor.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/behaviour.hpp"
+#include "cards/cardLine.hpp"
 #include "engine/object.hpp"
 
 namespace emberkin {
@@ -55,10 +57,21 @@ class cardSpawnManager1 : public ek::BehaviourT<cardSpawnManager1> {
   /// "Enemy_CardA" for "Deck_A" and "Deck_B_Remote", "Enemy_CardB" for the other two.
   std::string cardTag() const;
 
+  /// Makes one card of this spawner from a card line already read, exactly as a deal makes it
+  /// (filled, tagged, its handlers switched for its kind), as a child of the spawner; the caller
+  /// moves it on. Throws ek::MissingObject when the template or a part of it is gone.
+  ek::GameObject& makeCard(const CardLine& line);
+  /// Whether the set-up sequence (deck, gods, opening deal) is still under way.
+  bool settingUp() const;
+  /// Stops the deals under way; cards already made stay where they are.
+  void stopDealing();
+
  private:
   NetworkManager1* manager() const;
   ek::GameObject& makeCard(const std::string& line, int lineNumber);
   ek::Ref<NetworkManager1> nm_;
+  std::shared_ptr<ek::SequenceState> setUp_;
+  std::vector<std::shared_ptr<ek::SequenceState>> deals_;
 };
 
 }  // namespace emberkin

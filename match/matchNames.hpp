@@ -86,7 +86,8 @@ inline constexpr std::string_view formCommand = "command";
 inline constexpr std::string_view cmdOutOfTime = "updateOutofTime";
 inline constexpr std::string_view cmdRandomDeck = "updateRandomDeck";
 
-// End-turn control texts.
+// The end-turn control (a tap on it ends the local player's turn) and its texts.
+inline constexpr std::string_view endTurnButton = "EndTurnButton";
 inline constexpr std::string_view endTurnText = "End Turn";
 inline constexpr std::string_view enemyTurnTextA = "Enemy's\n Turn";
 inline constexpr std::string_view enemyTurnTextB = "Enemy's Turn";

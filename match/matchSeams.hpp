@@ -71,6 +71,22 @@ class TutorialSeam {
   virtual void TurnoffDialogs() = 0;
 };
 
+/// The tutorial's step notices (on the "NetworkManager" object), by operation name.
+class TutorialStepSeam {
+ public:
+  virtual ~TutorialStepSeam() = default;
+  /// Runs the tutorial operation named `step` (rulenames::tut*, spellnames::tut*).
+  virtual void tutorialStep(std::string_view step) = 0;
+};
+
+/// The tutorial's notice that a spell is carried (true) or returned (false), on the match
+/// manager's object; skipped when nothing there implements it.
+class SpellTutorialSeam {
+ public:
+  virtual ~SpellTutorialSeam() = default;
+  virtual void send10thTutorialComplete(bool carried) = 0;
+};
+
 /// The sound manager's match sounds (on "SoundManager").
 class MatchSoundSeam {
  public:

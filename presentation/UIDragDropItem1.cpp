@@ -199,11 +199,15 @@ void UIDragDropItem1::OnDragDropStart() {
 
 void UIDragDropItem1::OnDragDropMove(ek::Vec2 delta) { gameObject().position += delta; }
 
+bool UIDragDropItem1::reachesAttackJudgement(const ek::GameObject* surface) {
+  const bool onSlot = surface && terms::isBattlefieldSlot(surface->parent());
+  return surface && (terms::isCard(surface) || terms::isGod(surface)) &&
+         (onSlot || terms::isGod(surface));
+}
+
 void UIDragDropItem1::OnDragDropRelease(ek::GameObject* surface) {
   isIndAttacking = false;
-  const bool onSlot = surface && terms::isBattlefieldSlot(surface->parent());
-  if (surface && (terms::isCard(surface) || terms::isGod(surface)) &&
-      (onSlot || terms::isGod(surface))) {
+  if (reachesAttackJudgement(surface)) {
     if (ek::GameObject* from = gameObject().parent()) {
       if (auto* judge = seamAmong<AttackJudgeSeam>(*from)) {
         try {

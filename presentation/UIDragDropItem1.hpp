@@ -96,6 +96,9 @@ class UIDragDropItem1 : public ek::Behaviour {
   virtual void OnDisable();
   /// Ends a drag that is under way by a release over `go`.
   void StopDragging(ek::GameObject* go);
+  /// Whether an attack indicator released over `surface` asks for the target judgement: a
+  /// card standing on a battlefield slot, or a god.
+  static bool reachesAttackJudgement(const ek::GameObject* surface);
 
   /// Whether the pointer that pressed this item is the one driving the current event.
   bool drivenByMyTouch() const;

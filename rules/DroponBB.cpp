@@ -83,9 +83,25 @@ int DroponBB::getIndex(const ek::GameObject* myself, const ek::GameObject* paren
   return terms::getIndex(myself, parent);
 }
 
+bool DroponBB::mayStartDrag() const {
+  return isMyRound() && terms::isOwnHandSlot(gameObject().parent());
+}
+
+bool DroponBB::wouldPlaceOver(const ek::GameObject* surface) {
+  int32_t mana = 0;
+  try {
+    mana = labelNumber(manaLabel());
+  } catch (const std::exception&) {
+    return false;
+  }
+  const ek::GameObject* slot = gameObject().parent();
+  return saturatingSub(mana, my_Mana) >= 0 &&
+         isLegalBBPlacement(surface, slot ? slot->tag : std::string());
+}
+
 void DroponBB::OnDragStart() {
   ek::GameObject& card = gameObject();
-  if (!isMyRound() || !terms::isOwnHandSlot(card.parent())) return;
+  if (!mayStartDrag()) return;
   card.scale = {1, 1};
   UIDragDropItem1::OnDragStart();
   if (!mDragging) return;  // the item itself refused (another touch, a restriction)
@@ -109,10 +125,7 @@ void DroponBB::OnDragDropRelease(ek::GameObject* surface) {
   card.scale = {1, 1};
   if (auto* marks = card.get<ShaderManager>()) marks->loseBattlefieldPlacement();
   seams::depthProfile(card, rn::depthOnBB);
-  const std::string parentTag = card.parent() ? card.parent()->tag : std::string();
-  if (saturatingSub(round_Mana, my_Mana) < 0) {
-    resetDeck();
-  } else if (isLegalBBPlacement(surface, parentTag)) {
+  if (wouldPlaceOver(surface)) {
     placeOnBattlefield(*surface);
     seams::tutorialStep(scene(), rn::tutSend5th);
   } else {

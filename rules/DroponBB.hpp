@@ -45,6 +45,14 @@ class DroponBB : public DragDropItemT<DroponBB>, public CardHandlerSeam {
   /// slot of the own battlefield; otherwise sends it back. `surface` may be null.
   void OnDragDropRelease(ek::GameObject* surface) override;
 
+  /// Whether a drag of this card would begin now: the side's turn on this client and the card
+  /// in a "myDeck" hand slot (the test OnDragStart applies).
+  bool mayStartDrag() const;
+  /// Whether a release over `surface` now would place the card: the mana covers the cost and
+  /// the surface is a legal slot (the test OnDragDropRelease applies). False when the mana
+  /// label cannot be read.
+  bool wouldPlaceOver(const ek::GameObject* surface);
+
   /// The side's turn, and this client plays that side.
   bool isMyRound() const;
   /// "Card Position_A" under a "myDeck" card, or "Card Position_B" under a "remoteDeck" card.

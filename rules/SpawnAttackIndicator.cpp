@@ -152,11 +152,16 @@ void SpawnAttackIndicator::cardRules() {
 
 // --- the attack drag and its judgement ------------------------------------------------------
 
+bool SpawnAttackIndicator::mayStartAttack() const {
+  const cardStats* cs = cardSt.get();
+  const std::string& type = cs ? cs->cardType : statsOf(gameObject()).cardType;
+  return isMyRound() && terms::isOwnBattlefieldSlot(gameObject().parent()) && canPlayThisRound &&
+         type != kw::typePeriodic;
+}
+
 void SpawnAttackIndicator::OnDragStart() {
   ek::GameObject& card = gameObject();
-  if (!isMyRound() || !terms::isOwnBattlefieldSlot(card.parent()) || !canPlayThisRound ||
-      isPeriodicCard())
-    return;
+  if (!mayStartAttack()) return;
   seams::tutorialStep(scene(), rn::tutTurnoffDialogs);
   seams::tutorialStep(scene(), rn::tutSend6th);
   seams::tutorialStep(scene(), rn::tutSend9thCompleted);
@@ -170,19 +175,33 @@ void SpawnAttackIndicator::OnDragStart() {
   }
 }
 
-void SpawnAttackIndicator::getSurface(ek::GameObject* targetCard) {
-  if (!targetCard) return;
-  const std::string& cls = record().cardSpellAbility;
+SpawnAttackIndicator::AttackOutcome SpawnAttackIndicator::judgeTarget(
+    const ek::GameObject* targetCard) const {
+  if (!targetCard) return AttackOutcome::Nothing;
+  const cardStats* cs = cardSt.get();
+  const std::string& cls = cs ? cs->cardSpellAbility : statsOf(gameObject()).cardSpellAbility;
   if (cls == kw::classHeroDmg || cls == kw::classBasicDmg || cls == kw::classTaunt) {
     const bool enemyHasTaunts = terms::enemyTauntCount(ctx(), team_Side) != 0;
     if (isEnemyCard(targetCard)) {
-      if (!enemyHasTaunts || statsOf(*targetCard).cardSpellAbility == kw::classTaunt)
-        DoBasicDmg(*targetCard);
+      // A card's record is read, never written, here.
+      if (!enemyHasTaunts ||
+          statsOf(const_cast<ek::GameObject&>(*targetCard)).cardSpellAbility == kw::classTaunt)
+        return AttackOutcome::UnitAttack;
     } else if (isEnemyGod(targetCard)) {
-      if (!enemyHasTaunts) DoBasicGodDmg(*targetCard);
+      if (!enemyHasTaunts) return AttackOutcome::GodAttack;
     }
   } else if (cls == kw::classJoker && isEnemyCard(targetCard)) {
-    DoJoker(*targetCard);
+    return AttackOutcome::Clone;
+  }
+  return AttackOutcome::Nothing;
+}
+
+void SpawnAttackIndicator::getSurface(ek::GameObject* targetCard) {
+  switch (judgeTarget(targetCard)) {
+    case AttackOutcome::UnitAttack: DoBasicDmg(*targetCard); break;
+    case AttackOutcome::GodAttack: DoBasicGodDmg(*targetCard); break;
+    case AttackOutcome::Clone: DoJoker(*targetCard); break;
+    case AttackOutcome::Nothing: break;
   }
 }
 

@@ -56,6 +56,16 @@ class SpawnAttackIndicator : public DragDropItemT<SpawnAttackIndicator>,
   bool isMyRound() const;
   /// The arrival rules, run by placement and again after a clone.
   void cardRules();
+  /// What a released attack over a target does.
+  enum class AttackOutcome { Nothing, UnitAttack, GodAttack, Clone };
+
+  /// Whether an attack drag would begin now: the side's turn, the unit on the local
+  /// battlefield, allowed to attack and not periodic (the test OnDragStart applies).
+  bool mayStartAttack() const;
+  /// What the target judgement would do with `target` now, by the class and the taunt rule;
+  /// getSurface carries out exactly this. Nothing for a null target.
+  AttackOutcome judgeTarget(const ek::GameObject* target) const;
+
   /// Begins an attack drag (a clone, the attack indicator, is carried) when it is the side's
   /// turn, the unit stands on the local battlefield, may attack and is not periodic.
   void OnDragStart() override;

@@ -160,9 +160,13 @@ void SpellCardMechanics::showOwnPicture(bool on) {
 
 // --- drag ----------------------------------------------------------------------------------
 
+bool SpellCardMechanics::mayStartCast() const {
+  return isMyRound() && terms::isOwnHandSlot(gameObject().parent());
+}
+
 void SpellCardMechanics::OnDragStart() {
   ek::GameObject& me = gameObject();
-  if (!isMyRound() || !terms::isOwnHandSlot(me.parent())) return;
+  if (!mayStartCast()) return;
   UIDragDropItem1::OnDragStart();
   if (!mDragging) return;
   showOwnPicture(false);
@@ -244,31 +248,46 @@ void SpellCardMechanics::getSurface(ek::GameObject& targetCard) {
       log().warning("SpellCardsUsed not recorded: " + std::string(e.what()));
     }
   }
+  switch (judgeTarget(targetCard)) {
+    case SpellOutcome::Damage: DoSpellDmg(targetCard); break;
+    case SpellOutcome::GodDamage: DoSpellGodDmg(targetCard); break;
+    case SpellOutcome::Sheep: DoSheep(targetCard); break;
+    case SpellOutcome::Heal: DoBasicHeal(targetCard); break;
+    case SpellOutcome::AddHp: DoAddHp(targetCard); break;
+    case SpellOutcome::AddDmg: DoAddDmg(targetCard); break;
+    case SpellOutcome::AddShield: DoAddShield(targetCard); break;
+    case SpellOutcome::Nothing: resetDeck(); break;
+  }
+}
+
+SpellCardMechanics::SpellOutcome SpellCardMechanics::judgeTarget(
+    const ek::GameObject& targetCard) const {
   const ek::GameObject* t = &targetCard;
   if (cardSpellAbility == kw::classSpellDmg) {
-    if (isEnemyCard(t))
-      DoSpellDmg(targetCard);
-    else if (isEnemyGod(t))
-      DoSpellGodDmg(targetCard);
-    else
-      resetDeck();
+    if (isEnemyCard(t)) return SpellOutcome::Damage;
+    if (isEnemyGod(t)) return SpellOutcome::GodDamage;
   } else if (cardSpellAbility == kw::classSheep) {
-    if (isEnemyCard(t))
-      DoSheep(targetCard);
-    else
-      resetDeck();
+    if (isEnemyCard(t)) return SpellOutcome::Sheep;
   } else if (isAFriendlyCard() && isAllyCard(t)) {
-    if (cardSpellAbility == kw::classHealer)
-      DoBasicHeal(targetCard);
-    else if (cardSpellAbility == kw::classAddHp)
-      DoAddHp(targetCard);
-    else if (cardSpellAbility == kw::classAddDmg)
-      DoAddDmg(targetCard);
-    else
-      DoAddShield(targetCard);
-  } else {
-    resetDeck();
+    if (cardSpellAbility == kw::classHealer) return SpellOutcome::Heal;
+    if (cardSpellAbility == kw::classAddHp) return SpellOutcome::AddHp;
+    if (cardSpellAbility == kw::classAddDmg) return SpellOutcome::AddDmg;
+    return SpellOutcome::AddShield;
   }
+  return SpellOutcome::Nothing;
+}
+
+SpellCardMechanics::SpellOutcome SpellCardMechanics::judgeRelease(const ek::GameObject* surface) {
+  int32_t mana = 0;
+  try {
+    mana = labelNumber(ref_to_RoundMana ? ref_to_RoundMana.deref()
+                                        : terms::manaObject(scene(), team_Side));
+  } catch (const std::exception&) {
+    return SpellOutcome::Nothing;  // the release cannot pay either: the card would go back
+  }
+  if (saturatingSub(mana, my_Mana) < 0 || !surface || !isLegalBBPlacement(surface))
+    return SpellOutcome::Nothing;
+  return judgeTarget(*surface);
 }
 
 SpellCardMechanics& SpellCardMechanics::attachTo(ek::GameObject& cardTemplate) {

@@ -24,14 +24,6 @@ namespace emberkin {
 
 class cardStats;
 
-/// The tutorial's notice that a spell is carried (true) or returned (false), on the match
-/// manager's object; skipped when nothing there implements it.
-class SpellTutorialSeam {
- public:
-  virtual ~SpellTutorialSeam() = default;
-  virtual void send10thTutorialComplete(bool carried) = 0;
-};
-
 class SpellCardMechanics : public DragDropItemT<SpellCardMechanics>, public CardHandlerSeam {
  public:
   static constexpr const char* kTypeName = "SpellCardMechanics";
@@ -66,6 +58,17 @@ class SpellCardMechanics : public DragDropItemT<SpellCardMechanics>, public Card
   void Update() override;
 
   // --- drag and target judgement -------------------------------------------------------
+  /// What a spell released over a target does.
+  enum class SpellOutcome { Nothing, Damage, GodDamage, Sheep, Heal, AddHp, AddDmg, AddShield };
+  /// Whether a drag of this spell would begin now: its side's turn and a "myDeck" slot (the
+  /// test OnDragStart applies).
+  bool mayStartCast() const;
+  /// What the judgement of `targetCard` would cast now, by kind; getSurface casts exactly this.
+  SpellOutcome judgeTarget(const ek::GameObject& targetCard) const;
+  /// What a release over `surface` now would cast: the mana covers the cost, the surface suits
+  /// the spell and the kind's target test passes (the tests OnDragDropRelease applies).
+  SpellOutcome judgeRelease(const ek::GameObject* surface);
+
   /// Starts carrying the spell in its side's turn from a "myDeck" slot; nothing otherwise.
   void OnDragStart() override;
   /// Only the item's own drag set-up.

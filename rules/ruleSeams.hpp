@@ -17,14 +17,6 @@ class Scene;
 
 namespace emberkin {
 
-/// The tutorial's step notices (on the "NetworkManager" object), by operation name.
-class TutorialStepSeam {
- public:
-  virtual ~TutorialStepSeam() = default;
-  /// Runs the tutorial operation named `step` (rulenames::tut*).
-  virtual void tutorialStep(std::string_view step) = 0;
-};
-
 namespace seams {
 
 /// In a tutorial match, tells the tutorial that `step` happened; nothing otherwise or when the

@@ -19,6 +19,7 @@
 #include "scene/resultScreens.hpp"
 #include "scene/sceneParts.hpp"
 #include "scene/sessionScene.hpp"
+#include "scene/tutorialScene.hpp"
 
 namespace emberkin {
 
@@ -133,6 +134,7 @@ void buildGameScene(ek::Scene& scene) {
   wireClock(cd, b, nm);
   buildMatchEnd(scene, root, b, cd, nm, loading);
   buildSession(scene, root, menu, b, versus, nm);
+  buildTutorial(scene, root, b, nm, cd, menu, loading, cardA);
   hideDecorationBehindHands(scene, b);
   b.endTurnButton->add<EndTurnControl>().clock = b.clock->ref();
 

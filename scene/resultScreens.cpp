@@ -142,12 +142,6 @@ void buildMatchEnd(ek::Scene& scene, ek::GameObject& root, const BoardParts& b, 
   ek::GameObject& result = buildResultScreen(group, b, cd, nm);
   ek::GameObject& single = buildSinglePlayerScreen(group, cd, nm);
 
-  ek::GameObject& tutorial = screen(group, "TutorialEndScreen", "result_screen");
-  sp::label(tutorial, "Text", {0, -60}, "Tutorial complete", 40, kScreenDepth + 5);
-  exitButton(tutorial, "TutorialEndButton", {0, 120}, "Continue",
-             MatchExitControl::Way::RestartGame, nm);
-  cd.tutorialScreenEnd = tutorial.ref();
-
   // The back key's question; leaving is the same way back as the result screen's.
   // A dialog is a whole screen: its picture veils the board and draws the panel in its middle,
   // and its touch area keeps the board from being played under the question.

@@ -1,6 +1,6 @@
 #pragma once
-// The screens that end a match (the result screen, the single-player result screen, the
-// tutorial's end screen, the quit screen and the disconnect dialog), the board's decoration
+// The screens that end a match (the result screen, the single-player result screen, the quit
+// screen and the disconnect dialog; the tutorial builds its own end screen), the board's decoration
 // that the result moves, and their wiring to the clock, the match manager and the board.
 namespace ek {
 class GameObject;

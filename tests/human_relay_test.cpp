@@ -188,11 +188,19 @@ INSTANTIATE_TEST_SUITE_P(Ways, RelayGone, ::testing::Values(false, true),
 
 TEST(HumanMatchFaults, AKilledOpponentIsSeenLeavingAndTheMatchCountsAsWon) {
   relaytest::RelayProcess relay;
-  GameProcess a(humanArgs(relay.port(), 41, gametest::tempPath("a.sqlite")));
+  GameProcess a(humanArgs(relay.port(), 3, gametest::tempPath("a.sqlite")));
+  a.send({{"cmd", "setpref"}, {"key", "playername"}, {"value", "Ann"}});
   a.send({{"cmd", "advance"}, {"seconds", 0.5}});
   std::this_thread::sleep_for(100ms);
-  GameProcess b(humanArgs(relay.port(), 42, gametest::tempPath("b.sqlite")));
-  for (int i = 0; i < 60; ++i) {
+  GameProcess b(humanArgs(relay.port(), 103, gametest::tempPath("b.sqlite")));
+  b.send({{"cmd", "setpref"}, {"key", "playername"}, {"value", "Bob"}});
+  // The meeting in small real-time steps, as in the whole matches above.
+  for (int i = 0; i < 400 && !(state(a).value("inMatch", false) && state(b).value("inMatch", false)); ++i) {
+    a.send({{"cmd", "advance"}, {"seconds", 0.02}});
+    b.send({{"cmd", "advance"}, {"seconds", 0.02}});
+    std::this_thread::sleep_for(5ms);
+  }
+  for (int i = 0; i < 40; ++i) {
     a.send({{"cmd", "advance"}, {"seconds", 0.25}});
     b.send({{"cmd", "advance"}, {"seconds", 0.25}});
   }

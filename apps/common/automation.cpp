@@ -165,6 +165,7 @@ std::string Automation::handle(const std::string& line) {
     const std::string name = cmd["cmd"].get<std::string>();
     auto it = commands_.find(name);
     if (it == commands_.end()) throw std::runtime_error("unknown command \"" + name + "\"");
+    if (commandObserver) commandObserver(cmd);
     reply = it->second(cmd);
     if (!reply.is_object()) reply = Json{{"result", reply}};
     reply["ok"] = true;

@@ -42,6 +42,8 @@ class Automation {
 
   /// Called after every frame the automation advances (the window draws it).
   std::function<void()> afterFrame;
+  /// Called with every well-formed command of a known name before it runs (recording a run).
+  std::function<void(const Json& cmd)> commandObserver;
   /// Seconds per frame for advance and the frames of taps and drags.
   double frameStep = 1.0 / 60.0;
 

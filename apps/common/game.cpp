@@ -25,6 +25,7 @@
 #include "profile/prefsKeys.hpp"
 #include "scene/gameScene.hpp"
 #include "shell/AdHelper.hpp"
+#include "shell/TutorialMatchManager.hpp"
 #include "shell/menuScreens.hpp"
 
 namespace emberkin {
@@ -112,6 +113,7 @@ bool openScreen(ek::Client& client, const std::string& screen) {
   if (screen == "deck") return openDeckBuilder(client.scene());
   if (screen == "leaderboard") return openLeaderboard(client.scene());
   if (screen == "info") return openInfoPages(client.scene());
+  if (screen == "tutorial") return showTutorialOffer(client.scene());
   if (screen == "ad") {
     // An interstitial, as leaving or restarting a match will show one.
     AdHelper* ads = AdHelper::statics(client.ctx()).instance.get();
@@ -166,6 +168,12 @@ void applyStartOptions(ek::Client& client, const Options& o) {
     client.frame(1.0 / 60.0);  // the menu's start steps first, as for a bot match
     if (!startHumanSearch(client)) client.ctx().log.error("quick match: the search did not start");
     if (o.autopilot == "A") client.scene().create("Autopilot").add<Autopilot>();
+    return;
+  }
+  if (o.quickMatch == "tutorial") {
+    // As the offer's start button would, once the scene's start steps have run.
+    client.frame(1.0 / 60.0);
+    startTutorial(client.scene());
     return;
   }
   if (o.quickMatch != "bot") {

@@ -18,16 +18,18 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   uint64_t seed = 0;
   auto* seedOpt = app.add_option("--seed", seed, "seed of the random source (default: the time)");
   app.add_option("--quick-match", o.quickMatch,
-                 "start a match at once: bot, or human (search the relay for another player; "
-                 "after 25 s alone, a bot match presented as a human opponent)")
-      ->check(CLI::IsMember({"bot", "human"}));
+                 "start a match at once: bot, tutorial (the guided first match), or human "
+                 "(search the relay for another player; after 25 s alone, a bot match presented "
+                 "as a human opponent)")
+      ->check(CLI::IsMember({"bot", "tutorial", "human"}));
   app.add_option("--autopilot", o.autopilot,
                  "let the local player play itself: A (side A in a bot match; in a human match "
                  "whichever side this client plays)")
       ->check(CLI::IsMember({"A"}));
   app.add_option("--screen", o.screen,
-                 "open a screen at start: deck (the deck builder), leaderboard, info")
-      ->check(CLI::IsMember({"deck", "leaderboard", "info"}));
+                 "open a screen at start: deck (the deck builder), leaderboard, info, tutorial "
+                 "(the offer of the guided first match)")
+      ->check(CLI::IsMember({"deck", "leaderboard", "info", "tutorial"}));
   app.add_flag("--no-ads", o.noAds, "show no advertisement (banner, interstitial or video)");
   app.add_option("--browser", o.browser,
                  "the program that opens links, given the address as its one argument "
@@ -48,6 +50,13 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         return ek::parseRelayAddress(v) ? std::string() : "expected HOST:PORT, got " + v;
       });
   app.add_flag("--verbose", o.verbose, "echo the game's log to standard error");
+  app.add_option("--save-replay", o.saveReplay,
+                 "when the run ends, save it to this file as a replay (its seed, start, input "
+                 "and how it ended)");
+  app.add_option("--replay", o.replay,
+                 "play a saved replay (in the window, or with --headless as fast as possible), "
+                 "print whether it reached the recorded end, and exit")
+      ->excludes("--save-replay");
   app.add_option("--web-reply-limit", o.webReplyLimit,
                  "the most a reply of the profile or picture server may hold once decompressed, "
                  "e.g. 4MiB or 500KiB; larger replies are refused and logged")

@@ -13,9 +13,9 @@ struct Options {
   bool automation = false;  // a window driven by commands on standard input
   std::string prefsPath;    // empty = the XDG data directory
   std::optional<uint64_t> seed;
-  std::string quickMatch;  // "bot": straight into a bot match; "human": straight into a search
+  std::string quickMatch;  // "bot", "tutorial", or "human": straight into a search
   std::string autopilot;   // "A": the local player plays itself
-  std::string screen;      // "deck", "leaderboard", "info": open that screen at start
+  std::string screen;      // "deck", "leaderboard", "info", "tutorial": open it at start
   std::string browser;     // the program that opens links (default xdg-open)
   bool noAds = false;      // show no advertisement
   std::string assetsDir;
@@ -23,6 +23,8 @@ struct Options {
   std::string pictureHost;  // "" = the profile host
   std::string relay;  // "HOST:PORT" of the relay; empty = EMBERKIN_RELAY, the stored one, local
   bool verbose = false;  // echo the log to stderr
+  std::string saveReplay;  // write the run as a replay to this file when it ends
+  std::string replay;      // play this replay instead of a new run
   // The most bytes one reply of the profile or picture server may hold once decompressed.
   uint64_t webReplyLimit = ek::kDefaultMaxReplyBytes;
 };

@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 #include "apps/common/automation.hpp"
+#include "apps/common/replay.hpp"
+#include "engine/scene.hpp"
 #include "engine/client.hpp"
 #include "presentation/look/look_painter.hpp"
 
@@ -50,6 +52,31 @@ int runWindow(ek::Client& client, const WindowRunOptions& options) {
     // into the next refresh would drop one.
     const double spent = (SDL_GetPerformanceCounter() - now) / freq;
     if (spent < minFrame) SDL_Delay(static_cast<Uint32>((minFrame - spent) * 1000));
+  }
+  return 0;
+}
+
+int runWindowReplay(ReplayPlayer& player, const WindowRunOptions& options) {
+  look::LookPainter painter;
+  std::unique_ptr<ek::sdl::SdlWindow> window;
+  try {
+    window = std::make_unique<ek::sdl::SdlWindow>(options.window, painter);
+  } catch (const ek::sdl::SdlError& e) {
+    std::fprintf(stderr, "emberkin: %s\n", e.what());
+    return 1;
+  }
+  // The window's clicks and keys land on a scene of their own: the replay gives the game its own.
+  ek::ClientContext asideCtx;
+  ek::Scene aside(asideCtx);
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  while (window->pumpEvents(aside.input())) {
+    const Uint64 began = SDL_GetPerformanceCounter();
+    const double dt = player.nextFrameSeconds();
+    if (!player.step()) break;
+    window->render(player.client().scene());
+    window->present();
+    const double spent = (SDL_GetPerformanceCounter() - began) / freq;
+    if (spent < dt) SDL_Delay(static_cast<Uint32>((dt - spent) * 1000));
   }
   return 0;
 }

@@ -13,6 +13,7 @@ class Client;
 namespace emberkin {
 
 class Automation;
+class ReplayPlayer;
 
 struct WindowRunOptions {
   ek::sdl::WindowConfig window;
@@ -32,6 +33,11 @@ double minFrameSeconds(const ek::sdl::SdlWindow& window);
 /// sleep for what is left of minFrameSeconds. Returns the exit code: 0, or 1 when the window
 /// cannot be opened (the reason goes to stderr).
 int runWindow(ek::Client& client, const WindowRunOptions& options = {});
+
+/// Plays the replay's frames in a window at the pace they were recorded, drawing each, until all
+/// have run or the window is closed; the window's own pointer and keys do not reach the game.
+/// Returns 0, or 1 when the window cannot be opened (the reason goes to stderr).
+int runWindowReplay(ReplayPlayer& player, const WindowRunOptions& options = {});
 
 /// Makes `automation` draw `window` after every frame it advances (pumping the window's events
 /// too, so real clicks also reach the game), and adds {"cmd":"screenshot","file":F}, which

@@ -50,6 +50,8 @@ void NetworkManager1::onSessionEvent(const ek::RoomEvent& e) {
                             kRoomPlayers);
       break;
     case ek::RoomEventKind::JoinedRoom:
+      log().info("in the room '" + room.roomName() + "' with " + std::to_string(room.playerCount()) +
+                 " of " + std::to_string(kRoomPlayers) + " players");
       // Only the second player's join makes two; the first player's client waits for its call.
       if (room.playerCount() == kRoomPlayers) room.rpc(std::string(calls::startGame), {}, false);
       break;

@@ -20,7 +20,7 @@ using gametest::GameProcess;
 std::vector<std::string> humanArgs(int port, int seed, const std::string& prefs) {
   return {"--headless", "--seed", std::to_string(seed), "--quick-match", "human", "--autopilot",
           "A", "--relay", "127.0.0.1:" + std::to_string(port), "--prefs", prefs, "--profile-host",
-          "http://127.0.0.1:9"};
+          "http://127.0.0.1:9", "--no-ads"};
 }
 
 json state(GameProcess& g) { return g.send({{"cmd", "state"}})["state"]; }
@@ -37,86 +37,86 @@ bool has(const std::vector<std::string>& lines, const std::string& part) {
   return false;
 }
 
+// Advances the first player in small real-time steps until it sits in its room, so that the
+// second player's search finds that room (two searches that ask for the room list at different
+// moments name different rooms and never meet).
+void waitUntilInRoom(GameProcess& g) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 500 && !has(lines, "in the room '"); ++i) {
+    g.send({{"cmd", "advance"}, {"seconds", 0.02}});
+    collectLog(g, lines);
+    std::this_thread::sleep_for(2ms);
+  }
+  ASSERT_TRUE(has(lines, "in the room '")) << "the first player found no room";
+}
+
+// Two game clients of this process, each on its own relay room to the relay process, frame by
+// frame with a real pause after each frame for the network: a whole match by two autopilots,
+// the boards compared ten times a virtual second.
 void playOverRelay(int seed) {
   relaytest::RelayProcess relay;
-  GameProcess a(humanArgs(relay.port(), seed, gametest::tempPath("a.sqlite")));
-  for (auto* g : {&a}) g->send({{"cmd", "setpref"}, {"key", "playername"}, {"value", "Ann"}});
-  a.send({{"cmd", "advance"}, {"seconds", 0.5}});
-  std::this_thread::sleep_for(100ms);  // A's room is open before B asks for one
-  a.send({{"cmd", "advance"}, {"seconds", 0.1}});
-  GameProcess b(humanArgs(relay.port(), seed + 100, gametest::tempPath("b.sqlite")));
-  b.send({{"cmd", "setpref"}, {"key", "playername"}, {"value", "Bob"}});
-  // The meeting takes real time (connections, the room list, the join) while virtual time
-  // only moves on command: small steps with real pauses until both are in the human match, so
-  // that neither search reaches the 25 s of the ghost opponent first.
-  for (int i = 0; i < 400; ++i) {
-    const json sa = state(a), sb = state(b);
-    if (sa.value("inMatch", false) && sb.value("inMatch", false)) break;
-    a.send({{"cmd", "advance"}, {"seconds", 0.02}});
-    b.send({{"cmd", "advance"}, {"seconds", 0.02}});
-    std::this_thread::sleep_for(5ms);
+  auto a = makeTestClient(seed, std::make_unique<ek::RelayRoom>(ek::RelayAddress{"127.0.0.1", relay.port()}, "A"));
+  auto b = makeTestClient(seed + 100, std::make_unique<ek::RelayRoom>(ek::RelayAddress{"127.0.0.1", relay.port()}, "B"));
+  for (auto* c : {a.get(), b.get()}) {
+    c->load();
+    c->frame(0);
   }
-  ASSERT_FALSE(state(a).value("singlePlayer", true)) << "A met B, not the ghost";
-  ASSERT_FALSE(state(b).value("singlePlayer", true)) << "B met A, not the ghost";
-  std::vector<std::string> logA, logB;
-  constexpr double kStep = 0.1;
-  double apartSince = -1, t = 0;
+  a->ctx().prefs().setString("playername", "Ann");
+  b->ctx().prefs().setString("playername", "Bob");
+  auto frame = [&](bool both) {
+    a->frame(1.0 / 60.0);
+    if (both) b->frame(1.0 / 60.0);
+    std::this_thread::sleep_for(300us);
+  };
+  startHumanSearch(*a);
+  for (int i = 0; i < 3000 && !a->ctx().room().inRoom(); ++i) frame(false);
+  ASSERT_TRUE(a->ctx().room().inRoom()) << "the first player found no room";
+  startHumanSearch(*b);
+  a->scene().create("Autopilot").add<Autopilot>();
+  b->scene().create("Autopilot").add<Autopilot>();
+  auto ended = [](ek::Client& c) {
+    auto* o = c.scene().findIncludingInactive(std::string(names::clock));
+    auto* cd = o ? o->get<countDown>() : nullptr;
+    return cd && cd->gameEnded;
+  };
+  double apartSince = -1;
   std::string firstApart;
-  bool endedBoth = false;
-  for (int step = 0; t < 1800 && !endedBoth; ++step, t += kStep) {
-    a.send({{"cmd", "advance"}, {"seconds", kStep}});
-    b.send({{"cmd", "advance"}, {"seconds", kStep}});
-    // Virtual time stands still between commands while the relay works in real time: a moment
-    // for the calls just sent keeps a move's trip near one step.
-    std::this_thread::sleep_for(1ms);
-    const json sa = state(a), sb = state(b);
-    if (step % 50 == 0) collectLog(a, logA), collectLog(b, logB);
-    endedBoth = sa.value("ended", false) && sb.value("ended", false);
-    if (!sa.value("inMatch", false) || !sb.value("inMatch", false)) continue;
-    const json ga = boardSignature(sa), gb = boardSignature(sb);
-    if (ga == gb) {
+  int n = 0;
+  for (double t = 0; t < 1800 && !(ended(*a) && ended(*b)); t += 1.0 / 60.0) {
+    frame(true);
+    if (++n % 6) continue;
+    const json sa = boardSignature(matchState(a->scene())), sb = boardSignature(matchState(b->scene()));
+    if (!sa.value("inMatch", true) || !sb.value("inMatch", true)) continue;
+    if (sa == sb) {
       apartSince = -1;
     } else if (apartSince < 0) {
       apartSince = t;
-      firstApart = "A sees " + ga.dump() + "\nB sees " + gb.dump();
+      firstApart = "A sees " + sa.dump() + "\nB sees " + sb.dump();
     } else {
-      // A loaded machine may hold a call back for a few steps; boards that drifted apart stay
-      // apart, so a generous window still catches them.
-      ASSERT_LT(t - apartSince, 5.0) << relay.log() << "the boards differ from " << apartSince << " s on:\n"
-                                     << firstApart;
+      ASSERT_LT(t - apartSince, 3.0) << "the boards differ from " << apartSince << " s on:\n" << firstApart;
     }
   }
-  ASSERT_TRUE(endedBoth) << "no god died within the limit";
-  for (int i = 0; i < 60; ++i) {
-    a.send({{"cmd", "advance"}, {"seconds", 0.2}});
-    b.send({{"cmd", "advance"}, {"seconds", 0.2}});
-  }
-  collectLog(a, logA);
-  collectLog(b, logB);
-  EXPECT_TRUE(has(logA, "Synced"));
-  EXPECT_TRUE(has(logB, "Synced"));
-  EXPECT_FALSE(has(logA, "Didnt sync"));
-  EXPECT_FALSE(has(logB, "Didnt sync"));
-  // Whoever reached the relay first is the room's master and plays side A.
-  const json sa = state(a), sb = state(b);
-  EXPECT_NE(sa["localSide"], sb["localSide"]);
+  ASSERT_TRUE(ended(*a) && ended(*b)) << "no god died within the limit";
+  for (int i = 0; i < 720; ++i) frame(true);  // the result sequences store the results
+  const json sa = matchState(a->scene()), sb = matchState(b->scene());
+  EXPECT_EQ(sa["localSide"], "A");
+  EXPECT_EQ(sb["localSide"], "B");
   ASSERT_EQ(sa["winner"], sb["winner"]);
-  const json pa = a.send({{"cmd", "prefs"}})["prefs"], pb = b.send({{"cmd", "prefs"}})["prefs"];
-  const bool aWon = sa["winner"] == sa["localSide"];
-  EXPECT_EQ(pa.value("Wins", 0), aWon ? 1 : 0);
-  EXPECT_EQ(pb.value("Wins", 0), aWon ? 0 : 1);
-  EXPECT_EQ(pa.value("PvPMatches", 0), 1);
-  EXPECT_EQ(pb.value("PvPMatches", 0), 1);
-  EXPECT_EQ(pa.value("BotMatches", 0), 0);
-  EXPECT_EQ(a.send({{"cmd", "quit"}})["ok"], true);
-  EXPECT_EQ(b.send({{"cmd", "quit"}})["ok"], true);
-  EXPECT_EQ(a.wait(), 0);
-  EXPECT_EQ(b.wait(), 0);
+  const bool aWon = sa["winner"] == "A";
+  EXPECT_EQ(a->ctx().prefs().getInt("Wins"), aWon ? 1 : 0);
+  EXPECT_EQ(b->ctx().prefs().getInt("Wins"), aWon ? 0 : 1);
+  for (auto* c : {a.get(), b.get()}) {
+    EXPECT_EQ(c->ctx().prefs().getInt("PvPMatches"), 1);
+    EXPECT_EQ(c->ctx().prefs().getInt("BotMatches"), 0);
+    EXPECT_TRUE(logHas(c->ctx(), "Synced"));
+    EXPECT_FALSE(logHas(c->ctx(), "Didnt sync"));
+    EXPECT_FALSE(logHas(c->ctx(), "dropped"));
+    for (auto& l : c->ctx().log.all()) EXPECT_NE(l.level, ek::LogLevel::Error) << l.text;
+  }
 }
 
-// The seeds one after the other in one test: six game programs at once would compete for the
-// machine with the rest of the suite.
-TEST(HumanMatchOverRelay, TwoProgramsPlayWholeMatchesOnBoardsThatAgree) {
+// The seeds one after the other in one test, each on a relay of its own.
+TEST(HumanMatchOverRelay, TwoClientsPlayWholeMatchesOnBoardsThatAgree) {
   for (int seed : {3, 4, 5}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     playOverRelay(seed);
@@ -190,8 +190,7 @@ TEST(HumanMatchFaults, AKilledOpponentIsSeenLeavingAndTheMatchCountsAsWon) {
   relaytest::RelayProcess relay;
   GameProcess a(humanArgs(relay.port(), 3, gametest::tempPath("a.sqlite")));
   a.send({{"cmd", "setpref"}, {"key", "playername"}, {"value", "Ann"}});
-  a.send({{"cmd", "advance"}, {"seconds", 0.5}});
-  std::this_thread::sleep_for(100ms);
+  waitUntilInRoom(a);
   GameProcess b(humanArgs(relay.port(), 103, gametest::tempPath("b.sqlite")));
   b.send({{"cmd", "setpref"}, {"key", "playername"}, {"value", "Bob"}});
   // The meeting in small real-time steps, as in the whole matches above.

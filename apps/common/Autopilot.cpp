@@ -34,12 +34,18 @@ struct CardView {
   int slot;
 };
 
-std::vector<CardView> cardsIn(const SlotList& slots) {
+// The cards of a list of slots. On a battlefield a card whose health is down to 0 is only
+// waiting to leave: a player does not aim at it, nor attack with it (in a human match the other
+// client may have taken it off already, so a move at it would not mean the same there).
+std::vector<CardView> cardsIn(const SlotList& slots, bool battlefield) {
   std::vector<CardView> out;
   for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
     ek::GameObject* card = cardOfSlot(slotAt(slots, i));
     if (!card || card->destroyed()) continue;
-    if (auto* cs = card->get<cardStats>()) out.push_back({card, cs, i});
+    auto* cs = card->get<cardStats>();
+    if (!cs) continue;
+    if (battlefield && cs->cardType == kw::typeUnit && number(cs->healthLabel) <= 0) continue;
+    out.push_back({card, cs, i});
   }
   return out;
 }
@@ -135,9 +141,9 @@ bool Autopilot::chooseMove(Move& out) {
   ek::ClientContext& c = ctx();
   const std::string ourSide = side();
   const int mana = readMana(scene(), ourSide);
-  auto hand = cardsIn(friendlyHand(c, ourSide));
-  auto own = cardsIn(friendlyBattlefield(c, ourSide));
-  auto enemies = cardsIn(enemyBattlefield(c, ourSide));
+  auto hand = cardsIn(friendlyHand(c, ourSide), false);
+  auto own = cardsIn(friendlyBattlefield(c, ourSide), true);
+  auto enemies = cardsIn(enemyBattlefield(c, ourSide), true);
   ek::GameObject* god = enemyGod(scene(), ourSide);
   std::vector<int> freeSlots;
   const SlotList& field = friendlyBattlefield(c, ourSide);

@@ -14,6 +14,7 @@
 #include "match/deckShuffle.hpp"
 #include "match/deckString.hpp"
 #include "match/matchNames.hpp"
+#include "match/matchObserver.hpp"
 #include "match/matchSeams.hpp"
 #include "match/matchStatics.hpp"
 #include "profile/PlayerExpManager.hpp"
@@ -96,6 +97,15 @@ bool cardSpawnManager1::ShuffleDeck() {
       log().error("cardSpawnManager1: the stored deck cannot be dealt: " + checked.error().message);
       return false;
     }
+  } else if (const std::string& given = ctx().statics<MatchTooling>().botDeck; !given.empty()) {
+    // A deck chosen for the bot by a tool is dealt as it is, once it reads as a deck.
+    auto checked = checkDeckString(given, "the bot's given deck");
+    if (!checked) {
+      log().error("cardSpawnManager1: " + checked.error().message);
+      return false;
+    }
+    deckText = given;
+    myDeck = splitAtLineFeeds(given);
   } else {
     maxTaunts = maxSpells = maxHeroes = maxSpecial = deckClassLimit;
     auto catalogue = loadCatalogue(assetsOverride(ctx()));

@@ -10,6 +10,7 @@
 #include "match/boardHelpers.hpp"
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
+#include "match/matchObserver.hpp"
 #include "match/ruleTerms.hpp"
 #include "match/saturating.hpp"
 #include "presentation/Deck_Arranger.hpp"
@@ -151,6 +152,7 @@ void DroponBB::placeOnBattlefield(ek::GameObject& surface) {
   showPart(cs.manaSprite, false);
   if (!terms::isLocalSide(ctx(), team_Side)) rotateCard();
   seams::ruleSound(scene(), rn::sndCardPlacement);
+  watch::played(ctx(), card);
   // 7. Pay the cost; the caller has checked the mana.
   round_Mana = saturatingSub(labelNumber(manaLabel()), my_Mana);
   setLabelNumber(manaLabel(), round_Mana);

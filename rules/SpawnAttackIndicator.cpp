@@ -10,6 +10,7 @@
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/matchNames.hpp"
+#include "match/matchObserver.hpp"
 #include "match/ruleTerms.hpp"
 #include "match/saturating.hpp"
 #include "presentation/attackIndicator.hpp"
@@ -237,6 +238,7 @@ void SpawnAttackIndicator::DoBasicGodDmg(ek::GameObject& god) {
   // 1. The god's health may go below 0; its own watcher shows that as "0".
   ek::GameObject& health = labelObjectOf(god);
   const int32_t damage = labelNumber(cs.damageLabel.deref());
+  watch::damaged(ctx(), me, watch::pointsTaken(damage, labelNumber(health), 0), true);
   setLabelNumber(health, saturatingSub(labelNumber(health), damage));
   // 2-4.
   damageEvent(god, damage);

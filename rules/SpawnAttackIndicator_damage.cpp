@@ -10,6 +10,7 @@
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/matchNames.hpp"
+#include "match/matchObserver.hpp"
 #include "match/ruleTerms.hpp"
 #include "match/saturating.hpp"
 #include "profile/prefsKeys.hpp"
@@ -104,7 +105,14 @@ void SpawnAttackIndicator::DoBasicDmg_myClientSide(ek::GameObject& card, int32_t
   } else if (onHit == kw::hitLoseDmg) {
     lowerNotBelowOne(target.damageLabel);
   }
-  // 5. Shield, health and death; each number is written before its sequence starts.
+  // 5. Shield, health and death; each number is written before its sequence starts. A returned
+  // attack is the attacker hurting itself, not damage done to the opponent.
+  if (&card != &me)
+    watch::damaged(
+        ctx(), me,
+        watch::pointsTaken(damage, H,
+                           partShown(target.shieldSprite) ? numberOf(target.shieldLabel) : 0),
+        false);
   if (partShown(target.shieldSprite)) {
     const int32_t S = numberOf(target.shieldLabel);
     if (saturatingSub(S, damage) > 0) {

@@ -13,6 +13,7 @@
 #include "engine/scene.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/matchNames.hpp"
+#include "match/matchObserver.hpp"
 #include "match/ruleTerms.hpp"
 #include "match/saturating.hpp"
 #include "rules/SpawnAttackIndicator.hpp"
@@ -106,6 +107,10 @@ void SpellCardMechanics::DoBasicDmg_myClientSide(ek::GameObject& card, int32_t d
     writeNumber(t.damageLabel, saturatingAdd(numberOf(t.damageLabel), 1));
   else if (taken == kw::hitLoseDmg)
     writeNumber(t.damageLabel, lowerNotBelowOne(numberOf(t.damageLabel)));
+  watch::damaged(
+      ctx(), gameObject(),
+      watch::pointsTaken(damage, health, partShown(t.shieldSprite) ? numberOf(t.shieldLabel) : 0),
+      false);
   const ek::Ref<ek::GameObject> target = card.ref();
   const std::string stat = std::string(rn::statHealth), down = std::string(rn::flagDecrease);
   if (partShown(t.shieldSprite)) {
@@ -145,6 +150,8 @@ void SpellCardMechanics::DoSpellGodDmg(ek::GameObject& god) {
   startFlight(god);
   seams::ruleSound(scene(), sn::sndCardSpellAttack);
   ek::GameObject& healthLabel = god.child(0);
+  watch::damaged(ctx(), gameObject(), watch::pointsTaken(damage, labelNumber(healthLabel), 0),
+                 true);
   const int32_t health = saturatingSub(labelNumber(healthLabel), damage);
   setLabelNumber(healthLabel, health);  // not held at 0: the god's own update shows "0"
   sendMove(sn::rpcDoSpellGodAttack, 0, false);

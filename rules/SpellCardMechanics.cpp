@@ -15,6 +15,7 @@
 #include "match/boardHelpers.hpp"
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
+#include "match/matchObserver.hpp"
 #include "match/ruleTerms.hpp"
 #include "match/saturating.hpp"
 #include "profile/prefsKeys.hpp"
@@ -309,6 +310,8 @@ SpellCardMechanics& SpellCardMechanics::attachTo(ek::GameObject& cardTemplate) {
 
 void SpellCardMechanics::DeductMana() {
   ek::GameObject& me = gameObject();
+  // Every spell's effect pays here once, whoever casts it: the moment the spell is played.
+  watch::played(ctx(), me);
   // The side afresh from the tag: the card may have been retagged since its creation.
   const std::string side =
       me.tag == names::tagCardB ? std::string(names::sideB) : std::string(names::sideA);

@@ -1,5 +1,7 @@
 #include "apps/common/Autopilot.hpp"
 
+#include "apps/common/finger.hpp"
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -13,7 +15,6 @@
 #include "match/countDown.hpp"
 #include "match/matchSeams.hpp"
 #include "match/ruleTerms.hpp"
-#include "presentation/Deck_Arranger.hpp"
 #include "profile/decimalText.hpp"
 
 namespace emberkin {
@@ -34,7 +35,7 @@ struct CardView {
   int slot;
 };
 
-// The cards of a list of slots. On a battlefield a card whose health is down to 0 is only
+// The cards of a list of slots. On a battlefield a unit whose health is down to 0 is only
 // waiting to leave: a player does not aim at it, nor attack with it (in a human match the other
 // client may have taken it off already, so a move at it would not mean the same there).
 std::vector<CardView> cardsIn(const SlotList& slots, bool battlefield) {
@@ -89,22 +90,23 @@ void Autopilot::update() {
 
 ek::Task Autopilot::playTurn(int round) {
   co_await ek::wait(kTurnStartPause);
+  const std::string ourSide = side();
   // A turn has at most a few dozen sensible moves; the bound keeps a confused board finite.
   for (int step = 0; step < 40; ++step) {
     auto* clock = turnClock(scene());
     if (!clock || clock->gameEnded || clockStatics(ctx()).roundNum != round) break;
     // A finger waits for the cards to come to rest, so that it presses the card it means.
-    for (int f = 0; f < 180 && !boardAtRest(); ++f) co_await ek::nextFrame();
+    for (int f = 0; f < 180 && !boardAtRest(scene(), ctx(), ourSide); ++f) co_await ek::nextFrame();
     Move m;
     if (!chooseMove(m)) {
-      log().info("autopilot: nothing more to do with " + std::to_string(readMana(scene(), side())) +
+      log().info("autopilot: nothing more to do with " + std::to_string(readMana(scene(), ourSide)) +
                  " mana");
       break;
     }
     tried_.insert(m.key);
-    log().info("autopilot: " + m.key + " with " + std::to_string(readMana(scene(), side())) +
+    log().info("autopilot: " + m.key + " with " + std::to_string(readMana(scene(), ourSide)) +
                " mana");
-    co_await drag(m.from, m.to);
+    co_await fingerDrag(scene(), m.from, m.to);
     ++movesMade;
     // Let the move's own sequences (an attack's run and return, a death) play out.
     co_await ek::wait(1.6);
@@ -112,29 +114,11 @@ ek::Task Autopilot::playTurn(int round) {
   auto* clock = turnClock(scene());
   if (clock && !clock->gameEnded && clockStatics(ctx()).roundNum == round) {
     if (auto* button = scene().find("EndTurnButton")) {
-      co_await tap(button->worldPosition());
+      co_await fingerTap(scene(), button->worldPosition());
       ++movesMade;
     }
   }
   busy_ = false;
-}
-
-bool Autopilot::boardAtRest() {
-  ek::ClientContext& c = ctx();
-  const std::string ourSide = side();
-  for (const SlotList* list :
-       {&friendlyHand(c, ourSide), &friendlyBattlefield(c, ourSide), &enemyBattlefield(c, ourSide)})
-    for (int i = 0; i < static_cast<int>(list->size()); ++i) {
-      ek::GameObject* slot = slotAt(*list, i);
-      if (!slot) continue;
-      if (slot->childCount() > 1) return false;  // a card arriving over another
-      if (ek::GameObject* card = cardOfSlot(slot); card && scene().tweens().isTweening(*card))
-        return false;
-      if (auto* arranger = slot->parent() ? slot->parent()->get<Deck_Arranger>() : nullptr;
-          arranger && arranger->hasGap())
-        return false;
-    }
-  return true;
 }
 
 bool Autopilot::chooseMove(Move& out) {
@@ -225,27 +209,6 @@ bool Autopilot::chooseMove(Move& out) {
     }
   }
   return false;
-}
-
-ek::Task Autopilot::drag(ek::Vec2 from, ek::Vec2 to) {
-  auto& in = scene().input();
-  in.down(from, 0);
-  co_await ek::nextFrame();
-  constexpr int kSteps = 8;
-  for (int i = 1; i <= kSteps; ++i) {
-    in.move(from + (to - from) * (static_cast<float>(i) / kSteps));
-    co_await ek::nextFrame();
-  }
-  in.up(to);
-  co_await ek::nextFrame();
-}
-
-ek::Task Autopilot::tap(ek::Vec2 at) {
-  auto& in = scene().input();
-  in.down(at, 0);
-  co_await ek::nextFrame();
-  in.up(at);
-  co_await ek::nextFrame();
 }
 
 }  // namespace emberkin

@@ -34,10 +34,6 @@ class Autopilot : public ek::BehaviourT<Autopilot> {
   bool chooseMove(Move& out);
   /// The side the autopilot plays: the local player's.
   std::string side();
-  /// No card of the board's slots is moving and no hand is closing a gap.
-  bool boardAtRest();
-  ek::Task drag(ek::Vec2 from, ek::Vec2 to);
-  ek::Task tap(ek::Vec2 at);
 
   int turnRound_ = -1;
   bool busy_ = false;

@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
 
+#include "apps/common/RandomPlayer.hpp"
 #include "apps/common/game.hpp"
+#include "cards/cardLine.hpp"
+#include "cards/cardStats.hpp"
 #include "engine/scene.hpp"
+#include "match/NetworkManager1.hpp"
 #include "match/countDown.hpp"
+#include "match/matchNames.hpp"
+#include "match/matchObserver.hpp"
 #include "match/matchStatics.hpp"
 #include "match/ruleTerms.hpp"
 
@@ -32,17 +39,53 @@ std::string survivor(ek::Scene& scene) {
   return {};
 }
 
+// The cards each side was dealt and still holds, read from the board as the match ends.
+void recordBoard(ek::ClientContext& ctx, ek::Scene& scene, MatchRecord& record) {
+  if (NetworkManager1* nm = matchManager(scene)) {
+    const std::string* decks[] = {&nm->player1_deck, &nm->player2_deck};
+    for (size_t s = 0; s < 2; ++s)
+      for (const auto& line : splitLines(*decks[s]))
+        if (auto card = parseCardLine(line, 0, "the dealt deck"))
+          ++record.sides[s].inDeck[card.value().cardName];
+  }
+  for (size_t s = 0; s < 2; ++s) {
+    const SlotList& hand = friendlyHand(ctx, s == 0 ? names::sideA : names::sideB);
+    for (int i = 0; i < static_cast<int>(hand.size()); ++i) {
+      ek::GameObject* card = cardOfSlot(slotAt(hand, i));
+      if (card && !card->destroyed() && card->get<cardStats>())
+        ++record.sides[s].endInHand[card->name];
+    }
+  }
+}
+
 }  // namespace
 
-MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool keepLog) {
+const std::vector<std::string>& policiesA() {
+  static const std::vector<std::string> p{"autopilot", "random"};
+  return p;
+}
+
+const std::vector<std::string>& policiesB() {
+  static const std::vector<std::string> p{"bot"};
+  return p;
+}
+
+MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool keepLog,
+                         const MatchSetup& setup, MatchRecord* record) {
   auto client = makeTestClient(seed);
   // Enough to read the first error; bounded for bulk runs unless a trace is wanted.
   client->ctx().log.capacity = keepLog ? 10000000 : 4000;
+  MatchTooling& tooling = client->ctx().statics<MatchTooling>();
+  tooling.observer = record;
+  tooling.botDeck = setup.deckB;
   client->load();
+  if (!setup.deckA.empty())
+    client->ctx().prefs().setString(std::string(names::prefMyDeck), setup.deckA);
   Options o;
   o.quickMatch = "bot";
-  o.autopilot = "A";
+  o.autopilot = setup.policyA == "autopilot" ? "A" : "";
   applyStartOptions(*client, o);
+  if (setup.policyA == "random") client->scene().create("RandomPlayer").add<RandomPlayer>();
   MatchOutcome out;
   const double chunk = 5.0;
   double endedAt = -1;
@@ -59,6 +102,7 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
         out.rounds = clockStatics(client->ctx()).roundNum;
         out.matchSeconds = clock->matchTime();
         out.winner = !clock->winnerSide.empty() ? clock->winnerSide : survivor(client->scene());
+        if (record) recordBoard(client->ctx(), client->scene(), *record);
       }
       // Let the result sequence run to its end, where stored values change.
       if (client->ctx().clock.now() - endedAt >= 10) break;
@@ -73,6 +117,8 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
   if (!out.ended && out.firstError.empty())
     out.firstError = "seed " + std::to_string(seed) + ": the match did not end";
   out.frames = client->ctx().clock.frame();
+  out.endTick = std::llround(out.matchSeconds * BalanceTally::kTicksPerSecond);
+  tooling.observer = nullptr;
   if (keepLog)
     for (auto& l : client->ctx().log.all()) out.log.push_back(l.text);
   return out;
@@ -87,10 +133,23 @@ SimSummary runSimulation(const SimOptions& o) {
   const auto t0 = std::chrono::steady_clock::now();
   std::vector<MatchOutcome> outcomes(static_cast<size_t>(std::max(0, o.matches)));
   std::atomic<int> next{0}, done{0};
-  auto worker = [&] {
+  const int threadCount = threadsFor(o.jobs);
+  // Each thread sums its own matches; the sums are whole numbers, so merging them afterwards
+  // gives the same tally however the matches were shared out.
+  std::vector<BalanceTally> tallies(static_cast<size_t>(threadCount));
+  auto worker = [&](size_t thread) {
     for (int i = next++; i < o.matches; i = next++) {
-      outcomes[static_cast<size_t>(i)] =
-          runSimMatch(o.seed + static_cast<uint64_t>(i), o.fast, o.limitSeconds);
+      MatchRecord record;
+      MatchOutcome& m = outcomes[static_cast<size_t>(i)];
+      m = runSimMatch(o.seed + static_cast<uint64_t>(i), o.fast, o.limitSeconds, false, o.setup,
+                      o.tally ? &record : nullptr);
+      if (o.tally) {
+        // A match with no winner to read cannot be counted for either side.
+        if (m.error() || (m.winner != "A" && m.winner != "B"))
+          tallies[thread].addError();
+        else
+          tallies[thread].addMatch(m.winner, m.rounds, m.endTick, record);
+      }
       ++done;
     }
   };
@@ -107,8 +166,8 @@ SimSummary runSimulation(const SimOptions& o) {
                      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     });
   std::vector<std::thread> threads;
-  for (int j = 1; j < threadsFor(o.jobs); ++j) threads.emplace_back(worker);
-  worker();
+  for (int j = 1; j < threadCount; ++j) threads.emplace_back(worker, static_cast<size_t>(j));
+  worker(0);
   for (auto& t : threads) t.join();
   if (watcher.joinable()) {
     {
@@ -120,6 +179,7 @@ SimSummary runSimulation(const SimOptions& o) {
   }
   SimSummary s;
   s.matches = o.matches;
+  for (const auto& t : tallies) s.tally.merge(t);
   int counted = 0;
   for (auto& m : outcomes) {
     if (m.error()) {

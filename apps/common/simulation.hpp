@@ -7,7 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/balanceTally.hpp"
+
 namespace emberkin {
+
+/// Who plays each side and with which deck.
+struct MatchSetup {
+  std::string deckA;  // side A's deck string; "" = the random deck a new player is given
+  std::string deckB;  // the bot's deck string; "" = drawn from the catalogue as in play
+  std::string policyA = "autopilot";  // one of policiesA()
+  std::string policyB = "bot";        // one of policiesB()
+};
+
+/// The players each side can have: side A is this client's own side, played by finger.
+const std::vector<std::string>& policiesA();
+/// Side B is the bot's side.
+const std::vector<std::string>& policiesB();
 
 struct MatchOutcome {
   bool ended = false;       // a god died
@@ -18,6 +33,7 @@ struct MatchOutcome {
   std::string firstError;   // the first of them, for the report
   uint64_t frames = 0;
   std::vector<std::string> log;  // every line, when asked for (a trace of the match)
+  int64_t endTick = 0;           // matchSeconds in whole 1/60 s ticks
   bool error() const { return !ended || errors > 0; }
 };
 
@@ -27,6 +43,8 @@ struct SimOptions {
   int jobs = 1;
   bool fast = true;                // skip idle frames (results stay those of 1/60 s frames)
   double limitSeconds = 2 * 3600;  // a match still running after this is an error
+  MatchSetup setup;
+  bool tally = false;  // keep the balance report's counts (SimSummary::tally)
   /// Called about four times a second from a watching thread while the matches run, with
   /// the matches finished so far and the seconds since the start; not called when empty.
   std::function<void(int done, int total, double seconds)> onProgress;
@@ -39,11 +57,14 @@ struct SimSummary {
   int matches = 0, winsA = 0, winsB = 0, errors = 0;
   double meanRounds = 0, meanMatchSeconds = 0, matchesPerSecond = 0, wallSeconds = 0;
   std::string firstError;
+  BalanceTally tally;  // with SimOptions::tally; the same for every number of jobs
 };
 
-/// Plays one match of the autopilot against the bot with this seed.
+/// Plays one match of the autopilot against the bot with this seed. With `record`, the rules
+/// report into it while the match runs, and the decks and the hands at the end are added.
 MatchOutcome runSimMatch(uint64_t seed, bool fast = true, double limitSeconds = 2 * 3600,
-                         bool keepLog = false);
+                         bool keepLog = false, const MatchSetup& setup = {},
+                         MatchRecord* record = nullptr);
 /// Plays `matches` matches with seeds seed, seed+1, … on `jobs` threads.
 SimSummary runSimulation(const SimOptions& o);
 /// The summary as one JSON line.

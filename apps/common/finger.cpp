@@ -1,0 +1,49 @@
+#include "apps/common/finger.hpp"
+
+#include "engine/context.hpp"
+#include "engine/scene.hpp"
+#include "match/ruleTerms.hpp"
+#include "presentation/Deck_Arranger.hpp"
+
+namespace emberkin {
+
+using namespace terms;
+
+ek::Task fingerDrag(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to) {
+  auto& in = scene.input();
+  in.down(from, 0);
+  co_await ek::nextFrame();
+  constexpr int kSteps = 8;
+  for (int i = 1; i <= kSteps; ++i) {
+    in.move(from + (to - from) * (static_cast<float>(i) / kSteps));
+    co_await ek::nextFrame();
+  }
+  in.up(to);
+  co_await ek::nextFrame();
+}
+
+ek::Task fingerTap(ek::Scene& scene, ek::Vec2 at) {
+  auto& in = scene.input();
+  in.down(at, 0);
+  co_await ek::nextFrame();
+  in.up(at);
+  co_await ek::nextFrame();
+}
+
+bool boardAtRest(ek::Scene& scene, ek::ClientContext& c, std::string_view side) {
+  for (const SlotList* list :
+       {&friendlyHand(c, side), &friendlyBattlefield(c, side), &enemyBattlefield(c, side)})
+    for (int i = 0; i < static_cast<int>(list->size()); ++i) {
+      ek::GameObject* slot = slotAt(*list, i);
+      if (!slot) continue;
+      if (slot->childCount() > 1) return false;  // a card arriving over another
+      if (ek::GameObject* card = cardOfSlot(slot); card && scene.tweens().isTweening(*card))
+        return false;
+      if (auto* arranger = slot->parent() ? slot->parent()->get<Deck_Arranger>() : nullptr;
+          arranger && arranger->hasGap())
+        return false;
+    }
+  return true;
+}
+
+}  // namespace emberkin

@@ -1,0 +1,25 @@
+#pragma once
+// A finger on the board for the players that play by themselves (the autopilot, the random
+// player): drags and taps through the input the window's pointer feeds, and the wait for the
+// cards to come to rest so that a press lands on the card it means.
+#include <string_view>
+
+#include "engine/math.hpp"
+#include "engine/sequence.hpp"
+
+namespace ek {
+class ClientContext;
+class Scene;
+}  // namespace ek
+
+namespace emberkin {
+
+/// Presses at `from`, moves to `to` in eight frames and releases there.
+ek::Task fingerDrag(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to);
+/// Presses and releases at `at`, a frame each.
+ek::Task fingerTap(ek::Scene& scene, ek::Vec2 at);
+/// No card in `side`'s hand or on either battlefield is moving, none arrives over another, and
+/// no hand is closing a gap.
+bool boardAtRest(ek::Scene& scene, ek::ClientContext& ctx, std::string_view side);
+
+}  // namespace emberkin

@@ -47,10 +47,14 @@ void boardBoss::TutorialTurnOff() {
 void boardBoss::doBannerAnimations() {
   ek::Prefs& prefs = ctx().prefs();
   if (auto* l = playerName.get(); l && l->label) l->label->text = prefkeys::get(prefs, prefkeys::playername);
+  // A ghost already named on the versus screen keeps that name on the banner; a player who saw
+  // two different names for one opponent would know it for a bot.
+  const NetworkManager1Statics& flags = ctx().statics<NetworkManager1Statics>();
+  const bool named = flags.playerName2.rfind("Ghost", 0) == 0;
   if (auto* l = enemyName.get(); l && l->label)
-    l->label->text = ctx().statics<NetworkManager1Statics>().isFakeMP
-                         ? ghostName(ctx().random)
-                         : prefkeys::get(prefs, prefkeys::RnOpponentName);
+    l->label->text = !flags.isFakeMP ? prefkeys::get(prefs, prefkeys::RnOpponentName)
+                     : named         ? flags.playerName2
+                                     : ghostName(ctx().random);
   doRealBannerAnimations();
 }
 

@@ -38,8 +38,9 @@ class boardBoss : public ek::BehaviourT<boardBoss> {
   void TutorialTurnOff();
 
   /// The banners of a disguised match: the stored "playername" and, when `isFakeMP` is set,
-  /// "Ghost" and a number from 1000 to 9998 (else the stored "RnOpponentName"); then the
-  /// pictures go into the banners.
+  /// the ghost's name the versus screen drew ("Ghost" and a number from 1000 to 9998, drawn
+  /// here when none was), else the stored "RnOpponentName"; then the pictures go into the
+  /// banners.
   void doBannerAnimations();
   /// Each picture holder becomes a child of its banner frame at local position zero, drawn at
   /// depth 108.

@@ -65,7 +65,10 @@ void vsScreenRef::getFakeOpponent() {
     view->texture = menuPicture->texture;
   }
   if (!ctx().statics<NetworkManager1Statics>().isFakeMP) return;
-  setText(enemyName, ghostName(ctx().random));
+  // The ghost's name is kept as the opponent's, so the board's banner shows the same one.
+  NetworkManager1Statics& flags = ctx().statics<NetworkManager1Statics>();
+  flags.playerName2 = ghostName(ctx().random);
+  setText(enemyName, flags.playerName2);
   setText(enemyLevel, kGhostLevel);
   showGuest(enemyTexture);
   if (auto* b = bb.get()) b->doBannerAnimations();

@@ -134,7 +134,7 @@ TEST(HumanMatchSession, TwentyFiveSecondsAloneGiveTheDisguisedBotMatch) {
   auto* banner = p.a->scene().findIncludingInactive("EnemyPlayerBanner");
   ASSERT_NE(banner, nullptr);
   ASSERT_NE(banner->childNamed("Name"), nullptr);
-  EXPECT_EQ(banner->childNamed("Name")->label->text.substr(0, 5), "Ghost");
+  EXPECT_EQ(banner->childNamed("Name")->label->text, ghost) << "one name for one opponent";
   const json st = p.stateA();
   EXPECT_TRUE(st["inMatch"].get<bool>());
   EXPECT_EQ(st["sides"]["A"]["handCount"], 3) << "the bot match is dealt";

@@ -2,6 +2,7 @@
 
 #include "cards/cardStats.hpp"
 #include "deckbuilding/GenerateRandomDeck.hpp"
+#include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "match/EndTurnControl.hpp"
 #include "net/NC.hpp"
@@ -135,7 +136,7 @@ void buildGameScene(ek::Scene& scene) {
   buildMatchEnd(scene, root, b, cd, nm, loading);
   buildSession(scene, root, menu, b, versus, nm);
   buildTutorial(scene, root, b, nm, cd, menu, loading, cardA);
-  hideDecorationBehindHands(scene, b);
+  if (scene.ctx().settings.looks) hideDecorationBehindHands(scene, b);
   b.endTurnButton->add<EndTurnControl>().clock = b.clock->ref();
 
   buildSoundAndSettings(scene, root, menu);

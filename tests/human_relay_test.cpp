@@ -266,4 +266,24 @@ TEST(HumanMatchFaults, TheRelayDropsAFlooderAndOversizedCallsAndTheHonestClientP
   }
 }
 
+TEST(HumanMatchFaults, ACardMissingFromOneMirrorIsCaughtOnBothClientsOverTheRelay) {
+  relaytest::RelayProcess relay;
+  RelayPair p(relay.port(), 61);
+  p.meet();
+  ASSERT_TRUE(p.b->ctx().room().inRoom());
+  // B's mirror of A's hand loses a card that A still holds; the next turn change checks.
+  const json sb = matchState(p.b->scene());
+  const int card = firstCard(sb["sides"]["A"]["hand"]);
+  ASSERT_GE(card, 0);
+  p.b->scene().findIncludingInactive("PlayerDeck_RemoteB")->child(static_cast<size_t>(card)).child(0).destroy();
+  p.a->scene().findIncludingInactive("Clock")->get<countDown>()->changeTurn();
+  p.run(7.5);
+  for (auto* c : {p.a.get(), p.b.get()}) {
+    // The comparison call leaves before its sender disconnects, so both clients compare.
+    EXPECT_TRUE(logHas(c->ctx(), "Didnt sync : Acard "));
+    EXPECT_FALSE(c->ctx().room().inRoom());
+    EXPECT_TRUE(shownIn(*c, "DisconnectDialog"));
+  }
+}
+
 }  // namespace

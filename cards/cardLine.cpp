@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <functional>
-#include <mutex>
-#include <shared_mutex>
 #include <unordered_map>
 #include <limits>
 #include <optional>
@@ -116,19 +114,18 @@ namespace {
 CardResult<CardLine> readCardLine(std::string_view text, int lineNumber, std::string_view source);
 
 // Every match deals its decks and reads the catalogue again, always from the same few hundred
-// lines, so a line read well once is remembered for the process (all clients and threads). A
-// bad line is read again each time, for its message; the bound keeps lines from outside (a
-// deck another client sends) from growing it without end.
+// lines, so a line read well once is remembered by the thread that read it. (One store for
+// every thread needed a lock at every line, taken by all the simulator's threads.) A bad
+// line is read again each time, for its message; the bound keeps lines from outside (a deck
+// another client sends) from growing it without end.
 class ReadLines {
  public:
-  std::optional<CardLine> find(std::string_view text) {
-    std::shared_lock lock(mutex_);
+  std::optional<CardLine> find(std::string_view text) const {
     auto it = lines_.find(text);
     if (it == lines_.end()) return std::nullopt;
     return it->second;
   }
   void keep(std::string_view text, const CardLine& card) {
-    std::unique_lock lock(mutex_);
     if (lines_.size() < kMaxLines) lines_.try_emplace(std::string(text), card);
   }
 
@@ -138,12 +135,11 @@ class ReadLines {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::shared_mutex mutex_;
   std::unordered_map<std::string, CardLine, Hash, std::equal_to<>> lines_;
 };
 
 ReadLines& readLines() {
-  static ReadLines lines;
+  thread_local ReadLines lines;
   return lines;
 }
 }  // namespace

@@ -44,17 +44,24 @@ void CloneMap::operator()(Ref<GameObject>& r) const {
 Behaviour::~Behaviour() { stopAllSequences(); }
 
 int Behaviour::typeIndexOf(const std::type_info& type) {
-  // Shared by every client of the process (the simulator runs several on threads).
+  // Shared by every client of the process (the simulator runs several on threads). Each thread
+  // keeps the numbers it has seen, so that the lock is taken once per class and thread, not for
+  // every behaviour a match makes.
+  thread_local std::unordered_map<std::type_index, int> seen;
+  if (auto it = seen.find(std::type_index(type)); it != seen.end()) return it->second;
   static std::mutex mutex;
   static std::unordered_map<std::type_index, int> numbers;
-  std::lock_guard lock(mutex);
-  return numbers.try_emplace(std::type_index(type), static_cast<int>(numbers.size())).first->second;
+  int n;
+  {
+    std::lock_guard lock(mutex);
+    n = numbers.try_emplace(std::type_index(type), static_cast<int>(numbers.size())).first->second;
+  }
+  seen.emplace(std::type_index(type), n);
+  return n;
 }
 
-Scene& Behaviour::scene() const {
-  if (!object_ || !object_->scene())
-    throw MissingObject(std::string(typeName()) + " is not in a scene");
-  return *object_->scene();
+void Behaviour::notInScene() const {
+  throw MissingObject(std::string(typeName()) + " is not in a scene");
 }
 ClientContext& Behaviour::ctx() const { return scene().ctx(); }
 Log& Behaviour::log() const { return ctx().log; }

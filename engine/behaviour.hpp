@@ -88,7 +88,11 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   bool enabled = true;
 
   GameObject& gameObject() const { return *object_; }
-  Scene& scene() const;
+  /// The scene of this behaviour's object; throws MissingObject outside a scene.
+  Scene& scene() const {
+    if (!scene_) notInScene();
+    return *scene_;
+  }
   ClientContext& ctx() const;
   Log& log() const;
   double time() const;
@@ -116,7 +120,10 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   friend class GameObject;
   friend class Scene;
   friend class Scheduler;
+  [[noreturn]] void notInScene() const;
   GameObject* object_ = nullptr;
+  // The object's scene, kept up to date by the object: rules reach it at every step.
+  Scene* scene_ = nullptr;
   std::vector<std::shared_ptr<SequenceState>> sequences_;
   bool awoken_ = false;
   bool started_ = false;

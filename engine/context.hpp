@@ -37,6 +37,9 @@ struct ClientSettings {
   std::string socialPageUrl = "https://social.example/emberkin";
   std::string browserCommand = "xdg-open";
   bool adsEnabled = true;  // false: no banner, interstitial or video is ever shown
+  // false: behaviours that only change how things look (a card's frame by its type, the board
+  // decorations hidden behind the hands) are left out; bulk simulation shows nothing.
+  bool looks = true;
 };
 
 struct ClientServices {
@@ -68,10 +71,9 @@ class ClientContext {
     // Each type gets a fixed slot the first time any client asks for it; rules ask for the
     // match fields many times a frame, so this is an index, not a hash lookup.
     static const size_t slot = nextStaticsSlot();
-    if (slot >= statics_.size()) statics_.resize(slot + 1);
-    auto& p = statics_[slot];
-    if (!p) p = std::make_shared<T>();
-    return *static_cast<T*>(p.get());
+    if (slot < statics_.size())
+      if (void* p = statics_[slot].get()) return *static_cast<T*>(p);
+    return makeStatics<T>(slot);
   }
 
   /// Asks the client to reload the scene once the current frame ends: behaviours leave a match
@@ -93,6 +95,14 @@ class ClientContext {
   ClientServices services_;
   bool reloadRequested_ = false;
   static size_t nextStaticsSlot();
+  // The first ask for T's fields, kept out of the way of the read above.
+  template <class T>
+  [[gnu::noinline]] T& makeStatics(size_t slot) {
+    if (slot >= statics_.size()) statics_.resize(slot + 1);
+    auto& p = statics_[slot];
+    if (!p) p = std::make_shared<T>();
+    return *static_cast<T*>(p.get());
+  }
   std::vector<std::shared_ptr<void>> statics_;
 };
 

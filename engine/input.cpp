@@ -41,7 +41,7 @@ void hitWalk(GameObject& obj, const Frame& parent, Vec2 p, GameObject*& best, in
         bestDepth = c->touch->depth;
       }
     }
-    if (c->childCount()) hitWalk(*c, here, p, best, bestDepth);
+    if (c->childCount() && c->touchInChildren()) hitWalk(*c, here, p, best, bestDepth);
   }
 }
 }  // namespace

@@ -130,16 +130,18 @@ void GameObject::refreshActive(bool parentActive) {
   for (auto& c : kids) c->refreshActive(activeInHierarchy_);
 }
 
-bool GameObject::findTouchBelow() const {
+signed char GameObject::findTouchBelow() const {
   // Every child is worked out, not only up to the first with a touch area, so that a known
   // object has known children and the climb in touchesMayHaveGrown can stop early.
-  bool any = touch.has_value();
-  for (auto& c : children_) any = c->touchBelow() || any;
-  return any;
+  bool below = false;
+  for (auto& c : children_) below = c->touchBelow() || below;
+  return static_cast<signed char>((touch.has_value() ? kTouchHere : 0) |
+                                  (below ? kTouchInChildren : 0));
 }
 
 void GameObject::setSceneRecursive(Scene* s) {
   scene_ = s;
+  for (auto& b : behaviours_) b->scene_ = s;
   for (auto& c : children_) c->setSceneRecursive(s);
 }
 
@@ -149,6 +151,7 @@ void GameObject::destroy() {
 
 void GameObject::attachBehaviour(std::shared_ptr<Behaviour> b) {
   b->object_ = this;
+  b->scene_ = scene_;
   behaviours_.push_back(b);
   if (activeInHierarchy_ && scene_) {
     b->awoken_ = true;

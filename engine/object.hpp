@@ -120,8 +120,13 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   /// subtree gained an object; a touch area is given to an object when it is made (before the
   /// next press), as every builder does.
   bool touchBelow() const {
-    if (touchBelow_ < 0) touchBelow_ = findTouchBelow() ? 1 : 0;
+    if (touchBelow_ < 0) touchBelow_ = findTouchBelow();
     return touchBelow_ != 0;
+  }
+  /// Like touchBelow(), for the objects below this one only (a card's own area aside).
+  bool touchInChildren() const {
+    if (touchBelow_ < 0) touchBelow_ = findTouchBelow();
+    return (touchBelow_ & kTouchInChildren) != 0;
   }
 
   Scene* scene() const { return scene_; }
@@ -135,7 +140,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   static bool isRemoved(const Behaviour& b);
   void refreshActive(bool parentActive);
   void setSceneRecursive(Scene* s);
-  bool findTouchBelow() const;
+  static constexpr signed char kTouchHere = 1, kTouchInChildren = 2;
+  /// kTouchHere and kTouchInChildren as they are now, worked out for every object below.
+  signed char findTouchBelow() const;
   /// A child came under this object: it and its ancestors work out touchBelow() again. An
   /// ancestor that is already unknown has unknown ancestors too, so the climb stops there.
   void touchesMayHaveGrown() {
@@ -149,7 +156,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool active_ = true;
   bool activeInHierarchy_ = false;  // true only when attached under an active scene root
   bool destroyed_ = false;
-  mutable signed char touchBelow_ = -1;  // -1 not known yet, 0 no touch area below, 1 some
+  mutable signed char touchBelow_ = -1;  // -1 not known yet, else kTouchHere | kTouchInChildren
 };
 
 template <>

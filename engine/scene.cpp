@@ -213,7 +213,11 @@ void Scene::registerBehaviour(Behaviour& b) {
     b.updateIndex_ = static_cast<int>(updaters_.size());
     updaters_.push_back(&b);
   }
-  if (!b.started_) awaitingStart_.push_back({b.weak_from_this(), &b});
+  if (b.started_) return;
+  if (walkingStarts_)
+    arrivals_.push_back({startsKept_, {b.weak_from_this(), &b}});
+  else
+    awaitingStart_.push_back({b.weak_from_this(), &b});
 }
 
 void Scene::unregisterBehaviour(Behaviour& b) {
@@ -240,23 +244,41 @@ void Scene::frame() {
   // Only behaviours still waiting for their start step are visited; one that is disabled or
   // inactive keeps waiting.
   // The behaviours of inactive objects (the menus during a match) wait here frame after frame,
-  // so they are checked without a lock and moved, not copied, into the next frame's list.
+  // so they are checked without a lock and stay where they are; the list closes up behind the
+  // ones that start or have gone. The order is that of a list written out anew each frame.
   if (!awaitingStart_.empty()) {
-    std::swap(awaitingStart_, startedThisFrame_);
-    awaitingStart_.clear();
-    for (auto& w : startedThisFrame_) {
+    walkingStarts_ = true;
+    startsKept_ = 0;
+    const size_t n = awaitingStart_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Waiting& w = awaitingStart_[i];
       if (w.owner.expired()) continue;
       Behaviour* b = w.raw;
       if (b->removed_ || b->started_) continue;
       if (!b->enabled || !b->object_->activeInHierarchy_ || b->object_->destroyed_) {
-        awaitingStart_.push_back(std::move(w));
+        if (startsKept_ != i) awaitingStart_[startsKept_] = std::move(w);
+        ++startsKept_;
         continue;
       }
       const std::shared_ptr<Behaviour> keep = w.owner.lock();
       b->started_ = true;
       guarded("start", b, [&] { b->start(); });
     }
-    startedThisFrame_.clear();
+    walkingStarts_ = false;
+    awaitingStart_.erase(awaitingStart_.begin() + static_cast<std::ptrdiff_t>(startsKept_),
+                         awaitingStart_.end());
+    if (!arrivals_.empty()) {
+      std::vector<Waiting> merged;
+      merged.reserve(awaitingStart_.size() + arrivals_.size());
+      size_t k = 0;
+      for (auto& a : arrivals_) {
+        while (k < a.at) merged.push_back(std::move(awaitingStart_[k++]));
+        merged.push_back(std::move(a.w));
+      }
+      while (k < awaitingStart_.size()) merged.push_back(std::move(awaitingStart_[k++]));
+      awaitingStart_.swap(merged);
+      arrivals_.clear();
+    }
   }
   // Behaviours registered during this pass update from the next frame on.
   const size_t n = updaters_.size();

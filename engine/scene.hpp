@@ -137,7 +137,15 @@ class Scene : public RoomReceiver {
     Behaviour* raw;  // read only while owner has not expired
   };
   std::vector<Waiting> awaitingStart_;
-  std::vector<Waiting> startedThisFrame_;  // the list being walked, kept for its storage
+  // While the frame walks awaitingStart_ (compacting it in place), behaviours registered by a
+  // start step wait here with the place they take: after the `at` entries kept so far.
+  struct Arrival {
+    size_t at;
+    Waiting w;
+  };
+  std::vector<Arrival> arrivals_;
+  bool walkingStarts_ = false;
+  size_t startsKept_ = 0;
   bool registryHoles_ = false;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<std::weak_ptr<Behaviour>> behaviourRemovals_;

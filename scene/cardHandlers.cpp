@@ -1,6 +1,8 @@
 #include "scene/cardHandlers.hpp"
 
+#include "engine/context.hpp"
 #include "engine/object.hpp"
+#include "engine/scene.hpp"
 #include "presentation/CardFrameLook.hpp"
 #include "presentation/DepthManager.hpp"
 #include "presentation/zoomManager.hpp"
@@ -22,7 +24,8 @@ void attachCardHandlers(ek::GameObject& card) {
   // zoom handler stays on (the deal takes it off the opponent's cards).
   DepthManager::attachTo(card);
   zoomManager::attachTo(card);
-  card.add<CardFrameLook>();
+  if (const ek::Scene* scene = card.scene(); !scene || scene->ctx().settings.looks)
+    card.add<CardFrameLook>();
 }
 
 }  // namespace emberkin

@@ -2,6 +2,7 @@
 
 #include "cards/cardStats.hpp"
 #include "deckbuilding/GenerateRandomDeck.hpp"
+#include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "match/EndTurnControl.hpp"
 #include "match/NC.hpp"
@@ -133,7 +134,7 @@ void buildGameScene(ek::Scene& scene) {
   wireClock(cd, b, nm);
   buildMatchEnd(scene, root, b, cd, nm, loading);
   buildTutorial(scene, root, b, nm, cd, menu, loading, cardA);
-  hideDecorationBehindHands(scene, b);
+  if (scene.ctx().settings.looks) hideDecorationBehindHands(scene, b);
   b.endTurnButton->add<EndTurnControl>().clock = b.clock->ref();
 
   buildSoundAndSettings(scene, root, menu);

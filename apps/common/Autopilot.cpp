@@ -57,7 +57,9 @@ bool isFriendlySpell(const std::string& cls) {
 void Autopilot::start() {
   log().info("autopilot: playing side A");
   // A new turn is noticed in the frame after it begins, also when bulk simulation skips frames.
+  // Asked before every frame: a turn in play answers before the clock is looked up.
   scene().addDueHint(*this, [this] {
+    if (busy_) return std::numeric_limits<double>::infinity();
     auto* clock = turnClock(scene());
     const bool newTurn = clock && !clock->gameEnded && !busy_ &&
                          clock->gameObject().activeInHierarchy() && isLocalPlayersTurn(ctx()) &&
@@ -67,6 +69,7 @@ void Autopilot::start() {
 }
 
 void Autopilot::update() {
+  if (busy_) return;
   auto* clock = turnClock(scene());
   // The match runs once the clock has started (about 5 s after the board is set up).
   if (!clock || clock->gameEnded || busy_ || !clock->gameObject().activeInHierarchy()) return;

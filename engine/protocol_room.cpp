@@ -112,9 +112,11 @@ void ProtocolRoom::disconnect() {
 
 void ProtocolRoom::rpc(const std::string& method, std::vector<RpcArg> args, bool buffered) {
   if (offline_) return offlineRoom_.rpc(method, std::move(args), buffered);
-  // The sender's copy runs first and at once; outside a room there is no one to send it to.
-  deliver(RemoteCall{method, args, true});
-  if (inRoom_) sendIfUp(proto::Call{method, toWire(std::move(args)), buffered});
+  // The call leaves before the sender's own copy runs, so that a copy which ends the
+  // connection (a failed consistency check) still reaches the others; outside a room there is
+  // no one to send it to.
+  if (inRoom_) sendIfUp(proto::Call{method, toWire(args), buffered});
+  deliver(RemoteCall{method, std::move(args), true});
 }
 
 void ProtocolRoom::push(Incoming in) {

@@ -58,7 +58,11 @@ void NetworkManager1::remap(const ek::CloneMap& m) {
                   &cardB,
                   &StartPoint,
                   &StartPoint_Remote,
-                  &disconnectDialog})
+                  &disconnectDialog,
+                  &myPlayerName,
+                  &myPlayerTexture,
+                  &enemyPlayerName,
+                  &enemyPlayerTexture})
     m(*r);
 }
 
@@ -88,6 +92,8 @@ void NetworkManager1::registerRemoteCalls() {
   on(calls::playGodPlacementAnim, [this](A a) { playGodPlacementAnim(a.flag(0)); });
   on(calls::godStats, [this](A a) { godStats(a.flag(0)); });
   on(calls::spawnTheCard, [this](A a) { spawnTheCard(a.flag(0)); });
+  on(calls::startGame, [this](A) { StartGameRpc(); });
+  on(calls::writeInfo, [this](A a) { writeInfo(a.text(0), a.text(1), a.flag(2)); });
 }
 
 int32_t NetworkManager1::localPlayerLevel() const { return labelNumber(refplayerLevel.deref()); }

@@ -10,6 +10,7 @@
 
 #include "engine/behaviour.hpp"
 #include "engine/object.hpp"
+#include "engine/room.hpp"
 #include "match/matchStatics.hpp"
 
 namespace emberkin {
@@ -49,6 +50,38 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   ek::Ref<ek::GameObject> StartPoint, StartPoint_Remote;
   ek::Ref<ek::GameObject> disconnectDialog;  // shown when a human match breaks off
 
+  // The session of a human match (NetworkManager1_session.cpp).
+  static constexpr const char* kGameVersion = "1.0";
+  static constexpr int kRoomPlayers = 2;
+  /// A picture that cannot be had is asked for again this many times in all, with a pause
+  /// between the attempts, then the guest picture stays.
+  static constexpr int kPictureAttempts = 4;
+  static constexpr double kPictureRetrySeconds = 2.0;
+  // The two players' banner labels and pictures, and the picture shown for guests.
+  ek::Ref<ek::GameObject> myPlayerName, myPlayerTexture, enemyPlayerName, enemyPlayerTexture;
+  std::string guestPic = "guest";
+  bool isConnecting = false;  // from Connect until the lobby has been joined
+
+  /// Connects to the multiplayer service with the game version "1.0" for a human match; the
+  /// lobby, room and failure notices then carry the search on (the search itself clears
+  /// `isSinglePlayer` and resets the ghost timer).
+  void Connect();
+  /// Leaves the multiplayer service on purpose (cancelling a search): no notice that follows
+  /// counts as a lost room.
+  void Disconnect();
+  /// Starts a human match on this client (remote-call target "StartGameRpc", sent by the client
+  /// whose join brought the room to two): menu off, loading screen on, both spawners, the board,
+  /// "PvPMatches" + 1, and this player's "writeInfo" to the room. A second start of the same
+  /// scene is refused and logged.
+  void StartGameRpc();
+  /// The opponent's name and identifier (remote-call target "writeInfo"); the own copy, whose
+  /// flag equals this client's master flag, is ignored.
+  void writeInfo(const std::string& pName, const std::string& fid, bool isTheMasterClient);
+  /// Shows the picture of the player `id` in `target`: the guest picture for a guest ("0") or no
+  /// identifier, else the downloaded one, asked for again after a pause when a download fails,
+  /// at most kPictureAttempts times; the guest picture stays when none came.
+  ek::Task DownloadMyDp(ek::Ref<ek::GameObject> target, std::string id);
+
   /// Resets the tutorial flag, remembers where the gods stand and registers the set-up calls.
   void awake() override;
   void remap(const ek::CloneMap& m) override;
@@ -61,6 +94,9 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   /// well-formed card lines, and the catalogue must offer twelve cards that fit the bot's class
   /// allowances at the level the level label shows.
   std::optional<std::string> whyNoBotMatchCanBeDealt() const;
+  /// The play-mode screen's bot match start, after `seconds`: the menu goes and BotMatchFind
+  /// deals (a disguised match keeps `isFakeMP`).
+  void BotMatchFindLater(double seconds);
   /// Creates this client's two spawners for a human match.
   void SpawnPlayers();
   /// Shows the board: dark screen and board on, match music on.
@@ -118,7 +154,11 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   void placeGod(ek::GameObject& god, ek::GameObject& position, float scale);
   void registerRemoteCalls();
   ek::Task restartClockLater();
+  ek::Task botMatchAfter(double seconds);
   void registerRoomEvents();
+  void onSessionEvent(const ek::RoomEvent& e);
+  void showPicture(const ek::Ref<ek::GameObject>& target, const std::string& name,
+                   std::string bytes);
   void disconnectOnPurpose();
   void breakOffMatch();
   countDown* clockBehaviour() const;
@@ -128,6 +168,7 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   ek::Vec2 godAHome_{}, godRemoteAHome_{};
   bool leftOnPurpose_ = false;      // this client asked to leave; the room's notice is no loss
   bool opponentForfeited_ = false;  // the opponent left a match this client had not lost
+  bool humanMatchStarted_ = false;  // StartGameRpc ran on this scene
 };
 
 }  // namespace emberkin

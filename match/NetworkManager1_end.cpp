@@ -18,6 +18,7 @@ void NetworkManager1::registerRoomEvents() {
   scene().onRoomEvent(*this, [this](const ek::RoomEvent& e) {
     if (e.kind == ek::RoomEventKind::PlayerLeft) onOtherPlayerLeft();
     if (e.kind == ek::RoomEventKind::LeftRoom) onRoomLost();
+    onSessionEvent(e);
   });
 }
 

@@ -21,6 +21,10 @@ class boardBoss : public ek::BehaviourT<boardBoss> {
   // The tutorial's six touch blockers (over the hand, the end-turn control, the deck, the god,
   // two cards and one card).
   std::vector<ek::Ref<ek::GameObject>> tutorialBlockers;
+  // The two player banners: name labels, picture frames and the movable picture holders.
+  ek::Ref<ek::GameObject> playerName, enemyName;
+  ek::Ref<ek::GameObject> myDP, enemyDP, myDPP, opDPP;
+  static constexpr int kBannerPictureDepth = 108;
 
   /// The back key: with no quit, result or single-player result screen shown and the loading
   /// screen hidden it shows the quit screen; with the quit screen shown it hides it. Missing
@@ -33,9 +37,18 @@ class boardBoss : public ek::BehaviourT<boardBoss> {
   /// Outside the tutorial, hides the tutorial's touch blockers (before a search or a bot match).
   void TutorialTurnOff();
 
+  /// The banners of a disguised match: the stored "playername" and, when `isFakeMP` is set,
+  /// the ghost's name the versus screen drew ("Ghost" and a number from 1000 to 9998, drawn
+  /// here when none was), else the stored "RnOpponentName"; then the pictures go into the
+  /// banners.
+  void doBannerAnimations();
+  /// Each picture holder becomes a child of its banner frame at local position zero, drawn at
+  /// depth 108.
+  void doRealBannerAnimations();
+
   void remap(const ek::CloneMap& m) override {
-    for (auto* r :
-         {&quitScreen, &resultScreen, &singlePlayerScreen, &loadingScreen, &backgroundShake})
+    for (auto* r : {&quitScreen, &resultScreen, &singlePlayerScreen, &loadingScreen,
+                    &backgroundShake, &playerName, &enemyName, &myDP, &enemyDP, &myDPP, &opDPP})
       m(*r);
     m(tutorialBlockers);
   }

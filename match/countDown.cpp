@@ -39,6 +39,7 @@ void countDown::awake() {
                        [this](const ek::RemoteCall&) { changeTurnRPC(); });
   scene().onRemoteCall(std::string(names::rpcWakeupAllCards), *this,
                        [this](const ek::RemoteCall&) { wakeupAllCards(); });
+  registerSyncCalls();
   // Bulk simulation skips idle frames; the turn's time-outs must still get their frame.
   scene().addDueHint(*this, [this] {
     if (flags().isTutorialMatch || gameEnded) return std::numeric_limits<double>::infinity();
@@ -197,6 +198,8 @@ void countDown::changeTurnRPC() {
   setTimer(kTurnSeconds);
   writeMana(s.roundNum);
   checkManaForOtherCards();
+  // Between turns both boards should be at rest: a good moment to compare them.
+  if (!flags().isSinglePlayer && !flags().isTutorialMatch && !gameEnded) syncCheck();
 }
 
 namespace {

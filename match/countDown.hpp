@@ -64,6 +64,22 @@ class countDown : public ek::BehaviourT<countDown> {
   ek::Ref<ek::GameObject> refToGodShower;                   // the god display
   std::vector<ek::Ref<ek::GameObject>> godFrames;           // both gods' health and mana frames
   ek::Ref<boardBoss> bb;                                    // shakes the board's background
+  // The consistency check (countDown_sync.cpp): each side's cards as counted by the side-A
+  // client ("syncCheckA") and by the side-B client ("syncCheckB"); 0 until the first counts.
+  int32_t playerACardCount = 0, playerARemoteCardCount = 0;
+  int32_t playerBCardCount = 0, playerBRemoteCardCount = 0;
+  /// Starts the consistency check of a human match (the sequence compareSyncs).
+  void syncCheck();
+  /// After 5 s this client's counts go to the room, after 1 more s the call to compare.
+  ek::Task compareSyncs();
+  /// Remote-call targets: store the side-A client's / side-B client's counts.
+  void syncCheckA(int32_t A, int32_t B);
+  void syncCheckB(int32_t A, int32_t B);
+  /// Remote-call target: "Synced" when both clients counted alike, else the "Didnt sync" line
+  /// and the disconnection, which ends the match as a lost room (the other sees this player
+  /// leave).
+  void checkSync();
+
   /// This match's win has already moved the win streak (set by the side-A win).
   bool winStreakCounted = false;
 
@@ -155,6 +171,8 @@ class countDown : public ek::BehaviourT<countDown> {
 
   // The end of a match.
   void remapEnd(const ek::CloneMap& m);
+  void registerSyncCalls();
+  int occupiedSlotsOf(std::string_view holder) const;
   void hideFramesAndTimer();
   void hideHolders(bool sideA);
   void moveDecoration(float ownScale);

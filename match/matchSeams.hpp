@@ -128,6 +128,14 @@ class InterstitialSeam {
   virtual void ShowInterstitial() = 0;
 };
 
+/// The searching dialog's ghost timer (fakeMultiplayer), which a search resets when it starts.
+class GhostSearchSeam {
+ public:
+  virtual ~GhostSearchSeam() = default;
+  /// The search starts now: the 25 s until the disguised bot match count from here.
+  virtual void resetTimer() = 0;
+};
+
 namespace seams {
 
 /// Asks the sound manager for the sound of operation `op`; nothing when no sound manager is on

@@ -5,7 +5,7 @@
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "match/EndTurnControl.hpp"
-#include "match/NC.hpp"
+#include "net/NC.hpp"
 #include "match/NetworkManager1.hpp"
 #include "match/cardSpawnManager1.hpp"
 #include "match/countDown.hpp"
@@ -20,6 +20,7 @@
 #include "scene/presentationParts.hpp"
 #include "scene/resultScreens.hpp"
 #include "scene/sceneParts.hpp"
+#include "scene/sessionScene.hpp"
 #include "scene/tutorialScene.hpp"
 
 namespace emberkin {
@@ -134,6 +135,7 @@ void buildGameScene(ek::Scene& scene) {
   countDown& cd = b.clock->add<countDown>();
   wireClock(cd, b, nm);
   buildMatchEnd(scene, root, b, cd, nm, loading);
+  buildSession(scene, root, menu, b, versus, nm);
   buildTutorial(scene, root, b, nm, cd, menu, loading, cardA);
   if (scene.ctx().settings.looks) hideDecorationBehindHands(scene, b);
   b.endTurnButton->add<EndTurnControl>().clock = b.clock->ref();

@@ -282,9 +282,15 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
          [&mm] { mm.CloseStatics(); });
 
   // --- the dialogs of the play modes ---
-  ek::GameObject& finding = dialog(menu, "FindingMatchDialog", {560, 300}, "Finding a match", kDialog);
-  text(finding, "Text", {0, -10}, "Looking for an opponent...", 22, kDialog + 2);
-  button(finding, "CancelFindMatch", {0, 90}, {200, 56}, "Cancel", kDialog + 3,
+  // The search's dialog is the matchmaking's own, with its ghost timer; the menu adds the way
+  // out. A scene without one gets a plain dialog.
+  ek::GameObject* searchDialog = find("SearchingDialog");
+  if (!searchDialog) {
+    searchDialog = &dialog(menu, "SearchingDialog", {560, 300}, "Finding a match", kDialog);
+    text(*searchDialog, "Text", {0, -10}, "Looking for an opponent...", 22, kDialog + 2);
+  }
+  ek::GameObject& finding = *searchDialog;
+  button(finding, "CancelFindMatch", {0, 90}, {200, 56}, "Cancel", 196,
          [&modes] { modes.CancelFindMatch(); });
   ek::GameObject& noInternet = dialog(menu, "NoInternetDialog", {600, 300}, "No connection", kDialog);
   text(noInternet, "Text", {0, -10},

@@ -159,7 +159,9 @@ TEST(RemoteCalls, AWholeBotMatchSendsOnlyCallsOfTheTableAndLogsEachUnheardNameOn
     if (auto at = l.text.find("' has no receiver"); at != std::string::npos)
       ++unheard[l.text.substr(0, at)];
   }
-  EXPECT_FALSE(unheard.empty());
+  // Every call of a bot match reaches a handler now: the move handlers take their own copies
+  // (and ignore them by the sender's flag). A name still unheard would be logged once.
+  EXPECT_TRUE(unheard.empty());
   for (auto& [line, n] : unheard) EXPECT_EQ(n, 1) << line;
 }
 

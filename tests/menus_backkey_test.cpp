@@ -90,10 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                       m.ctx().prefs().setString("MyDeck", "x");
                       m.press("PlayButton");
                       m.press("FindMatchButton", 0.3);
-                      ASSERT_TRUE(m.shown("FindingMatchDialog"));
+                      ASSERT_TRUE(m.shown("SearchingDialog"));
                     },
                     [](Menus& m) {
-                      EXPECT_FALSE(m.shown("FindingMatchDialog"));
+                      EXPECT_FALSE(m.shown("SearchingDialog"));
                       EXPECT_TRUE(m.shown("FindMatchButton"));
                       EXPECT_TRUE(m.obj("MenuGod1Button").touch->enabled);
                       EXPECT_TRUE(m.shown("PlayModePanel")) << "the play menu stays";

@@ -7,6 +7,7 @@
 
 #include "protocol/profile/wire.hpp"
 #include "servers/profile/tests/server_process.hpp"
+#include "match/matchStatics.hpp"
 #include "shell/LoginScript.hpp"
 #include "shell/TextField.hpp"
 #include "shell/PlayModeManager.hpp"
@@ -224,14 +225,37 @@ TEST(Search, CancelledBefore25SecondsLeavesPvPMatchesUnchanged) {
   m.press("PlayButton");
   m.obj("MenuControllers").get<emberkin::PlayModeManager>()->startPvPMatchWithRandomDeck();
   m.advance(0.2);
-  ASSERT_TRUE(m.shown("FindingMatchDialog"));
+  ASSERT_TRUE(m.shown("SearchingDialog"));
   EXPECT_FALSE(m.obj("MenuGod1Button").touch->enabled);
   EXPECT_FALSE(m.shown("MenuBackButton"));
   m.advance(20);
   m.press("CancelFindMatch", 0.3);
-  EXPECT_FALSE(m.shown("FindingMatchDialog"));
+  EXPECT_FALSE(m.shown("SearchingDialog"));
   EXPECT_TRUE(m.obj("MenuGod1Button").touch->enabled);
   m.advance(30);
   EXPECT_EQ(m.prefs().getInt("PvPMatches"), 4);
   EXPECT_FALSE(m.state().value("inMatch", false));
+}
+
+// Nobody comes within 25 s: the search turns into a bot match presented as a human opponent,
+// counted under "PvPMatches" once and never under "BotMatches".
+TEST(Search, NobodyWithin25SecondsGivesTheDisguisedMatch) {
+  auto prefs = storeWith("Guest");
+  prefs->setInt("PvPMatches", 4);
+  prefs->setInt("BotMatches", 2);
+  Menus m(5, std::move(prefs));
+  m.advance(1.2);
+  m.press("PlayButton");
+  m.obj("MenuControllers").get<emberkin::PlayModeManager>()->startPvPMatchWithRandomDeck();
+  m.advance(0.2);
+  ASSERT_TRUE(m.shown("SearchingDialog"));
+  m.advance(24);
+  EXPECT_EQ(m.prefs().getInt("PvPMatches"), 4);
+  ASSERT_TRUE(m.waitForMatch(10));
+  EXPECT_EQ(m.prefs().getInt("PvPMatches"), 5);
+  EXPECT_EQ(m.prefs().getInt("BotMatches"), 2);
+  EXPECT_TRUE(m.ctx().statics<emberkin::NetworkManager1Statics>().isFakeMP);
+  EXPECT_FALSE(m.shown("MainMenu"));
+  m.advance(30);
+  EXPECT_EQ(m.prefs().getInt("PvPMatches"), 5) << "counted once";
 }

@@ -115,7 +115,7 @@ TEST(MenusShots, EveryScreenAndDialogOfTheWayAroundTheMatches) {
   auto noPvPDeck = s.shot("no_deck_dialog");
   EXPECT_GT(differing(playMenu, noPvPDeck), 300);
   s.tap("RandomDeckPvP", 0.5);  // a random deck, and the search starts
-  ASSERT_TRUE(s.shown("FindingMatchDialog"));
+  ASSERT_TRUE(s.shown("SearchingDialog"));
   auto search = s.shot("finding_match_dialog");
   EXPECT_GT(differing(playMenu, search), 300);
   s.tap("CancelFindMatch", 0.5);

@@ -23,8 +23,6 @@ using namespace terms;
 
 namespace {
 
-constexpr std::string_view kSide = "A";
-
 int number(const ek::Ref<ek::GameObject>& label) {
   auto* o = label.get();
   if (!o || !o->label) return 0;
@@ -37,12 +35,18 @@ struct CardView {
   int slot;
 };
 
-std::vector<CardView> cardsIn(const SlotList& slots) {
+// The cards of a list of slots. On a battlefield a unit whose health is down to 0 is only
+// waiting to leave: a player does not aim at it, nor attack with it (in a human match the other
+// client may have taken it off already, so a move at it would not mean the same there).
+std::vector<CardView> cardsIn(const SlotList& slots, bool battlefield) {
   std::vector<CardView> out;
   for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
     ek::GameObject* card = cardOfSlot(slotAt(slots, i));
     if (!card || card->destroyed()) continue;
-    if (auto* cs = card->get<cardStats>()) out.push_back({card, cs, i});
+    auto* cs = card->get<cardStats>();
+    if (!cs) continue;
+    if (battlefield && cs->cardType == kw::typeUnit && number(cs->healthLabel) <= 0) continue;
+    out.push_back({card, cs, i});
   }
   return out;
 }
@@ -54,8 +58,13 @@ bool isFriendlySpell(const std::string& cls) {
 
 }  // namespace
 
+std::string Autopilot::side() {
+  // The local player's side: A in a bot match and on a human match's master client, else B.
+  return std::string(isMasterClient(ctx()) ? "A" : "B");
+}
+
 void Autopilot::start() {
-  log().info("autopilot: playing side A");
+  log().info("autopilot: playing the local side");
   // A new turn is noticed in the frame after it begins, also when bulk simulation skips frames.
   // Asked before every frame: a turn in play answers before the clock is looked up.
   scene().addDueHint(*this, [this] {
@@ -84,20 +93,21 @@ void Autopilot::update() {
 
 ek::Task Autopilot::playTurn(int round) {
   co_await ek::wait(kTurnStartPause);
+  const std::string ourSide = side();
   // A turn has at most a few dozen sensible moves; the bound keeps a confused board finite.
   for (int step = 0; step < 40; ++step) {
     auto* clock = turnClock(scene());
     if (!clock || clock->gameEnded || clockStatics(ctx()).roundNum != round) break;
     // A finger waits for the cards to come to rest, so that it presses the card it means.
-    for (int f = 0; f < 180 && !boardAtRest(scene(), ctx(), kSide); ++f) co_await ek::nextFrame();
+    for (int f = 0; f < 180 && !boardAtRest(scene(), ctx(), ourSide); ++f) co_await ek::nextFrame();
     Move m;
     if (!chooseMove(m)) {
-      log().info("autopilot: nothing more to do with " + std::to_string(readMana(scene(), kSide)) +
+      log().info("autopilot: nothing more to do with " + std::to_string(readMana(scene(), ourSide)) +
                  " mana");
       break;
     }
     tried_.insert(m.key);
-    log().info("autopilot: " + m.key + " with " + std::to_string(readMana(scene(), kSide)) +
+    log().info("autopilot: " + m.key + " with " + std::to_string(readMana(scene(), ourSide)) +
                " mana");
     co_await fingerDrag(scene(), m.from, m.to);
     ++movesMade;
@@ -116,13 +126,14 @@ ek::Task Autopilot::playTurn(int round) {
 
 bool Autopilot::chooseMove(Move& out) {
   ek::ClientContext& c = ctx();
-  const int mana = readMana(scene(), kSide);
-  auto hand = cardsIn(friendlyHand(c, kSide));
-  auto own = cardsIn(friendlyBattlefield(c, kSide));
-  auto enemies = cardsIn(enemyBattlefield(c, kSide));
-  ek::GameObject* god = enemyGod(scene(), kSide);
+  const std::string ourSide = side();
+  const int mana = readMana(scene(), ourSide);
+  auto hand = cardsIn(friendlyHand(c, ourSide), false);
+  auto own = cardsIn(friendlyBattlefield(c, ourSide), true);
+  auto enemies = cardsIn(enemyBattlefield(c, ourSide), true);
+  ek::GameObject* god = enemyGod(scene(), ourSide);
   std::vector<int> freeSlots;
-  const SlotList& field = friendlyBattlefield(c, kSide);
+  const SlotList& field = friendlyBattlefield(c, ourSide);
   for (int i = 0; i < static_cast<int>(field.size()); ++i)
     if (auto* s = slotAt(field, i); s && s->childCount() == 0) freeSlots.push_back(i);
   // Dearer cards first; equal costs in a seeded random order.

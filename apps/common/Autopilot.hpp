@@ -1,6 +1,7 @@
 #pragma once
 // The autopilot: a simple, seeded player for side A that plays its turns exactly as a person
-// would, through finger drags and a tap on the end-turn control. It places what it can
+// would, through finger drags and a tap on the end-turn control, for the local player's side
+// (side A in a bot match; in a human match whichever side this client plays). It places what it can
 // afford, casts what it can, attacks taunts first and then the god, and ends its turn when
 // nothing is left to do. The simulator and `--autopilot A` use it; the bot plays side B.
 #include <set>
@@ -31,6 +32,8 @@ class Autopilot : public ek::BehaviourT<Autopilot> {
   };
   ek::Task playTurn(int round);
   bool chooseMove(Move& out);
+  /// The side the autopilot plays: the local player's.
+  std::string side();
 
   int turnRound_ = -1;
   bool busy_ = false;

@@ -19,6 +19,9 @@
 #include "engine/scene.hpp"
 #include "engine/web.hpp"
 #include "match/NetworkManager1.hpp"
+#include "match/boardBoss.hpp"
+#include "match/matchSeams.hpp"
+#include "match/matchStatics.hpp"
 #include "match/matchNames.hpp"
 #include "profile/prefsKeys.hpp"
 #include "scene/gameScene.hpp"
@@ -98,6 +101,14 @@ std::unique_ptr<ek::Client> makeTestClient(uint64_t seed) {
   return std::make_unique<ek::Client>(std::move(ctx), buildGameScene);
 }
 
+std::unique_ptr<ek::Client> makeTestClient(uint64_t seed, std::unique_ptr<ek::RoomService> room) {
+  ek::ClientServices services;
+  services.room = std::move(room);
+  auto ctx = std::make_unique<ek::ClientContext>(std::move(services));
+  ctx->random.reseed(seed);
+  return std::make_unique<ek::Client>(std::move(ctx), buildGameScene);
+}
+
 namespace {
 // Straight into a screen or a match, past the start-up's offer and login dialogs: nothing is
 // stored, the next load shows them again as the store says.
@@ -140,7 +151,40 @@ void addOpenCommand(Automation& automation, ek::Client& client) {
   });
 }
 
+bool startHumanSearch(ek::Client& client) {
+  ek::Scene& scene = client.scene();
+  ek::ClientContext& ctx = client.ctx();
+  return scene.guarded("human search", nullptr, [&] {
+    if (ctx.prefs().getString(std::string(names::prefMyDeck)).empty()) {
+      auto* holder = scene.findIncludingInactive("RandomDeck");
+      auto* builder = holder ? holder->get<GenerateRandomDeck>() : nullptr;
+      if (!builder) throw ek::MissingObject("the scene has no random-deck builder");
+      if (!builder->genRandomDeck()) throw std::runtime_error("no deck to play with");
+    }
+    auto* nmObj = scene.find(std::string(names::networkManager));
+    auto* nm = nmObj ? nmObj->get<NetworkManager1>() : nullptr;
+    if (!nm) throw ek::MissingObject("the scene has no match manager");
+    // As the menu's search does: the dialog with its ghost timer, then the connection.
+    ek::GameObject* dialog = scene.findIncludingInactive("SearchingDialog");
+    if (!dialog) throw ek::MissingObject("the scene has no searching dialog");
+    dialog->setActive(true);
+    if (auto* ghost = dialog->get<GhostSearchSeam>()) ghost->resetTimer();
+    if (auto* board = scene.findIncludingInactive("Board"))
+      if (auto* boss = board->get<boardBoss>()) boss->TutorialTurnOff();
+    auto& flags = ctx.statics<NetworkManager1Statics>();
+    flags.isFakeMP = false;
+    nm->Connect();
+    flags.isSinglePlayer = false;
+  });
+}
+
 void applyStartOptions(ek::Client& client, const Options& o) {
+  if (o.quickMatch == "human") {
+    client.frame(1.0 / 60.0);  // the menu's start steps first, as for a bot match
+    if (!startHumanSearch(client)) client.ctx().log.error("quick match: the search did not start");
+    if (o.autopilot == "A") client.scene().create("Autopilot").add<Autopilot>();
+    return;
+  }
   if (o.quickMatch == "tutorial") {
     // As the offer's start button would, once the scene's start steps have run.
     client.frame(1.0 / 60.0);

@@ -33,11 +33,17 @@ std::unique_ptr<ek::Client> makeClient(const Options& o,
                                        std::unique_ptr<ek::AudioService> audio = nullptr);
 /// A client on memory prefs and the fake web service (tests and the simulator).
 std::unique_ptr<ek::Client> makeTestClient(uint64_t seed);
+/// The same with `room` as its room service (a client of the in-memory relay, or the relay room).
+std::unique_ptr<ek::Client> makeTestClient(uint64_t seed, std::unique_ptr<ek::RoomService> room);
 /// Opens a screen by its command-line name ("deck": the deck builder), as the menu would.
 /// False, with the reason logged, for an unknown name or when the screen cannot open now.
 bool openScreen(ek::Client& client, const std::string& screen);
 /// Adds the automation command "open" ({"cmd":"open","screen":"deck"}).
 void addOpenCommand(Automation& automation, ek::Client& client);
+/// Starts the search for a human opponent as the menu's search does: a random deck when none
+/// is stored, the searching dialog with its ghost timer, the connection. False, with the reason
+/// logged, when it cannot start.
+bool startHumanSearch(ek::Client& client);
 /// Applies what the options ask for after the first scene has loaded (a quick match).
 void applyStartOptions(ek::Client& client, const Options& o);
 

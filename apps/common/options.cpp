@@ -18,9 +18,13 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   uint64_t seed = 0;
   auto* seedOpt = app.add_option("--seed", seed, "seed of the random source (default: the time)");
   app.add_option("--quick-match", o.quickMatch,
-                 "start a match at once: bot, or tutorial (the guided first match)")
-      ->check(CLI::IsMember({"bot", "tutorial"}));
-  app.add_option("--autopilot", o.autopilot, "let a side play itself: A")
+                 "start a match at once: bot, tutorial (the guided first match), or human "
+                 "(search the relay for another player; after 25 s alone, a bot match presented "
+                 "as a human opponent)")
+      ->check(CLI::IsMember({"bot", "tutorial", "human"}));
+  app.add_option("--autopilot", o.autopilot,
+                 "let the local player play itself: A (side A in a bot match; in a human match "
+                 "whichever side this client plays)")
       ->check(CLI::IsMember({"A"}));
   app.add_option("--screen", o.screen,
                  "open a screen at start: deck (the deck builder), leaderboard, info, tutorial "

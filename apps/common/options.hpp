@@ -13,8 +13,8 @@ struct Options {
   bool automation = false;  // a window driven by commands on standard input
   std::string prefsPath;    // empty = the XDG data directory
   std::optional<uint64_t> seed;
-  std::string quickMatch;  // "bot": straight into a bot match; "tutorial": the tutorial match
-  std::string autopilot;   // "A": side A plays itself
+  std::string quickMatch;  // "bot", "tutorial", or "human": straight into a search
+  std::string autopilot;   // "A": the local player plays itself
   std::string screen;      // "deck", "leaderboard", "info", "tutorial": open it at start
   std::string browser;     // the program that opens links (default xdg-open)
   bool noAds = false;      // show no advertisement

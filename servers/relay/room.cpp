@@ -31,13 +31,14 @@ void Room::enter(std::shared_ptr<Session> s, Player p) {
                 members_.size());
 }
 
-void Room::leave(const Session* s) {
+void Room::leave(const Session* s, bool relayStopping) {
   auto it = std::find_if(members_.begin(), members_.end(),
                          [s](const Member& m) { return m.session.get() == s; });
   if (it == members_.end()) return;
   const Player gone = it->player;
   members_.erase(it);
   lobby_.release(*this);
+  if (relayStopping) return;
   toOthers(nullptr, encode(PlayerLeft{gone}));
   if (gone.clientId == masterId_ && !members_.empty()) {
     // The longest-present player takes over, as every client can tell from the join order.

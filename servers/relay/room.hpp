@@ -39,7 +39,9 @@ class Room : public std::enable_shared_from_this<Room> {
   void enter(std::shared_ptr<Session> s, ek::proto::Player p);
   /// Removes a player (left or dropped) and frees its seat; the others get PlayerLeft and, when
   /// the master left, MasterChanged. A player not in the room is ignored.
-  void leave(const Session* s);
+  /// `relayStopping`: the whole relay is going, and every player hears "room lost" of its own;
+  /// the others are then not told that this one left (they would take it for a forfeit).
+  void leave(const Session* s, bool relayStopping = false);
   /// Sends a stamped call frame to every other player and keeps it when buffered; a sender not
   /// in the room is ignored, one that overflows the buffer is dropped.
   void relay(const Session* sender, Frame frame, bool buffered);

@@ -263,14 +263,16 @@ void Session::onHome(Fn fn) {
   });
 }
 
-void Session::leaveRoom() {
+void Session::leaveRoom(bool relayStopping) {
   if (!room_) return;
   auto room = std::move(room_);
   room_.reset();
   moveTo_ = nullptr;  // a move to that room, if one waited, is off
   // Always posted, even to this thread: a drop can come from inside the room's own loop over
   // its players, which must not change under it.
-  asio::post(room->owner(), [room, self = shared_from_this()] { room->leave(self.get()); });
+  asio::post(room->owner(), [room, self = shared_from_this(), relayStopping] {
+    room->leave(self.get(), relayStopping);
+  });
 }
 
 void Session::handle(const Leave&) { leaveRoom(); }
@@ -414,7 +416,7 @@ void Session::stop(const std::string& reason) {
 
 void Session::stopHere(const std::string& reason) {
   if (closing_ || closed_) return;
-  leaveRoom();
+  leaveRoom(true);
   send(RoomLost{reason});
   closing_ = true;
   closeBy_ = Clock::now() + std::chrono::milliseconds(thread().settings.shutdownGraceMs);

@@ -67,7 +67,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void joinNamed(const std::string& name, int32_t maxPlayers, bool mustCreate);
   void enterRoom(std::shared_ptr<Room> room);
   void redirect(const std::string& owner);
-  void leaveRoom();
+  void leaveRoom(bool relayStopping = false);
   void send(const ek::proto::RelayMessage& m);
   void queue(Frame f);
   void write();

@@ -83,6 +83,12 @@ class RelayProcess {
     kill(pid_, SIGTERM);
     return waitFor(within) ? exitStatus_ : -1;
   }
+  /// Kills the process at once (SIGKILL), as a crash or an operator's kill -9 would.
+  void killHard() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitFor(5000ms);
+  }
   /// True while the process runs.
   bool alive() {
     if (pid_ <= 0) return false;

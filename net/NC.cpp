@@ -1,9 +1,11 @@
-#include "match/NC.hpp"
+#include "net/NC.hpp"
 
 #include "engine/context.hpp"
 #include "match/matchStatics.hpp"
 
 namespace emberkin {
+
+void NC::awake() { registerMoves(); }
 
 void NC::update() {
   ek::GameObject* own = player1godGlow.get();

@@ -1,0 +1,257 @@
+// Human matches of two clients in one process over the in-memory relay: matchmaking, whole
+// matches played by two autopilots with both boards compared after every move, the results
+// each client stores, the consistency check, and the calls a modified client may send.
+#include <gtest/gtest.h>
+
+#include "engine/scene.hpp"
+#include "match/NetworkManager1.hpp"
+#include "match/matchStatics.hpp"
+#include "tests/human_match_fixture.hpp"
+
+namespace {
+
+using namespace humantest;
+
+int prefInt(ek::Client& c, const char* key) { return c.ctx().prefs().getInt(key); }
+
+std::string labelText(ek::Client& c, const std::string& name) {
+  auto* o = c.scene().findIncludingInactive(name);
+  return o && o->label ? o->label->text : "<none>";
+}
+
+bool shown(ek::Client& c, const std::string& name) {
+  auto* o = c.scene().findIncludingInactive(name);
+  return o && o->activeInHierarchy();
+}
+
+void expectNoErrors(ek::Client& c) {
+  for (auto& l : c.ctx().log.all()) EXPECT_NE(l.level, ek::LogLevel::Error) << l.text;
+}
+
+class WholeHumanMatch : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(WholeHumanMatch, BoardsAgreeAfterEveryMoveAndEachClientStoresItsOwnResult) {
+  Pair p(GetParam());
+  p.meet();
+  EXPECT_EQ(playComparing(p, 1800), "");
+  ASSERT_TRUE(p.ended()) << "no god died within the limit";
+  p.run(12);  // the result sequences store the result
+  const json sa = p.stateA(), sb = p.stateB();
+  ASSERT_FALSE(sa["winner"].is_null());
+  EXPECT_EQ(sa["winner"], sb["winner"]);
+  ek::Client& winner = sa["winner"] == "A" ? *p.a : *p.b;
+  ek::Client& loser = sa["winner"] == "A" ? *p.b : *p.a;
+  EXPECT_EQ(prefInt(winner, "Wins"), 1);
+  EXPECT_EQ(prefInt(loser, "Wins"), 0);
+  EXPECT_EQ(winner.ctx().prefs().getString("PlayerExp"), "500");
+  EXPECT_EQ(loser.ctx().prefs().getString("PlayerExp"), "200");
+  for (auto* c : {p.a.get(), p.b.get()}) {
+    EXPECT_EQ(prefInt(*c, "PvPMatches"), 1);
+    EXPECT_EQ(prefInt(*c, "BotMatches"), 0);
+    EXPECT_TRUE(logHas(c->ctx(), "Synced"));
+    EXPECT_FALSE(logHas(c->ctx(), "Didnt sync"));
+    expectNoErrors(*c);
+  }
+  // Each banner names the opponent as its "writeInfo" told it.
+  EXPECT_EQ(p.a->ctx().statics<NetworkManager1Statics>().playerName2, "Bob");
+  EXPECT_EQ(p.b->ctx().statics<NetworkManager1Statics>().playerName2, "Ann");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WholeHumanMatch, ::testing::Values(11, 23, 42, 77));
+
+TEST(HumanMatchMass, SeededMatchesOfEveryKindOfCardKeepBothBoardsAlike) {
+  // Decks drawn from the whole catalogue, so spells, deploys and periodic cards all travel.
+  constexpr uint64_t kMatches = 24;
+  int ended = 0;
+  for (uint64_t seed = 1; seed <= kMatches; ++seed) {
+    Pair p(seed, seededDeck(seed * 2), seededDeck(seed * 2 + 1));
+    p.meet();
+    const std::string apart = playComparing(p, 1800);
+    EXPECT_EQ(apart, "") << "seed " << seed;
+    ended += p.ended() ? 1 : 0;
+    for (auto* c : {p.a.get(), p.b.get()}) {
+      EXPECT_FALSE(logHas(c->ctx(), "Didnt sync")) << "seed " << seed;
+      EXPECT_FALSE(logHas(c->ctx(), "dropped")) << "seed " << seed;
+    }
+  }
+  EXPECT_EQ(ended, static_cast<int>(kMatches)) << "every match reaches a god's death";
+}
+
+TEST(HumanMatchSession, OnlyTheSecondPlayerSendsStartGameRpcAndBothStart) {
+  Pair p(5);
+  p.meet(false);
+  p.run(1.0);
+  auto sentStart = [](RecordingRoom& r) {
+    return std::count(r.sentNames.begin(), r.sentNames.end(), std::string(calls::startGame));
+  };
+  EXPECT_EQ(sentStart(*p.roomA), 0) << "the first player in the room waits";
+  EXPECT_EQ(sentStart(*p.roomB), 1);
+  EXPECT_TRUE(p.a->ctx().room().isMasterClient());
+  EXPECT_FALSE(p.b->ctx().room().isMasterClient());
+  for (auto* c : {p.a.get(), p.b.get()}) {
+    EXPECT_EQ(prefInt(*c, "PvPMatches"), 1);
+    EXPECT_FALSE(shown(*c, "MainMenu"));
+  }
+  p.run(10);
+  EXPECT_EQ(p.stateA()["localSide"], "A");
+  EXPECT_EQ(p.stateB()["localSide"], "B");
+  EXPECT_EQ(boardSignature(p.stateA()), boardSignature(p.stateB()));
+  EXPECT_EQ(p.stateA()["sides"]["A"]["handCount"], 3);
+}
+
+TEST(HumanMatchSession, TwoFailedRandomJoinsWithNoRoomListedMeetInRoomZero) {
+  Pair p(6);
+  // Both search in the same frame: each finds no open room and names the room from an empty list.
+  startHumanSearch(*p.a);
+  startHumanSearch(*p.b);
+  p.run(1.0);
+  EXPECT_EQ(p.a->ctx().room().roomName(), "Room 0");
+  EXPECT_EQ(p.b->ctx().room().roomName(), "Room 0");
+  EXPECT_EQ(p.a->ctx().room().playerCount(), 2);
+  EXPECT_EQ(p.relay.roomCount(), 1);
+  EXPECT_EQ(prefInt(*p.a, "PvPMatches"), 1);
+  EXPECT_EQ(prefInt(*p.b, "PvPMatches"), 1);
+}
+
+TEST(HumanMatchSession, TwentyFiveSecondsAloneGiveTheDisguisedBotMatch) {
+  Pair p(8);
+  startHumanSearch(*p.a);
+  p.run(24.5);
+  EXPECT_FALSE(p.a->ctx().statics<NetworkManager1Statics>().isFakeMP) << "not before 25 s";
+  EXPECT_EQ(prefInt(*p.a, "PvPMatches"), 0);
+  p.run(12);
+  const auto& flags = p.a->ctx().statics<NetworkManager1Statics>();
+  EXPECT_TRUE(flags.isFakeMP);
+  EXPECT_TRUE(flags.isSinglePlayer);
+  EXPECT_EQ(prefInt(*p.a, "PvPMatches"), 1);
+  EXPECT_EQ(prefInt(*p.a, "BotMatches"), 0);
+  const std::string ghost = labelText(*p.a, "enemyName");
+  ASSERT_EQ(ghost.size(), 9u) << ghost;
+  EXPECT_EQ(ghost.substr(0, 5), "Ghost");
+  const int number = std::stoi(ghost.substr(5));
+  EXPECT_GE(number, 1000);
+  EXPECT_LE(number, 9998);
+  auto* banner = p.a->scene().findIncludingInactive("EnemyPlayerBanner");
+  ASSERT_NE(banner, nullptr);
+  ASSERT_NE(banner->childNamed("Name"), nullptr);
+  EXPECT_EQ(banner->childNamed("Name")->label->text, ghost) << "one name for one opponent";
+  const json st = p.stateA();
+  EXPECT_TRUE(st["inMatch"].get<bool>());
+  EXPECT_EQ(st["sides"]["A"]["handCount"], 3) << "the bot match is dealt";
+  EXPECT_FALSE(p.a->ctx().room().inRoom()) << "the search left the service";
+  expectNoErrors(*p.a);
+}
+
+TEST(HumanMatchMoves, AClientIgnoresItsOwnEchoAndReplaysTheOpponentsCall) {
+  Pair p(9);
+  p.meet(false);
+  p.run(12);  // dealt, round 1 (side A's turn)
+  const json before = boardSignature(p.stateA());
+  const int card = firstCard(p.stateA()["sides"]["B"]["hand"]);
+  ASSERT_GE(card, 0);
+  // A's own flag (true, the master's) on A: an echo, nothing moves.
+  p.a->scene().onRemoteCall(ek::RemoteCall{std::string(calls::playCardPlacementAnimation), {card, 2, true}, false});
+  p.run(0.5);
+  EXPECT_EQ(boardSignature(p.stateA()), before);
+  // The same call with B's flag is B's move: B's hand card goes onto B's slot 2 on A's board.
+  p.a->scene().onRemoteCall(ek::RemoteCall{std::string(calls::playCardPlacementAnimation), {card, 2, false}, false});
+  p.run(0.5);
+  const json after = boardSignature(p.stateA());
+  EXPECT_FALSE(after["B"]["battlefield"][2].is_null());
+  EXPECT_EQ(after["B"]["handCount"], before["B"]["handCount"].get<int>() - 1);
+}
+
+TEST(HumanMatchMoves, AKillOneCardDeployRemovesTheSameEnemyUnitOnBothClients) {
+  // Side A holds nothing but the deploy that destroys a random enemy unit; B only units.
+  std::vector<std::string> reapers(12, catalogueLine("Ashen_Reaper"));
+  Pair p(21, joinLines(reapers));
+  p.meet();
+  bool killed = false;
+  json beforeKill;
+  for (double t = 0; t < 900 && !p.ended() && !killed; t += Pair::kStep) {
+    const size_t kills = std::count_if(p.roomA->moves.begin(), p.roomA->moves.end(),
+                                       [](auto& m) { return m.method == calls::doKillOneCard; });
+    if (kills == 0) beforeKill = boardSignature(p.stateB());
+    p.frame();
+    killed = kills > 0;
+  }
+  ASSERT_TRUE(killed) << "side A never played its deploy";
+  const auto& move = *std::find_if(p.roomA->moves.begin(), p.roomA->moves.end(),
+                                   [](auto& m) { return m.method == calls::doKillOneCard; });
+  const int victim = std::get<int32_t>(move.args[0]);
+  ASSERT_FALSE(beforeKill["B"]["battlefield"][victim].is_null());
+  p.run(3);  // the victim leaves 2 s after the deploy, on both clients
+  const json a = boardSignature(p.stateA()), b = boardSignature(p.stateB());
+  EXPECT_EQ(a, b);
+  EXPECT_TRUE(a["B"]["battlefield"][victim].is_null()) << "slot " << victim << " is freed";
+}
+
+TEST(HumanMatchMoves, CallsOfAModifiedClientAreLoggedAndDroppedAndTheMatchGoesOn) {
+  Pair p(13);
+  p.meet(false);
+  p.run(12);  // dealt; nothing placed yet
+  const json before = boardSignature(p.stateA());
+  const int bCard = firstCard(p.stateA()["sides"]["B"]["hand"]);
+  const int empty = bCard == 0 ? 1 : 0;  // a hand slot of B's that holds nothing
+  ASSERT_GE(bCard, 0);
+  ASSERT_TRUE(p.stateA()["sides"]["B"]["hand"][empty].is_null());
+  struct Case {
+    std::string method;
+    std::vector<ek::RpcArg> args;
+    std::string logged;
+  };
+  const std::vector<Case> cases = {
+      {"doBasicDmgMove", {99, 0, false}, "slot index 99 is outside Battlefield_RemoteA"},
+      {"doBasicDmgMove", {-1, 0, false}, "slot index -1 is outside Battlefield_RemoteA"},
+      {"playCardPlacementAnimation", {bCard, 8, false}, "slot index 8 is outside Battlefield_RemoteA"},
+      {"doRemoveOneHandCard", {6, false}, "slot index 6 is outside PlayerDeckA"},
+      {"doBasicGodAttack", {3, false}, "no card in slot 3 of Battlefield_RemoteA"},
+      {"doSpellDmgMove", {bCard, 0, false}, "no card in slot 0 of BattlefieldA"},
+      {"doSpellGodAttack", {empty, false}, "no card in slot " + std::to_string(empty) + " of PlayerDeck_RemoteA"},
+      {"doKillOneCard", {5, false}, "no card in slot 5 of BattlefieldA"},
+      {"doBasicDmgMove", {0}, "'doBasicDmgMove' takes 3 arguments"},
+      {"doBasicDmgMove", {std::string("x"), 0, false}, "argument 0 must be an integer, got a text"},
+      {"doKillOneCard", {0, 1}, "argument 1 must be a flag, got an integer"},
+      {"writeInfo", {}, "'writeInfo' takes 3 arguments"},
+      {"stealEverything", {}, "'stealEverything' is not a remote call of the game"},
+      {"StartGameRpc", {}, "StartGameRpc ignored"},
+  };
+  for (const Case& c : cases) {
+    p.b->ctx().room().rpc(c.method, c.args, true);
+    p.run(0.1);
+    EXPECT_TRUE(logHas(p.a->ctx(), c.logged)) << c.method << ": expected \"" << c.logged << "\"";
+    EXPECT_EQ(boardSignature(p.stateA()), before) << c.method << " changed the honest board";
+  }
+  // The honest client plays on to the end, on a board that still agrees with the other.
+  p.a->scene().create("Autopilot").add<Autopilot>();
+  p.b->scene().create("Autopilot").add<Autopilot>();
+  EXPECT_EQ(playComparing(p, 1800), "");
+  EXPECT_TRUE(p.ended());
+  expectNoErrors(*p.a);
+}
+
+TEST(HumanMatchSync, ACardMissingFromOneMirrorEndsTheMatchOnBothClients) {
+  Pair p(17);
+  p.meet(false);
+  p.run(12);
+  // B's mirror of A's hand loses a card that A still holds.
+  ek::GameObject* hand = p.b->scene().findIncludingInactive("PlayerDeck_RemoteB");
+  ASSERT_NE(hand, nullptr);
+  const int card = firstCard(p.stateB()["sides"]["A"]["hand"]);
+  ASSERT_GE(card, 0);
+  hand->child(static_cast<size_t>(card)).child(0).destroy();
+  // The next turn change starts the check: counts after 5 s, the comparison 1 s later.
+  auto* clock = p.clock(*p.a);
+  ASSERT_NE(clock, nullptr);
+  clock->changeTurn();
+  p.run(7);
+  for (auto* c : {p.a.get(), p.b.get()}) {
+    EXPECT_TRUE(logHas(c->ctx(), "Didnt sync : Acard ")) << "the check saw it";
+
+    EXPECT_FALSE(c->ctx().room().inRoom());
+    EXPECT_TRUE(shown(*c, "DisconnectDialog"));
+  }
+  EXPECT_TRUE(logHas(p.a->ctx(), "Didnt sync : Acard 3 = 2 Bcard 3 = 3"));
+}
+
+}  // namespace

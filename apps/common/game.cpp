@@ -154,6 +154,7 @@ void addOpenCommand(Automation& automation, ek::Client& client) {
 bool startHumanSearch(ek::Client& client) {
   ek::Scene& scene = client.scene();
   ek::ClientContext& ctx = client.ctx();
+  passStartUpDialogs(scene);
   return scene.guarded("human search", nullptr, [&] {
     if (ctx.prefs().getString(std::string(names::prefMyDeck)).empty()) {
       auto* holder = scene.findIncludingInactive("RandomDeck");

@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
   }
   o.fast = !slow;
   o.tally = !reportDir.empty();
+  if (std::string error; o.tally && !emberkin::makeReportFolder(reportDir, error)) {
+    std::fprintf(stderr, "emberkin-sim: %s\n", error.c_str());
+    return 2;
+  }
   // A bar on standard error for runs long enough to wait for, and only on a terminal, so that
   // logs and pipes get the JSON line alone.
   bool barShown = false;

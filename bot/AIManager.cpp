@@ -31,18 +31,26 @@ void AIManager::remap(const ek::CloneMap& m) {
 
 void AIManager::awake() { bindMatch(); }
 
+void AIManager::playSide(std::string_view s) {
+  playsSideA_ = s == names::sideA;
+  for (auto* r : {&refPlayerGod, &refAIGod, &refPlayerGodHP, &refAIGodHP, &AImana}) *r = nullptr;
+  bindMatch();
+}
+
 void AIManager::bindMatch() {
   ek::Scene& sc = scene();
   // The bot plays side B on the side-A client: the player's god is the match manager's godA.
   if (!refPlayerGod)
-    if (NetworkManager1* nm = terms::matchManager(sc)) refPlayerGod = nm->godA;
+    if (NetworkManager1* nm = terms::matchManager(sc))
+      refPlayerGod = playsSideA_ ? nm->god_RemoteA : nm->godA;
   if (!refAIGod) refAIGod = gameObject().ref();
   if (!refPlayerGodHP)
     if (ek::GameObject* god = refPlayerGod.get(); god && god->childCount() > 0)
       refPlayerGodHP = god->child(0).ref();
   if (!refAIGodHP && gameObject().childCount() > 0) refAIGodHP = gameObject().child(0).ref();
   if (!AImana)
-    if (ek::GameObject* m = sc.findIncludingInactive(std::string(names::manaRemoteA)))
+    if (ek::GameObject* m =
+            sc.findIncludingInactive(std::string(playsSideA_ ? names::manaA : names::manaRemoteA)))
       AImana = m->ref();
   if (!cd)
     if (countDown* clock = terms::turnClock(sc)) cd = clock->gameObject().getRef<countDown>();
@@ -80,8 +88,9 @@ void AIManager::checkAIMode() {
   // The clock calls this from its turn change; nothing here may break that turn change.
   scene().guarded("checkAIMode", this, [this] {
     bindMatch();
-    // Round 2 is the bot's first turn of a match, also of a new match on the same scene.
-    if (chainRound_ == 2) isGodAlive = true;
+    // Round 2 is the bot's first turn of a match, also of a new match on the same scene (round
+    // 1 when it plays side A).
+    if (chainRound_ == (playsSideA_ ? 1 : 2)) isGodAlive = true;
     const int32_t threat = checkEnemyPotentialDmg();
     const int32_t ownHealth = labelNumber(refAIGodHP.deref());
     const int32_t pressure = checkMyPotentialDmg();

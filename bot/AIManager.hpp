@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,12 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
 
   void awake() override;
   void remap(const ek::CloneMap& m) override;
+  /// Makes the bot play `s` ("A" or "B"); its bindings to the match are found again for it.
+  /// Side B is the bot's side in every bot match; a tool may let it play the local side A too
+  /// (from side A's god, its turns started by the tool).
+  void playSide(std::string_view s);
+  /// Whether the bot plays side A.
+  bool playsSideA() const { return playsSideA_; }
 
   // --- the turn ------------------------------------------------------------------------------
   // The plan's sequences are started on this bot (startSequence) and each starts the next. One
@@ -172,6 +179,10 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   void rebuild(CardList8& list, int32_t& count, const std::vector<ek::Ref<ek::GameObject>>& slots);
   int32_t myShownUnitDamage();
   bool inMyHand(const ek::GameObject& card) const;
+  // The bot's own battlefield and hand and the opponent's battlefield, by its side.
+  const std::vector<ek::Ref<ek::GameObject>>& ownField() const;
+  const std::vector<ek::Ref<ek::GameObject>>& ownHand() const;
+  const std::vector<ek::Ref<ek::GameObject>>& enemyField() const;
   /// Runs one rule operation; a failure inside the rules is logged and only that move is lost.
   void move(const char* what, const std::function<void()>& fn);
   /// Casts a spell of the bot's hand on `target` and then moves the spell card out of its slot.
@@ -179,6 +190,7 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
                      void (SpellCardMechanics::*effect)(ek::GameObject&), const char* what);
 
   Plan plan_ = Plan::None;
+  bool playsSideA_ = false;
   int32_t chainRound_ = 0;
 };
 

@@ -4,13 +4,15 @@
 //
 // In a bot match the only client is the side-A client, so the bot's battlefield is the
 // opponent's battlefield there (player1_refBattlefieldRemote), its hand the opponent's hand
-// (player1_refHandRemote) and the player's battlefield player1_refBattlefield.
+// (player1_refHandRemote) and the player's battlefield player1_refBattlefield. A bot that plays
+// side A (the simulator's) reads the same lists the other way round.
 #include <algorithm>
 
 #include "bot/AIManager.hpp"
 #include "bot/botReads.hpp"
 #include "cards/cardKeywords.hpp"
 #include "engine/context.hpp"
+#include "match/matchNames.hpp"
 #include "match/matchStatics.hpp"
 #include "match/ruleTerms.hpp"
 #include "match/saturating.hpp"
@@ -43,12 +45,12 @@ int32_t AIManager::myShownUnitDamage() {
 }
 
 int32_t AIManager::checkMyPotentialDmg() {
-  rebuild(refMyCards, numberofAllyCardsonBf, st().player1_refBattlefieldRemote);
+  rebuild(refMyCards, numberofAllyCardsonBf, ownField());
   return myShownUnitDamage();
 }
 
 int32_t AIManager::checkEnemyPotentialDmg() {
-  rebuild(refEnemies, numberofEnemyCardsonBf, st().player1_refBattlefield);
+  rebuild(refEnemies, numberofEnemyCardsonBf, enemyField());
   int32_t sum = 0;
   // Every card counts, whatever its type; one without damage still holds the placeholder 30.
   for (int32_t i = 0; i < numberofEnemyCardsonBf; ++i)
@@ -61,7 +63,7 @@ int32_t AIManager::checkEnemyPotentialDmg() {
 void AIManager::handDeckAnalyser() {
   refMyHandCards.fill({});
   numberofMyAllyCardOnHand = 0;
-  const auto& slots = st().player1_refHandRemote;
+  const auto& slots = ownHand();
   for (int i = 0; i < bn::handSize; ++i) {
     ek::GameObject* slot = terms::slotAt(slots, i);
     // A hand slot counts when it holds exactly one card.
@@ -71,7 +73,7 @@ void AIManager::handDeckAnalyser() {
 }
 
 bool AIManager::canKillGod() {
-  rebuild(refMyCards, numberofAllyCardsonBf, st().player1_refBattlefieldRemote);
+  rebuild(refMyCards, numberofAllyCardsonBf, ownField());
   return myShownUnitDamage() >= labelNumber(refPlayerGodHP.deref());
 }
 
@@ -93,23 +95,35 @@ int32_t AIManager::findStrongestIndex() {
 }
 
 int32_t AIManager::findVacantBattlefield() {
-  const auto& slots = st().player1_refBattlefieldRemote;
+  const auto& slots = ownField();
   for (int idx : bn::slotSearchOrder)
     if (ek::GameObject* slot = terms::slotAt(slots, idx); slot && !liveCardOf(slot)) return idx;
   return kNone;
 }
 
 int32_t AIManager::findFilledBattlefield() {
-  const auto& slots = st().player1_refBattlefieldRemote;
+  const auto& slots = ownField();
   for (int idx : bn::slotSearchOrder)
     if (liveCardOf(terms::slotAt(slots, idx))) return idx;
   return kNone;
 }
 
+const std::vector<ek::Ref<ek::GameObject>>& AIManager::ownField() const {
+  return playsSideA_ ? st().player1_refBattlefield : st().player1_refBattlefieldRemote;
+}
+
+const std::vector<ek::Ref<ek::GameObject>>& AIManager::ownHand() const {
+  return playsSideA_ ? st().player1_refHand : st().player1_refHandRemote;
+}
+
+const std::vector<ek::Ref<ek::GameObject>>& AIManager::enemyField() const {
+  return playsSideA_ ? st().player1_refBattlefieldRemote : st().player1_refBattlefield;
+}
+
 bool AIManager::inMyHand(const ek::GameObject& card) const {
   const ek::GameObject* parent = card.parent();
   if (!parent) return false;
-  const auto& slots = st().player1_refHandRemote;
+  const auto& slots = ownHand();
   return std::any_of(slots.begin(), slots.end(),
                      [parent](const ek::Ref<ek::GameObject>& s) { return s.get() == parent; });
 }

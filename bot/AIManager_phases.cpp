@@ -75,8 +75,7 @@ ek::Task AIManager::castShields() {
     if (!hasEnoughManaToDeploy(card) || classOf(*card) != kw::classAddShield) continue;
     const int32_t s = findFilledBattlefield();
     if (s != kNone)
-      if (ek::GameObject* ally =
-              botreads::liveCardOf(terms::slotAt(st().player1_refBattlefieldRemote, s)))
+      if (ek::GameObject* ally = botreads::liveCardOf(terms::slotAt(ownField(), s)))
         doAddShield(card, ally->ref());
     // The pause comes also when the bot has no card to shield.
     co_await pause(bn::shortWait);

@@ -40,7 +40,7 @@ void AIManager::doCardPlacement(const ek::Ref<ek::GameObject>& myCard) {
   if (!exists(card) || !inMyHand(*card)) return;
   const int32_t slotIndex = findVacantBattlefield();
   if (slotIndex == kNone) return;
-  ek::GameObject* slot = terms::slotAt(st().player1_refBattlefieldRemote, slotIndex);
+  ek::GameObject* slot = terms::slotAt(ownField(), slotIndex);
   auto* placement = card->get<DroponBB>();
   if (!slot || !placement) return;
   move("doCardPlacement", [&] { placement->placeOnBattlefield(*slot); });

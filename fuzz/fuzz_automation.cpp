@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "apps/common/automation.hpp"
+#include "apps/common/boardSetup.hpp"
+#include "apps/common/legalMoves.hpp"
 #include "apps/common/game.hpp"
 #include "apps/common/stateCommand.hpp"
 #include "engine/client.hpp"
@@ -41,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   client->load();
   emberkin::Automation automation(*client);
   emberkin::addStateCommand(automation, *client);
+  emberkin::addMovesCommand(automation, *client);
+  emberkin::addSetupCommand(automation, *client);
 
   size_t start = 0;
   for (int lines = 0; lines < 24 && start <= input.size() && !automation.quitRequested(); ++lines) {

@@ -4,8 +4,8 @@
 
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
-#include "match/matchStatics.hpp"
 #include "match/matchEndNames.hpp"
+#include "match/matchStatics.hpp"
 
 namespace emberkin {
 

@@ -1,5 +1,7 @@
 #include "scene/tutorialScene.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -36,7 +38,7 @@ constexpr int kDialogDepth = 190;
 constexpr int kEndScreenDepth = 200;
 constexpr int kOfferDepth = 260;
 
-constexpr ek::Color kDialogTint = ek::Color::rgb(0x2a1d14, 0.94f);
+constexpr ek::Color kDialogTint = ek::Color::rgb(0x3a2818, 0.95f);
 constexpr ek::Color kHintTint = ek::Color::rgb(0x3b2a12, 0.94f);
 constexpr ek::Color kGold = ek::Color::rgb(0xf2c46b);
 constexpr ek::Color kVeil = ek::Color::rgb(0x000000, 0.38f);
@@ -62,21 +64,34 @@ ek::GameObject& button(ek::GameObject& parent, std::string_view name, ek::Vec2 p
   return b;
 }
 
+// How many rows a wrapped text takes: DejaVu Sans runs about half its size a character.
+int rowsOf(std::string_view text, int fontSize, float width) {
+  const float perRow = width / (static_cast<float>(fontSize) * 0.54f);
+  return std::max(1, static_cast<int>(std::ceil(static_cast<float>(text.size()) / perRow)));
+}
+
 // A dialog: a panel whose children are its lines of text, in order (the script hides some of
-// them by index), and nothing that catches touches but its button.
+// them by index), and nothing that catches touches but its button (which `extraHeight` leaves
+// room for under the text).
 ek::GameObject& dialog(ek::GameObject& parent, std::string_view name, ek::Vec2 pos, float width,
                        std::initializer_list<const char*> lines, float extraHeight = 0) {
-  const float textHeight = kLineHeight * static_cast<float>(lines.size() + 1);
-  ek::GameObject& d = sp::sprite(parent, s(name), pos, "panel",
-                                 {width, textHeight + 24 + extraHeight}, kDialogDepth, false);
+  constexpr int kFont = 19;
+  const float wrap = width - 40;
+  int rows = 0;
+  for (const char* line : lines) rows += rowsOf(line, kFont, wrap);
+  const float textHeight = kLineHeight * static_cast<float>(rows);
+  const float height = textHeight + 28 + extraHeight;
+  ek::GameObject& d =
+      sp::sprite(parent, s(name), pos, "panel", {width, height}, kDialogDepth, false);
   d.sprite->color = kDialogTint;
-  float y = -(textHeight + extraHeight) / 2 + kLineHeight;
+  float top = -height / 2 + 14;
   int i = 0;
   for (const char* line : lines) {
+    const float h = kLineHeight * static_cast<float>(rowsOf(line, kFont, wrap));
     ek::GameObject& l =
-        sp::label(d, "Line" + std::to_string(i++), {0, y}, line, 19, kDialogDepth + 1);
-    l.label->width = width - 40;
-    y += kLineHeight;
+        sp::label(d, "Line" + std::to_string(i++), {0, top + h / 2}, line, kFont, kDialogDepth + 1);
+    l.label->width = wrap;
+    top += h;
   }
   return d;
 }
@@ -87,9 +102,13 @@ ek::Vec2 noteIn(const ek::GameObject& dialog) {
 }
 
 // A short hint on a small panel, with its text as the one child.
+// `rows` leaves room for a longer text the script writes later (0: as many as `text` needs).
 ek::GameObject& hint(ek::GameObject& parent, std::string_view name, ek::Vec2 pos, float width,
-                     const char* text) {
-  ek::GameObject& h = sp::sprite(parent, s(name), pos, "panel", {width, 44}, kDialogDepth, false);
+                     const char* text, int rows = 0) {
+  if (rows == 0) rows = rowsOf(text, 17, width - 24);
+  const float height = std::max(44.f, 20.f * static_cast<float>(rows) + 12);
+  ek::GameObject& h =
+      sp::sprite(parent, s(name), pos, "panel", {width, height}, kDialogDepth, false);
   h.sprite->color = kHintTint;
   ek::GameObject& l = sp::label(h, "Text", {0, 0}, text, 17, kDialogDepth + 1);
   l.label->width = width - 24;
@@ -111,7 +130,8 @@ ek::GameObject& blocker(ek::GameObject& parent, std::string_view name, ek::Vec2 
 // A pointer: an arrow pointing up at what lies above it, or turned by `degrees`.
 ek::GameObject& pointer(ek::GameObject& parent, std::string_view name, ek::Vec2 pos,
                         float degrees) {
-  ek::GameObject& p = sp::sprite(parent, s(name), pos, "mark_arrow", {40, 40}, kPointerDepth, false);
+  ek::GameObject& p =
+      sp::sprite(parent, s(name), pos, "mark_arrow", {40, 40}, kPointerDepth, false);
   p.sprite->color = kGold;
   p.rotation = degrees;
   return p;
@@ -167,18 +187,18 @@ struct Script {
 void buildSampleCard(ek::GameObject& dialog, TutorialManager& tm) {
   ek::GameObject& group = sp::node(dialog, "SampleCard", {-dialog.position.x, -dialog.position.y});
   const ek::Vec2 at{330, 300};
-  ek::GameObject& card = sp::sprite(group, "cardDemo", at, "card_frame_unit", {130, 182},
-                                    kDialogDepth, false);
+  ek::GameObject& card =
+      sp::sprite(group, "cardDemo", at, "card_frame_unit", {130, 182}, kDialogDepth, false);
   sp::sprite(card, "Portrait", {0, -14}, "Avatar/wolf", {96, 84}, kDialogDepth + 1);
   sp::label(card, "Name", {0, 46}, "Kindled Wolf", 14, kDialogDepth + 2);
-  ek::GameObject& mana = sp::sprite(card, "Mana", {-52, -78}, "badge_mana", {36, 36},
-                                    kDialogDepth + 2);
+  ek::GameObject& mana =
+      sp::sprite(card, "Mana", {-52, -78}, "badge_mana", {36, 36}, kDialogDepth + 2);
   sp::label(mana, "Value", {0, 0}, "2", 18, kDialogDepth + 3);
-  ek::GameObject& dmg = sp::sprite(card, "Damage", {-52, 78}, "badge_damage", {36, 36},
-                                   kDialogDepth + 2);
+  ek::GameObject& dmg =
+      sp::sprite(card, "Damage", {-52, 78}, "badge_damage", {36, 36}, kDialogDepth + 2);
   sp::label(dmg, "Value", {0, 0}, "2", 18, kDialogDepth + 3);
-  ek::GameObject& hp = sp::sprite(card, "Health", {52, 78}, "badge_health", {36, 36},
-                                  kDialogDepth + 2);
+  ek::GameObject& hp =
+      sp::sprite(card, "Health", {52, 78}, "badge_health", {36, 36}, kDialogDepth + 2);
   sp::label(hp, "Value", {0, 0}, "2", 18, kDialogDepth + 3);
   tm.cardDemo = card.ref();
   tm.manaDesc = hint(group, "manaDesc", {at.x - 165, at.y - 78}, 180, "Mana: its cost").ref();
@@ -202,7 +222,8 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
                                "down to 0 and you win.",
                                "Tap Next to call your god."},
                               50);
-  button(d1, tn::dialog1NextButton, {0, 70}, "Next", W::Dialog1Next, kDialogDepth);
+  button(d1, tn::dialog1NextButton, {0, d1.sprite->size.y / 2 - 36}, "Next", W::Dialog1Next,
+         kDialogDepth);
   tm.tutorialDialog1 = d1.ref();
 
   ek::GameObject& d2 = dialog(group, tn::tutorialDialog2, {kCentreX, kCentreY}, 640,
@@ -210,8 +231,8 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
                                "The number under a god is its health (30). The crystals by the "
                                "hands hold each side's mana, which pays for cards."},
                               50);
-  ek::GameObject& next2 =
-      button(d2, tn::nextButtonDialog2, {0, 70}, "Next", W::Dialog2Next, kDialogDepth);
+  ek::GameObject& next2 = button(d2, tn::nextButtonDialog2, {0, d2.sprite->size.y / 2 - 36}, "Next",
+                                 W::Dialog2Next, kDialogDepth);
   next2.setActive(false);
   tm.tutorialDialog2 = d2.ref();
   tm.nextButtonDialog2 = next2.ref();
@@ -221,8 +242,8 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
                                "its health, like this one.",
                                "Mana comes back each round: 1, then 3, 7 and 10."},
                               50);
-  ek::GameObject& next3 =
-      button(d3, tn::dialog3NextButton, {0, 70}, "Next", W::Dialog3Next, kDialogDepth);
+  ek::GameObject& next3 = button(d3, tn::dialog3NextButton, {0, d3.sprite->size.y / 2 - 36}, "Next",
+                                 W::Dialog3Next, kDialogDepth);
   next3.setActive(false);
   tm.tutorialDialog3 = d3.ref();
   tm.dialog3NextButton = next3.ref();
@@ -242,10 +263,10 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
                                "Tap End Turn to hand the turn to the enemy."})
                            .ref();
   tm.endturnDesc =
-      hint(group, tn::endturnDesc, {1090, 425}, 300, "Tap End Turn when you are done").ref();
+      hint(group, tn::endturnDesc, {1180, 432}, 196, "Tap End Turn when you are done", 3).ref();
   ek::GameObject& d6 = dialog(group, tn::tutorialDialog6, kTopBand, kTopWidth,
                               {"Your turn again, and your whelp is awake.",
-                               "Drag it onto an enemy card to attack it."});
+                               "Drag it onto the enemy's Ember Whelp to attack it."});
   tm.tutorialDialog6 = d6.ref();
   tm.additionalInfoDialog6 =
       hint(d6, "additionalInfoDialog6", noteIn(d6), kNoteWidth,
@@ -253,17 +274,16 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
           .ref();
 
   // Units that wake at once.
-  tm.tutorialDialog7 =
-      dialog(group, tn::tutorialDialog7, kTopBand, kTopWidth,
-             {"Cards marked Awake may attack in the turn they are placed.",
-              "Place the Kindled Wolf and the Ashfoot Scout."})
-          .ref();
+  tm.tutorialDialog7 = dialog(group, tn::tutorialDialog7, kTopBand, kTopWidth,
+                              {"Cards marked Awake may attack in the turn they are placed.",
+                               "Place the Kindled Wolf and the Ashfoot Scout."})
+                           .ref();
   // The eighth lesson is all in its note, so that the note's end is the lesson's end.
   ek::GameObject& d8 = sp::node(group, s(tn::tutorialDialog8), kTopBand, false);
   tm.tutorialDialog8 = d8.ref();
   tm.additionalInfoDialog8 =
       dialog(d8, "additionalInfoDialog8", {0, 0}, kTopWidth,
-             {"Now attack the enemy's cards with your wolf and your scout."})
+             {"Now attack: your wolf onto the Cinder Sprite, your scout onto the Ember Whelp."})
           .ref();
   tm.additionalInfoDialog8->setActive(true);
 
@@ -271,8 +291,8 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
   ek::GameObject& d9 =
       dialog(group, tn::tutorialDialog9, kTopBand, kTopWidth,
              {"The enemy placed a Taunt card: while it stands, your units must attack it first.",
-              "Keep at the Hearth Keeper, and place the Blaze Imp: it is Awake and strikes at once.",
-              "The taunt is down. Now place more cards on your battlefield."});
+              "Attack the Hearth Keeper with your units, and place the Blaze Imp: it is Awake.",
+              "Then fill your battlefield with more cards."});
   tm.tutorialDialog9 = d9.ref();
   tm.additionKillInfo = hint(d9, "additionKillInfo", noteIn(d9), kNoteWidth,
                              "A card whose health reaches 0 is destroyed.")
@@ -293,8 +313,8 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
   tm.tutorialDialog11 = d11.ref();
   ek::GameObject& spellLine = d11.child(1);
   tm.additionalInd =
-      hint(spellLine, "additionalInd", {0, kNote.y - kTopBand.y - spellLine.position.y},
-           kNoteWidth, "Let go of the spell over the enemy god.")
+      hint(spellLine, "additionalInd", {0, kNote.y - kTopBand.y - spellLine.position.y}, kNoteWidth,
+           "Let go of the spell over the enemy god.")
           .ref();
   tm.tutorialDialog12 = dialog(group, tn::tutorialDialog12, kTopBand, kTopWidth,
                                {"Cards that grow when they attack get stronger every turn."})
@@ -302,9 +322,9 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
   tm.tutorialDialog13 = dialog(group, tn::tutorialDialog13, kTopBand, kTopWidth,
                                {"You know it all now: play on and defeat the enemy god!"})
                             .ref();
-  tm.dialogPlayOnYourOwn = dialog(group, "dialogPlayOnYourOwn", kTopBand, kTopWidth,
-                                  {"Play the match on your own."})
-                               .ref();
+  tm.dialogPlayOnYourOwn =
+      dialog(group, "dialogPlayOnYourOwn", kTopBand, kTopWidth, {"Play the match on your own."})
+          .ref();
   tm.additionalInfoDialog7 = hint(group, "additionalInfoDialog7", kNote, kNoteWidth, "").ref();
   tm.additionalInfo2Dialog8 = hint(group, "additionalInfo2Dialog8", kNote, kNoteWidth, "").ref();
 
@@ -332,9 +352,8 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
                                 {(slotX(0) + slotX(1)) / 2, kOwnHandY}, {kSlotPitch * 2, cardH});
   ek::GameObject& one =
       blocker(group, tn::boxColliderOverOneCard, {slotX(0), kOwnHandY}, {kSlotPitch, cardH});
-  ek::GameObject& enemyField =
-      blocker(group, tn::boxColliderOverEnemyBattlefield, {kCentreX, kEnemyFieldY},
-              {kSlotPitch * 8 + 10, cardH});
+  ek::GameObject& enemyField = blocker(group, tn::boxColliderOverEnemyBattlefield,
+                                       {kCentreX, kEnemyFieldY}, {kSlotPitch * 8 + 10, cardH});
   tm.boxColliderOverPlayerHand = hand.ref();
   tm.boxColliderOverEndTurn = endTurn.ref();
   tm.boxColliderOverDeck = deck.ref();

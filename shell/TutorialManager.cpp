@@ -33,17 +33,47 @@ void hideChild(const R& r, size_t i) {
 }  // namespace
 
 void TutorialManager::remap(const ek::CloneMap& m) {
-  for (auto* r :
-       {&tutorialDialog1, &tutorialDialog2, &tutorialDialog3, &tutorialDialog4, &tutorialDialog5,
-        &tutorialDialog6, &tutorialDialog7, &tutorialDialog8, &tutorialDialog9, &tutorialDialog11,
-        &tutorialDialog12, &tutorialDialog13, &attackGodDialog, &additionaltip,
-        &additionalInfoDialog6, &additionalInfoDialog8, &additionalDialog9Info, &additionKillInfo,
-        &additionalInd, &endturnDesc, &dialogPlayOnYourOwn, &additionalInfoDialog7,
-        &additionalInfo2Dialog8, &statPointer1, &statPointer2, &statPointer3, &statPointer4,
-        &godGlow, &cardDemo, &manaDesc, &damageDesc, &healthDesc, &nextButtonDialog2,
-        &dialog3NextButton, &boxColliderOverPlayerHand, &boxColliderOverDeck,
-        &boxColliderOverEndTurn, &boxColliderOverGod, &boxColliderOverTwoCards,
-        &boxColliderOverOneCard, &boxColliderOverEnemyBattlefield})
+  for (auto* r : {&tutorialDialog1,
+                  &tutorialDialog2,
+                  &tutorialDialog3,
+                  &tutorialDialog4,
+                  &tutorialDialog5,
+                  &tutorialDialog6,
+                  &tutorialDialog7,
+                  &tutorialDialog8,
+                  &tutorialDialog9,
+                  &tutorialDialog11,
+                  &tutorialDialog12,
+                  &tutorialDialog13,
+                  &attackGodDialog,
+                  &additionaltip,
+                  &additionalInfoDialog6,
+                  &additionalInfoDialog8,
+                  &additionalDialog9Info,
+                  &additionKillInfo,
+                  &additionalInd,
+                  &endturnDesc,
+                  &dialogPlayOnYourOwn,
+                  &additionalInfoDialog7,
+                  &additionalInfo2Dialog8,
+                  &statPointer1,
+                  &statPointer2,
+                  &statPointer3,
+                  &statPointer4,
+                  &godGlow,
+                  &cardDemo,
+                  &manaDesc,
+                  &damageDesc,
+                  &healthDesc,
+                  &nextButtonDialog2,
+                  &dialog3NextButton,
+                  &boxColliderOverPlayerHand,
+                  &boxColliderOverDeck,
+                  &boxColliderOverEndTurn,
+                  &boxColliderOverGod,
+                  &boxColliderOverTwoCards,
+                  &boxColliderOverOneCard,
+                  &boxColliderOverEnemyBattlefield})
     m(*r);
   m(nm);
 }
@@ -162,8 +192,8 @@ ek::Task TutorialManager::dialog6Sequence() {
   hide(tutorialDialog5);
   hide(endturnDesc);
   co_await ek::wait(2.0);
-  for (auto* o : {&tutorialDialog6, &boxColliderOverPlayerHand, &boxColliderOverEndTurn,
-                  &boxColliderOverGod})
+  for (auto* o :
+       {&tutorialDialog6, &boxColliderOverPlayerHand, &boxColliderOverEndTurn, &boxColliderOverGod})
     show(*o);
   co_await ek::wait(3.0);
   fadeIn(scene(), tutorialDialog6);

@@ -62,23 +62,23 @@ class TutorialManager : public ek::BehaviourT<TutorialManager> {
   void dialog3Next();
 
   // --- notices of the match (forwarded by TutorialMatchManager)
-  void dialogBox4Next();          // first drag of a hand card
-  void dialogBox5Next();          // first placement after a drag
-  void turnoffDiag();             // any drag start and every turn change
-  void dialogBox6End();           // a unit that may attack is dragged
-  void dialogBox7Next();          // first attack of a side A unit
-  void dialogBox8Next();          // a side A "Awake" unit is placed (counts)
-  void dialogBox8End();           // an "Awake" unit attacks a card (counts)
-  void dialogBox9Next();          // first side B taunt placed
-  void dialogBox9End();           // any drag start while dialog 9 is shown
-  void dialogBox10End();          // a side A unit attacks a card (counts)
-  void dialogBoxEndTurn();        // a side A card is placed (counts)
-  void dialogEndTurn2();          // a side A unit attacks the enemy god (counts)
-  void dialogBox11Next();         // a side B unit is placed (counts)
-  void dialogBox11EndIt(bool on); // a spell is carried (true) or put back (false)
-  void dialogBox11End();          // side A casts a spell
-  void dialogBoxEndTurn1();       // side A casts a spell
-  void dialogBox12Next();         // a side A card that grows by attacking is made
+  void dialogBox4Next();           // first drag of a hand card
+  void dialogBox5Next();           // first placement after a drag
+  void turnoffDiag();              // any drag start and every turn change
+  void dialogBox6End();            // a unit that may attack is dragged
+  void dialogBox7Next();           // first attack of a side A unit
+  void dialogBox8Next();           // a side A "Awake" unit is placed (counts)
+  void dialogBox8End();            // an "Awake" unit attacks a card (counts)
+  void dialogBox9Next();           // first side B taunt placed
+  void dialogBox9End();            // any drag start while dialog 9 is shown
+  void dialogBox10End();           // a side A unit attacks a card (counts)
+  void dialogBoxEndTurn();         // a side A card is placed (counts)
+  void dialogEndTurn2();           // a side A unit attacks the enemy god (counts)
+  void dialogBox11Next();          // a side B unit is placed (counts)
+  void dialogBox11EndIt(bool on);  // a spell is carried (true) or put back (false)
+  void dialogBox11End();           // side A casts a spell
+  void dialogBoxEndTurn1();        // side A casts a spell
+  void dialogBox12Next();          // a side A card that grows by attacking is made
 
   // --- present without a caller in the game
   void dialogBox6Next();

@@ -76,10 +76,10 @@ ek::Task TutorialMatchManager::skipSequence() {
 void TutorialMatchManager::startTutorialMatch() {
   if (!controller()) throw ek::MissingObject("the tutorial match has no tutorial controller");
   setShown(tutorialScreen, false);
-  startSequence(startSequence_(), std::string(tutnames::seqStartTutorialMatch));
+  startSequence(startUpSequence(), std::string(tutnames::seqStartTutorialMatch));
 }
 
-ek::Task TutorialMatchManager::startSequence_() {
+ek::Task TutorialMatchManager::startUpSequence() {
   auto& flags = ctx().statics<NetworkManager1Statics>();
   // 1. Loading, offline, a single-player match.
   setShown(loadingScreen, true);
@@ -93,8 +93,10 @@ ek::Task TutorialMatchManager::startSequence_() {
   setShown(endturnButton, false);
   flags.isTutorialMatch = true;
   NetworkManager1& nm = matchManager();
-  for (auto [god, health] : {std::pair{nm.godA.get(), &ownGodHealth},
-                             std::pair{nm.god_RemoteA.get(), &enemyGodHealth}})
+  nm.player1God = ownGod;
+  nm.player2God = enemyGod;
+  for (auto [god, health] :
+       {std::pair{nm.godA.get(), &ownGodHealth}, std::pair{nm.god_RemoteA.get(), &enemyGodHealth}})
     if (god && god->childCount()) labelObjectOf(god->child(0)).label->text = *health;
   for (auto* r : {&loadingScreen, &myplayerHolder, &enemyplayerHolder}) setShown(*r, false);
   co_await ek::wait(1.0);
@@ -107,6 +109,8 @@ ek::Task TutorialMatchManager::startSequence_() {
 
 void TutorialMatchManager::spawnTutSpawners() {
   NetworkManager1& nm = matchManager();
+  nm.player1God = ownGod;
+  nm.player2God = enemyGod;
   auto make = [&](std::string_view tag, const ek::Ref<ek::GameObject>& point,
                   ek::Ref<ek::GameObject>& slot) {
     // Named, tagged and switched on while still off the board, so the spawner's creation step
@@ -176,6 +180,12 @@ bool showTutorialOffer(ek::Scene& scene) {
   ek::GameObject* offer = scene.findIncludingInactive(std::string(tutnames::tutorialScreen));
   if (!offer) {
     scene.log().error("showTutorialOffer: the scene has no tutorial offer");
+    return false;
+  }
+  // The offer belongs to the start-up; over a match it would start a second one.
+  TutorialMatchManager* m = TutorialMatchManager::of(scene);
+  if (const ek::GameObject* board = m ? m->refBoard.get() : nullptr; board && board->activeSelf()) {
+    scene.log().error("showTutorialOffer: not during a match");
     return false;
   }
   offer->setActive(true);

@@ -36,12 +36,14 @@ class TutorialMatchManager : public ek::BehaviourT<TutorialMatchManager>,
   ek::Ref<ek::GameObject> loadingScreen, refMainMenu, refBoard, clock_, endturnButton,
       myplayerHolder, enemyplayerHolder;
   // The side-A holders: both battlefields and both hands.
-  ek::Ref<ek::GameObject> player1_refBattlefield, player1_refBattlefieldRemote,
-      refHandDeck_Player1, redHandDeckRemote_Player1;
+  ek::Ref<ek::GameObject> player1_refBattlefield, player1_refBattlefieldRemote, refHandDeck_Player1,
+      redHandDeckRemote_Player1;
 
   // The gods' health in the tutorial (the match's own start leaves the tutorial gods' health
   // to the tutorial): a short match, so the player meets every lesson before the enemy falls.
   std::string ownGodHealth = "30", enemyGodHealth = "18";
+  // The gods' pictures ("god1", "god2"), which no deck exchange brings in the tutorial.
+  std::string ownGod = "god1", enemyGod = "god2";
 
   void remap(const ek::CloneMap& m) override;
 
@@ -69,14 +71,15 @@ class TutorialMatchManager : public ek::BehaviourT<TutorialMatchManager>,
 
  private:
   ek::Task skipSequence();
-  ek::Task startSequence_();
+  ek::Task startUpSequence();
   TutorialManager* controller() const;
   NetworkManager1& matchManager() const;
   ek::GameObject* orNamed(const ek::Ref<ek::GameObject>& r, std::string_view name) const;
 };
 
 /// Shows the tutorial offer, as the login screen does on a first launch (until the login screen
-/// exists, the command line and the automation interface call this). False, logged, without one.
+/// exists, the command line and the automation interface call this). False, logged, without one
+/// or during a match.
 bool showTutorialOffer(ek::Scene& scene);
 /// The offer's start button, for whoever shows the offer (the login screen, the command line):
 /// the offer screen's own start step, then the match manager's tutorial start. False, with the

@@ -37,7 +37,9 @@ std::vector<std::pair<std::string, json>> boards() {
              {unit(1, 2, 1), unit(4, 5, 5), spell("SpellDmg", 2), spell("AddShield", 1),
               spell("Sheep", 0, 3)}},
             {"battlefield", {nullptr, nullptr, unit(1, 3, 2)}}}},
-          {"B", {{"battlefield", {unit(1, 2, 2), nullptr, nullptr, nullptr, nullptr, unit(1, 4, 1)}}}}}}}},
+          {"B",
+           {{"hand", {unit(1, 1, 1), spell("SpellDmg", 1)}},
+            {"battlefield", {unit(1, 2, 2), nullptr, nullptr, nullptr, nullptr, unit(1, 4, 1)}}}}}}}},
       {"an enemy taunt, a cloner, a healer and units that may not attack",
        {{"round", 5},
         {"sides",
@@ -74,9 +76,8 @@ std::vector<std::string> aims(const json& st) {
   holder("Battlefield_RemoteA", st["sides"]["B"]["battlefield"]);
   out.push_back("godA");
   out.push_back("god_RemoteA");
-  const json& hand = st["sides"]["A"]["hand"];
-  for (size_t i = 0; i < hand.size(); ++i)
-    if (!hand[i].is_null()) out.push_back("PlayerDeckA/" + std::to_string(i) + "/0");
+  holder("PlayerDeckA", st["sides"]["A"]["hand"]);
+  holder("PlayerDeck_RemoteA", st["sides"]["B"]["hand"]);
   return out;
 }
 
@@ -126,6 +127,13 @@ TEST(AutomationMoves, TheListHoldsExactlyTheDragsTheGameAccepts) {
         ++tried;
         if (b.state()["sides"] != still) accepted.emplace(from, r["over"].get<std::string>());
       }
+    // A tap makes no move but the end of the turn: a tap on any card or place changes nothing.
+    for (const auto& path : aims(start)) {
+      b.setup(board);
+      ASSERT_TRUE(b.tap(path)["ok"].get<bool>());
+      b.settle();
+      EXPECT_EQ(b.state()["sides"], still) << "a tap on " << path << " made a move";
+    }
     EXPECT_GT(tried, 50);
     EXPECT_FALSE(accepted.empty());
     for (auto& m : expected)

@@ -97,6 +97,44 @@ std::vector<SetupCase> cases() {
                  {{"sides", {{"A", {{"battlefield", {nullptr, nullptr, awake(1, 2, 3)}}}}}}},
                  "BattlefieldA/2/0", "god_RemoteA",
                  [](const json& st) { EXPECT_EQ(st["sides"]["B"]["god"], 27); }});
+  Card cleave;
+  cleave.type = "SpellDeploy";
+  cleave.cls = "CleaveDmg";
+  cleave.value = 3;
+  cleave.health = 1;
+  cleave.damage = 2;
+  out.push_back({"a cleave of 3 over units on slots 1 and 6 hits both and the god once",
+                 {{"sides",
+                   {{"A", {{"hand", {cleave.line()}}}},
+                    {"B", {{"battlefield", {nullptr, unit(1, 5, 1), nullptr, nullptr, nullptr,
+                                            nullptr, unit(1, 5, 1)}}}}}}},
+                 "PlayerDeckA/5/0", "BattlefieldA/0", [](const json& st) {
+                   EXPECT_EQ(st["sides"]["B"]["battlefield"][1]["health"], 3);
+                   EXPECT_EQ(st["sides"]["B"]["battlefield"][6]["health"], 3);
+                   EXPECT_EQ(st["sides"]["B"]["god"], 28);
+                   EXPECT_TRUE(st["sides"]["A"]["battlefield"][0].is_null())
+                       << "the deploy card has left";
+                 }});
+  Card drain;
+  drain.type = "Periodic";
+  drain.cls = "StealMana";
+  drain.value = 2;
+  out.push_back({"draining 2 mana from an enemy with 1 leaves 0",
+                 {{"sides", {{"A", {{"hand", {drain.line()}}}}, {"B", {{"mana", 1}}}}}},
+                 "PlayerDeckA/5/0", "BattlefieldA/4", [](const json& st) {
+                   EXPECT_EQ(st["sides"]["B"]["mana"], 0);
+                   EXPECT_EQ(st["sides"]["A"]["battlefield"][4]["type"], "Periodic");
+                 }});
+  out.push_back({"a cloner that copies the enemy's taunt becomes a taunt of its own side",
+                 {{"sides",
+                   {{"A", {{"battlefield", {unit(1, 2, 1, "Joker", "Mimic")}}}},
+                    {"B", {{"battlefield", {nullptr, nullptr, unit(1, 6, 3, "Taunt", "Wall")}}}}}}},
+                 "BattlefieldA/0/0", "Battlefield_RemoteA/2/0", [](const json& st) {
+                   EXPECT_EQ(st["sides"]["A"]["taunts"], 1);
+                   EXPECT_EQ(st["sides"]["A"]["battlefield"][0]["class"], "Taunt");
+                   EXPECT_EQ(st["sides"]["A"]["battlefield"][0]["health"], 6);
+                   EXPECT_EQ(st["sides"]["B"]["battlefield"][2]["health"], 6) << "a clone is no hit";
+                 }});
   out.push_back({"ending the turn hands round 2 to the bot",
                  {{"round", 1}, {"sides", {{"B", {{"hand", json::array()}}}}}}, "",
                  "EndTurnButton", [](const json& st) {

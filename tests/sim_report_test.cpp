@@ -315,6 +315,36 @@ TEST(BalanceReport, RandomLegalMovesPlayWholeMatchesExactlyWhenIdleFramesAreSkip
   EXPECT_NE(r, reportOf(30, 1, 3)) << "the random player plays like the autopilot";
 }
 
+TEST(BalanceReport, TheBotCanPlayBothSidesAndThenTheSeatIsAllThatDiffers) {
+  // The same deck on both sides and the bot on both: a mirror match, played exactly alike
+  // whether idle frames are skipped or not.
+  MatchSetup mirror;
+  mirror.policyA = "bot";
+  mirror.deckA = mirror.deckB = joinLines(catalogueLines(12));
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    MatchRecord record;
+    const MatchOutcome slow = runSimMatch(seed, false, 7200, true, mirror),
+                       fast = runSimMatch(seed, true, 7200, true, mirror, &record);
+    ASSERT_FALSE(fast.error()) << fast.firstError;
+    EXPECT_EQ(fast.winner, slow.winner);
+    EXPECT_EQ(fast.rounds, slow.rounds);
+    EXPECT_EQ(fast.matchSeconds, slow.matchSeconds);
+    EXPECT_EQ(fast.log, slow.log);
+    for (const auto& line : fast.log) EXPECT_EQ(line.find("autopilot:"), std::string::npos);
+    for (size_t s = 0; s < 2; ++s) {
+      int plays = 0;
+      for (const auto& [name, n] : record.sides[s].plays) plays += n;
+      EXPECT_GT(plays, 5) << "side " << s << " barely played";
+      EXPECT_EQ(record.sides[s].inDeck, record.sides[1 - s].inDeck);
+    }
+  }
+  const json r = reportOf(40, 1, 3, mirror);
+  EXPECT_EQ(r["run"]["errors"], 0);
+  EXPECT_GT(r["sides"]["A"]["hits"].get<int>(), 0);
+  EXPECT_GT(r["sides"]["B"]["hits"].get<int>(), 0);
+}
+
 TEST(BalanceReport, TheRunWithoutAReportKeepsNoTally) {
   SimOptions o;
   o.matches = 4;
@@ -389,6 +419,12 @@ TEST(BalanceReport, BadDeckFilesAreRefusedWithTheReason) {
   EXPECT_EQ(r.status, 2) << r.output;
   EXPECT_NE(r.output.find("holds 11 lines"), std::string::npos) << r.output;
   EXPECT_FALSE(fs::exists(dir.path / "out"));
+  // A folder that cannot be made is found before the matches are played.
+  writeFile(dir.path / "file", "not a folder");
+  const SimRun f = sim("--matches 100000 --report " + (dir.path / "file").string());
+  EXPECT_EQ(f.status, 2) << f.output;
+  EXPECT_NE(f.output.find("cannot make the report folder"), std::string::npos) << f.output;
+  EXPECT_EQ(f.output.find("matchesPerSecond"), std::string::npos) << "it played first";
   const SimRun p = sim("--matches 2 --policy-b nobody");
   EXPECT_NE(p.status, 0);
   EXPECT_NE(p.output.find("nobody"), std::string::npos) << p.output;

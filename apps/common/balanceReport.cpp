@@ -119,7 +119,7 @@ json reportJson(const BalanceTally& t, const ReportContext& c) {
   };
 }
 
-bool writeReport(const std::string& dir, const json& report, std::string& error) {
+bool makeReportFolder(const std::string& dir, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -127,6 +127,12 @@ bool writeReport(const std::string& dir, const json& report, std::string& error)
     error = "cannot make the report folder " + dir + ": " + (ec ? ec.message() : "not a folder");
     return false;
   }
+  return true;
+}
+
+bool writeReport(const std::string& dir, const json& report, std::string& error) {
+  namespace fs = std::filesystem;
+  if (!makeReportFolder(dir, error)) return false;
   const std::pair<const char*, std::string> files[] = {
       {"report.json", report.dump(2) + "\n"},
       {"report.html", reportPage(report)},

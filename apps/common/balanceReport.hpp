@@ -28,6 +28,9 @@ struct ReportContext {
 
 /// The report as JSON: run, methods, sides, first player, rounds, match length, cards.
 nlohmann::json reportJson(const BalanceTally& t, const ReportContext& c);
+/// Makes the report folder `dir` if missing. False, with the reason in `error`, when it cannot
+/// be made or is not a folder (checked before a run, so a long run never ends unwritten).
+bool makeReportFolder(const std::string& dir, std::string& error);
 /// Writes `dir`/report.json and `dir`/report.html (made if missing). False, with the reason in
 /// `error`, when the folder or a file cannot be written.
 bool writeReport(const std::string& dir, const nlohmann::json& report, std::string& error);

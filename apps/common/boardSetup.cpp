@@ -243,9 +243,18 @@ void setupBoard(ek::Scene& scene, const Json& description) {
   auto& b = terms::opponentBattlefield(ctx);
   auto& handA = terms::localHand(ctx);
   auto& handB = terms::opponentHand(ctx);
-  if (a.size() != kFieldSlots || b.size() != kFieldSlots || handA.size() != kHandSlots ||
-      handB.size() != kHandSlots)
-    throw std::runtime_error("setup: the board's slots are not all there");
+  // Every slot is found before anything changes.
+  auto slotsOf = [](const terms::SlotList& list, size_t count) {
+    std::vector<ek::GameObject*> out;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (ek::GameObject* s = terms::slotAt(list, static_cast<int>(i))) out.push_back(s);
+    if (out.size() != count) throw std::runtime_error("setup: the board's slots are not all there");
+    return out;
+  };
+  const auto fieldA = slotsOf(a, kFieldSlots), fieldB = slotsOf(b, kFieldSlots);
+  const auto slotsHandA = slotsOf(handA, kHandSlots), slotsHandB = slotsOf(handB, kHandSlots);
+
+  for (const char* side : {"A", "B"}) terms::manaObject(scene, side);  // throws when one is gone
 
   // The description holds; from here on the board is rebuilt.
   spawnA->stopDealing();
@@ -266,11 +275,12 @@ void setupBoard(ek::Scene& scene, const Json& description) {
   struct Side {
     const SideSpec& spec;
     cardSpawnManager1& spawner;
-    terms::SlotList& hand;
-    terms::SlotList& field;
+    const std::vector<ek::GameObject*>& hand;
+    const std::vector<ek::GameObject*>& field;
     const char* name;
   };
-  for (const Side& s : {Side{spec.a, *spawnA, handA, a, "A"}, Side{spec.b, *spawnB, handB, b, "B"}}) {
+  for (const Side& s : {Side{spec.a, *spawnA, slotsHandA, fieldA, "A"},
+                        Side{spec.b, *spawnB, slotsHandB, fieldB, "B"}}) {
     const bool sideA = std::string_view(s.name) == names::sideA;
     terms::writeMana(scene, s.name, s.spec.mana.value_or(scheduledMana(round, sideA)));
     if (ek::GameObject* god = terms::ownGod(scene, s.name))
@@ -283,14 +293,14 @@ void setupBoard(ek::Scene& scene, const Json& description) {
     const int first = kHandSlots - static_cast<int>(s.spec.hand.size());
     for (size_t i = 0; i < s.spec.hand.size(); ++i) {
       ek::GameObject& card = s.spawner.makeCard(s.spec.hand[i]);
-      card.setParent(*terms::slotAt(s.hand, first + static_cast<int>(i)));
+      card.setParent(*s.hand[static_cast<size_t>(first) + i]);
       card.position = {0, 0};
     }
     for (size_t i = 0; i < s.spec.field.size(); ++i) {
       const SlotSpec& slot = s.spec.field[i];
       if (!slot.card) continue;
       ek::GameObject& card = s.spawner.makeCard(*slot.card);
-      standOnBattlefield(card, *terms::slotAt(s.field, static_cast<int>(i)), slot);
+      standOnBattlefield(card, *s.field[i], slot);
       const CardLine& cl = *slot.card;
       if (cl.cardType != kw::typeSpellDeploy && cl.cardSpellAbility == kw::classTaunt)
         terms::tauntCount(ctx, s.name) += 1;

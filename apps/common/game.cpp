@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/common/automation.hpp"
+#include "apps/common/replayRoom.hpp"
 
 #include "deckbuilding/GenerateRandomDeck.hpp"
 #include "deckbuilding/deckBuilderScreen.hpp"
@@ -81,6 +82,9 @@ std::unique_ptr<ek::Client> makeClient(const Options& o, std::unique_ptr<ek::Aud
   settings.relayHost = relay.host;
   settings.relayPort = relay.port;
   services.room = std::make_unique<ek::RelayRoom>(relay, "emberkin");
+  // A run saved as a replay keeps what the room delivered, so the replay can hand it over again.
+  if (!o.saveReplay.empty())
+    services.room = std::make_unique<RecordingRoom>(std::move(services.room));
   auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settings);
   ctx->log.echo = o.verbose;  // before the warnings, so --verbose shows them too
   for (const auto& w : warnings) ctx->log.warning(w);

@@ -101,6 +101,7 @@ std::vector<LegalMove> legalMoves(ek::Scene& scene) {
   const std::string_view ownHand = master ? names::handA : names::handB;
   const std::string_view ownField = master ? names::battlefieldA : names::battlefieldB;
   const std::string_view enemyField = master ? names::battlefieldRemoteA : names::battlefieldRemoteB;
+  const std::string_view enemyHand = master ? names::handRemoteA : names::handRemoteB;
 
   std::vector<Place> hand, targets;
   placesOf(scene, ownHand, hand);
@@ -110,9 +111,20 @@ std::vector<LegalMove> legalMoves(ek::Scene& scene) {
   const std::string local = master ? std::string(names::sideA) : std::string(names::sideB);
   for (ek::GameObject* god : {terms::ownGod(scene, local), terms::enemyGod(scene, local)})
     if (god) targets.push_back({god, god->name});
-  for (auto& h : hand) targets.push_back(h);  // a spell may be dropped on another hand card
+  // A card may be dropped on a hand too; no rule takes such a drop, but the list does not assume it.
+  for (auto& h : hand) targets.push_back(h);
+  placesOf(scene, enemyHand, targets);
 
   auto& input = scene.input();
+  // What the finger finds at each target with nothing carried; a carried card is only in the
+  // way where it lies over the target itself, and then the target is looked at again without it.
+  std::vector<ek::GameObject*> found;
+  for (auto& t : targets) found.push_back(input.hitTest(t.object->worldPosition()));
+  auto surfaceFor = [&](size_t i, ek::GameObject* carried) {
+    return found[i] == carried && carried
+               ? surfaceAt(scene, targets[i].object->worldPosition(), carried)
+               : found[i];
+  };
   auto pressable = [&](ek::GameObject& card) { return input.hitTest(card.worldPosition()) == &card; };
   auto add = [&](const Place& from, const Place& to, ek::GameObject* surface, std::string effect) {
     out.push_back({LegalMove::Kind::Drag, from.path, to.path, std::move(effect), from.object->name,
@@ -124,17 +136,17 @@ std::vector<LegalMove> legalMoves(ek::Scene& scene) {
     if (!terms::isCard(&card) || !pressable(card)) continue;
     std::set<ek::GameObject*> seen;  // two aims that reach one surface are one move
     if (auto* placer = listening<DroponBB>(card); placer && placer->mayStartDrag()) {
-      for (auto& t : targets) {
-        ek::GameObject* surface = surfaceAt(scene, t.object->worldPosition(), &card);
+      for (size_t i = 0; i < targets.size(); ++i) {
+        ek::GameObject* surface = surfaceFor(i, &card);
         if (surface && seen.insert(surface).second && placer->wouldPlaceOver(surface))
-          add(h, t, surface, "place");
+          add(h, targets[i], surface, "place");
       }
     } else if (auto* spell = listening<SpellCardMechanics>(card); spell && spell->mayStartCast()) {
-      for (auto& t : targets) {
-        ek::GameObject* surface = surfaceAt(scene, t.object->worldPosition(), &card);
+      for (size_t i = 0; i < targets.size(); ++i) {
+        ek::GameObject* surface = surfaceFor(i, &card);
         if (!surface || !seen.insert(surface).second) continue;
         if (std::string e = spellEffect(spell->judgeRelease(surface)); !e.empty())
-          add(h, t, surface, std::move(e));
+          add(h, targets[i], surface, std::move(e));
       }
     }
   }
@@ -144,14 +156,14 @@ std::vector<LegalMove> legalMoves(ek::Scene& scene) {
     auto* unit = listening<SpawnAttackIndicator>(card);
     if (!unit || !unit->mayStartAttack()) continue;
     std::set<ek::GameObject*> seen;
-    for (auto& t : targets) {
+    for (size_t i = 0; i < targets.size(); ++i) {
       // The unit stays in its slot while its indicator, which no finger finds, is carried.
-      ek::GameObject* surface = surfaceAt(scene, t.object->worldPosition(), nullptr);
+      ek::GameObject* surface = surfaceFor(i, nullptr);
       if (!surface || !seen.insert(surface).second ||
           !UIDragDropItem1::reachesAttackJudgement(surface))
         continue;
       if (std::string e = attackEffect(unit->judgeTarget(surface)); !e.empty())
-        add(u, t, surface, std::move(e));
+        add(u, targets[i], surface, std::move(e));
     }
   }
   if (ek::GameObject* button = scene.find(std::string(names::endTurnButton)))

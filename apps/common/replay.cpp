@@ -1,5 +1,6 @@
 #include "apps/common/replay.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "apps/common/automation.hpp"
 #include "apps/common/boardSetup.hpp"
 #include "apps/common/game.hpp"
+#include "apps/common/replayRoom.hpp"
 #include "apps/common/stateCommand.hpp"
 #include "cards/catalogue.hpp"
 #include "cards/cardKeywords.hpp"
@@ -44,6 +46,47 @@ bool changesTheRun(const std::string& name) {
 std::optional<std::filesystem::path> assetsOverride(const std::string& dir) {
   if (dir.empty()) return std::nullopt;
   return std::filesystem::path(dir);
+}
+
+// Far beyond any run (a year of frames at 60 a second), so a sealed but absurd file is refused.
+constexpr uint64_t kMostFrames = uint64_t{60} * 3600 * 24 * 366;
+constexpr double kLongestFrame = 3600;
+
+[[noreturn]] void damaged(const Json& entry, const std::string& why) {
+  throw ReplayError("the replay is damaged: the entry " + entry.dump().substr(0, 200) + " " + why);
+}
+
+// Every entry of the input in its form, in frame order, so that playing it cannot fail halfway.
+void checkInput(const Json& input) {
+  if (!input.is_array()) throw ReplayError("the replay is damaged: its input is not a list");
+  uint64_t last = 0;
+  for (const auto& e : input) {
+    if (!e.is_array() || e.size() < 3 || !e[0].is_number_unsigned() || !e[1].is_string())
+      damaged(e, "is not [frame, kind, ...]");
+    if (e[0].get<uint64_t>() < last) damaged(e, "comes before the entry ahead of it");
+    last = e[0].get<uint64_t>();
+    const std::string kind = e[1].get<std::string>();
+    const bool point = kind == "down" || kind == "move" || kind == "up";
+    if (point && !(e.size() == (kind == "down" ? 5u : 4u) && e[2].is_number() && e[3].is_number() &&
+                   (kind != "down" || e[4].is_number_integer())))
+      damaged(e, "is not a pointer event [frame, kind, x, y" +
+                     std::string(kind == "down" ? ", touch]" : "]"));
+    if (kind == "key" && !(e.size() == 3 && e[2].is_string())) damaged(e, "is not a key");
+    if (kind == "command" &&
+        !(e.size() == 3 && e[2].is_object() && e[2].contains("cmd") && e[2]["cmd"].is_string() &&
+          changesTheRun(e[2]["cmd"].get<std::string>())))
+      damaged(e, "is not a command a run records (setup, setpref, open)");
+    if (!point && kind != "key" && kind != "command") damaged(e, "is of no known kind");
+  }
+}
+
+void checkWeb(const Json& web) {
+  if (!web.is_array()) throw ReplayError("the replay is damaged: its web replies are not a list");
+  for (const auto& w : web)
+    if (!w.is_array() || w.size() != 6 || !w[0].is_number_unsigned() ||
+        !w[1].is_number_unsigned() || !w[2].is_boolean() || !w[3].is_number_integer() ||
+        !w[4].is_string() || !w[5].is_string())
+      damaged(w, "is not [frame, request, responded, status, body, error]");
 }
 
 const Json& member(const Json& obj, const char* key, const char* what) {
@@ -136,6 +179,8 @@ void ReplayRecorder::start() {
       case K::Key: input_.push_back(Json{frameCount_, "key", e.key}); break;
     }
   };
+  if ((room_ = dynamic_cast<RecordingRoom*>(&client_.ctx().room())))
+    room_->record([this] { return frameCount_; });
   client_.ctx().web().setOutcomeObserver([this](const ek::WebService::Outcome& o) {
     // Taken inside a frame's poll: the frame under way.
     web_.push_back(Json{frameCount_ == 0 ? 0 : frameCount_ - 1, o.id, o.responded, o.status,
@@ -163,8 +208,14 @@ Json ReplayRecorder::toJson() const {
   end["frames"] = frameCount_;
   Json body{{"format", kFormat}, {"version", kVersion}, {"start", start_}, {"frames", frames},
             {"input", input_}, {"web", web_}, {"end", end}};
-  body["check"] = fingerprint(body.dump());
+  if (room_) body["room"] = room_->journal();
+  sealReplay(body);
   return body;
+}
+
+void sealReplay(Json& replay) {
+  replay.erase("check");
+  replay["check"] = fingerprint(replay.dump());
 }
 
 void ReplayRecorder::save(const std::string& path) const {
@@ -192,9 +243,10 @@ Replay checkReplay(const Json& file, const std::string& assetsDir) {
   body.erase("check");
   if (fingerprint(body.dump()) != file["check"].get<std::string>())
     throw ReplayError("the replay is damaged: its check does not match its contents");
-  if (!file["version"].is_number_integer() || file["version"].get<int>() != kVersion)
-    throw ReplayError("the replay is of version " + file["version"].dump() +
-                      "; this game plays version " + std::to_string(kVersion));
+  const Json version = file.value("version", Json());
+  if (!version.is_number_integer() || version.get<int64_t>() != kVersion)
+    throw ReplayError("the replay is of version " + version.dump() + "; this game plays version " +
+                      std::to_string(kVersion));
   Replay r;
   r.start = member(file, "start", "start");
   const std::string made = member(r.start, "catalogue", "catalogue fingerprint").is_string()
@@ -205,15 +257,42 @@ Replay checkReplay(const Json& file, const std::string& assetsDir) {
     throw ReplayError("the replay was made with another card catalogue (" + made +
                       ", this game has " + here + ")");
   try {
-    for (const auto& f : member(file, "frames", "frames"))
-      for (uint64_t i = 0, n = f.at(1).get<uint64_t>(); i < n; ++i)
-        r.frames.push_back(f.at(0).get<double>());
+    for (const auto& f : member(file, "frames", "frames")) {
+      const double dt = f.at(0).get<double>();
+      const uint64_t n = f.at(1).get<uint64_t>();
+      if (!(dt >= 0 && dt <= kLongestFrame) || n == 0 || n > kMostFrames - r.frameCount)
+        throw ReplayError("the replay is damaged: a run of frames " + f.dump() +
+                          " is not a count of frames of 0 to 3600 s");
+      r.frames.emplace_back(dt, n);
+      r.frameCount += n;
+    }
     r.input = member(file, "input", "input");
+    checkInput(r.input);
     r.web = member(file, "web", "web replies");
+    checkWeb(r.web);
     r.end = member(file, "end", "end");
+    if (file.contains("room")) {
+      r.room = file["room"];
+      ReplayRoom check(r.room);  // refuses a journal of the wrong form now
+    }
     member(r.start, "seed", "seed").get<uint64_t>();
-    member(r.start, "options", "options");
-    member(r.start, "prefs", "preferences");
+    const Json& opts = member(r.start, "options", "options");
+    for (auto [key, allowed] :
+         {std::pair<const char*, std::vector<std::string>>{"quickMatch", {"", "bot", "tutorial"}},
+          {"autopilot", {"", "A"}},
+          {"screen", {"", "deck", "leaderboard", "info", "tutorial"}}}) {
+      const std::string v = opts.value(key, std::string());
+      if (std::find(allowed.begin(), allowed.end(), v) == allowed.end())
+        throw ReplayError("the replay is damaged: its start option " + std::string(key) + " \"" +
+                          v + "\" is none this game knows");
+    }
+    for (const auto& p : member(r.start, "prefs", "preferences"))
+      if (!p.is_array() || p.size() != 3 || !p[0].is_string() ||
+          !(p[1] == "int" ? p[2].is_number_integer() : p[1] == "text" && p[2].is_string()))
+        damaged(p, "is not a stored preference [key, \"int\" or \"text\", value]");
+    if (!r.start.value("settings", Json::object()).is_object() ||
+        !r.start.value("device", Json::object()).is_object())
+      throw ReplayError("the replay is damaged: its settings or device are not objects");
   } catch (const nlohmann::json::exception& e) {
     throw ReplayError(std::string("the replay is damaged: ") + e.what());
   }
@@ -234,11 +313,19 @@ Replay readReplay(const std::string& path, const std::string& assetsDir) {
 
 ReplayPlayer::ReplayPlayer(Replay replay, const std::string& assetsDir)
     : replay_(std::move(replay)) {
+  try {
+    build(assetsDir);
+  } catch (const nlohmann::json::exception& e) {
+    throw ReplayError(std::string("the replay's start is damaged: ") + e.what());
+  }
+}
+
+void ReplayPlayer::build(const std::string& assetsDir) {
   const Json& s = replay_.start;
   ek::ClientServices services;
   auto prefs = std::make_unique<ek::MemoryPrefs>();
   try {
-    for (const auto& p : s["prefs"]) {
+    for (const auto& p : s.at("prefs")) {
       const std::string key = p.at(0).get<std::string>();
       if (p.at(1) == "int")
         prefs->setInt(key, p.at(2).get<int32_t>());
@@ -259,6 +346,15 @@ ReplayPlayer::ReplayPlayer(Replay replay, const std::string& assetsDir)
     device->screenSize = {d["screen"][0].get<float>(), d["screen"][1].get<float>()};
   device->dpi = d.value("dpi", 96.f);
   services.device = std::move(device);
+  if (!replay_.room.is_null()) {
+    try {
+      auto room = std::make_unique<ReplayRoom>(replay_.room);
+      room_ = room.get();
+      services.room = std::move(room);
+    } catch (const nlohmann::json::exception& e) {
+      throw ReplayError(std::string("the replay's room journal is damaged: ") + e.what());
+    }
+  }
   ek::ClientSettings settings;
   const Json& st = s.value("settings", Json::object());
   settings.profileHost = st.value("profileHost", settings.profileHost);
@@ -268,12 +364,12 @@ ReplayPlayer::ReplayPlayer(Replay replay, const std::string& assetsDir)
   settings.adsEnabled = st.value("adsEnabled", true);
   settings.assetsDir = assetsDir;
   auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settings);
-  ctx->random.reseed(s["seed"].get<uint64_t>());
+  ctx->random.reseed(s.at("seed").get<uint64_t>());
   client_ = std::make_unique<ek::Client>(std::move(ctx), buildGameScene);
   client_->load();
   Options o;
   o.assetsDir = assetsDir;
-  const Json& opts = s["options"];
+  const Json& opts = s.at("options");
   o.quickMatch = opts.value("quickMatch", "");
   o.autopilot = opts.value("autopilot", "");
   o.screen = opts.value("screen", "");
@@ -314,18 +410,23 @@ void ReplayPlayer::deliverUpTo(uint64_t frame) {
 }
 
 bool ReplayPlayer::step() {
-  if (frame_ >= replay_.frames.size()) {
+  if (run_ >= replay_.frames.size()) {
     deliverUpTo(frame_);  // what came after the last frame
     return false;
   }
   deliverUpTo(frame_);
-  client_->frame(replay_.frames[frame_]);
+  if (room_) room_->beginFrame(frame_ + 1);
+  client_->frame(replay_.frames[run_].first);
   ++frame_;
+  if (++inRun_ == replay_.frames[run_].second) {
+    ++run_;
+    inRun_ = 0;
+  }
   return true;
 }
 
 double ReplayPlayer::nextFrameSeconds() const {
-  return frame_ < replay_.frames.size() ? replay_.frames[frame_] : 0.0;
+  return run_ < replay_.frames.size() ? replay_.frames[run_].first : 0.0;
 }
 
 void ReplayPlayer::runToEnd() {
@@ -341,6 +442,8 @@ Json ReplayPlayer::verdict() {
     differences.push_back("the log differs (" + end["logLines"].dump() + " lines against " +
                           want.value("logLines", Json()).dump() + " recorded)");
   if (want.value("state", Json()) != end["state"]) differences.push_back("the board differs");
+  if (room_)
+    for (const auto& s : room_->strays()) differences.push_back(s);
   const Json& st = end["state"];
   return Json{{"same", differences.empty()},
               {"differences", differences},

@@ -25,6 +25,8 @@ class ScriptedWebService;
 namespace emberkin {
 
 class Automation;
+class RecordingRoom;
+class ReplayRoom;
 
 /// A replay file that cannot be played: damaged, of another version or another catalogue.
 class ReplayError : public std::runtime_error {
@@ -65,13 +67,20 @@ class ReplayRecorder {
   nlohmann::json commands_ = nlohmann::json::array();
   nlohmann::json web_ = nlohmann::json::array();
   bool started_ = false;
+  RecordingRoom* room_ = nullptr;
 };
+
+/// Writes the check of a replay for its contents as they are now: the recorder seals what it
+/// saves; a tool that edits a replay on purpose seals it again.
+void sealReplay(nlohmann::json& replay);
 
 /// A replay read from a file and checked.
 struct Replay {
   nlohmann::json start;  // seed, options, settings, device, prefs
-  std::vector<double> frames;
-  nlohmann::json input, commands, web, end;
+  std::vector<std::pair<double, uint64_t>> frames;  // lengths, run-length coded
+  uint64_t frameCount = 0;
+  nlohmann::json input, web, end;
+  nlohmann::json room;  // what the multiplayer service delivered; null for a run without one
 };
 
 /// Reads a replay. Throws ReplayError naming the reason: the file cannot be read, is not a
@@ -99,13 +108,17 @@ class ReplayPlayer {
   nlohmann::json verdict();
 
  private:
+  void build(const std::string& assetsDir);
   void deliverUpTo(uint64_t frame);
   Replay replay_;
   std::unique_ptr<ek::Client> client_;
   ek::ScriptedWebService* web_ = nullptr;
+  ReplayRoom* room_ = nullptr;
   std::unique_ptr<Automation> commands_;
   uint64_t frame_ = 0;
-  size_t nextInput_ = 0, nextCommand_ = 0, nextWeb_ = 0;
+  size_t run_ = 0;         // the run of equal frames the next frame belongs to
+  uint64_t inRun_ = 0;     // frames of that run already played
+  size_t nextInput_ = 0, nextWeb_ = 0;
 };
 
 /// How a run stands at its end, as a replay records and compares it: the match state, and the

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/common/LocalBot.hpp"
 #include "apps/common/RandomPlayer.hpp"
 #include "apps/common/game.hpp"
 #include "cards/cardLine.hpp"
@@ -61,7 +62,7 @@ void recordBoard(ek::ClientContext& ctx, ek::Scene& scene, MatchRecord& record) 
 }  // namespace
 
 const std::vector<std::string>& policiesA() {
-  static const std::vector<std::string> p{"autopilot", "random"};
+  static const std::vector<std::string> p{"autopilot", "random", "bot"};
   return p;
 }
 
@@ -87,6 +88,7 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
   o.autopilot = setup.policyA == "autopilot" ? "A" : "";
   applyStartOptions(*client, o);
   if (setup.policyA == "random") client->scene().create("RandomPlayer").add<RandomPlayer>();
+  if (setup.policyA == "bot") LocalBot::attach(client->scene());
   MatchOutcome out;
   const double chunk = 5.0;
   double endedAt = -1;

@@ -1,6 +1,10 @@
 // Tweens land exactly on their end values; pointer input delivers a finger's events.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/scene.hpp"
 #include "tests/engine_fixture.hpp"
 
@@ -128,4 +132,69 @@ TEST(EngineInput, ATapIsAClickAndTheTopAreaWins) {
   s.input().up({107, 106});
   EXPECT_EQ(out, (std::vector<std::string>{"Above press", "Above release", "Above click"}));
   EXPECT_EQ(s.input().hitTest({900, 700}), nullptr);
+}
+
+TEST(EngineInput, AnAreaThatComesUnderAnObjectAlreadyPressedIsFound) {
+  // Each case presses once on a board whose groups carry no area (the card only its own), then
+  // changes the tree and presses again: the new area, over the card, must be found.
+  using Step = std::function<void(Scene&, GameObject& group, GameObject& card)>;
+  struct Case {
+    const char* what;
+    Step before;  // run before the first press
+    Step change;
+    const char* found;
+  };
+  const TouchArea over{{50, 50}, true, 90};
+  const std::vector<Case> cases{
+      {"a new child with an area, deep in a group", nullptr,
+       [&](Scene&, GameObject& group, GameObject&) {
+         group.child(0).child(0).addChild("Button").touch = over;
+       },
+       "Button"},
+      {"an object with an area moved under a group", nullptr,
+       [&](Scene& s, GameObject& group, GameObject&) {
+         GameObject& b = s.create("Moved", &s.prefabs());
+         b.touch = over;
+         b.setParent(group.child(0));
+       },
+       "Moved"},
+      {"a copy of a template with an area", nullptr,
+       [&](Scene& s, GameObject& group, GameObject&) {
+         GameObject& t = s.create("Template", &s.prefabs());
+         t.addChild("Face").touch = over;
+         s.instantiate(t, group.child(0));
+       },
+       "Face"},
+      {"an area under a card that had only its own", nullptr,
+       [&](Scene&, GameObject&, GameObject& card) {
+         card.child(0).addChild("Badge").touch = over;
+       },
+       "Badge"},
+      {"an area shown again after the first press",
+       [&](Scene&, GameObject& group, GameObject&) {
+         GameObject& hidden = group.child(0).addChild("Hidden");
+         hidden.touch = over;
+         hidden.setActive(false);
+       },
+       [](Scene&, GameObject& group, GameObject&) {
+         group.child(0).childNamed("Hidden")->setActive(true);
+       },
+       "Hidden"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto client = bareClient();
+    Scene& s = client->scene();
+    GameObject& group = s.create("Decorations");
+    group.addChild("Frame").addChild("Picture");
+    GameObject& card = s.create("Card");
+    card.touch = TouchArea{{200, 200}, true, 60};
+    card.addChild("Numbers").addChild("Mana");
+    if (c.before) c.before(s, group, card);
+    EXPECT_EQ(s.input().hitTest({0, 0}), &card);
+    c.change(s, group, card);
+    GameObject* hit = s.input().hitTest({0, 0});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->name, c.found);
+  }
 }

@@ -274,22 +274,8 @@ void MainMenuManager::giveRandomPlayer(const std::string& myID, const std::strin
 }
 
 ek::Task MainMenuManager::downloadPicture(std::string id, bool own) {
-  struct Download {
-    bool done = false;
-    std::string bytes;
-  };
-  // The download lives in this sequence's frame: once the menu is gone, its callback is dropped.
-  auto download = std::make_shared<Download>();
-  std::weak_ptr<Download> slot = download;
-  ctx().web().getBytes(
-      profileproto::pictureUrl(ctx().settings, id),
-      [slot](bool, std::string bytes) {
-        if (auto d = slot.lock()) {
-          d->bytes = std::move(bytes);
-          d->done = true;
-        }
-      },
-      download);
+  // The reply lives in this sequence's frame: once the menu is gone, it is dropped.
+  auto download = ctx().web().getBytesReply(profileproto::pictureUrl(ctx().settings, id));
   co_await ek::waitUntil([d = download.get()] { return d->done; });
   // Kept without an error check: a failed download leaves an empty picture.
   (own ? pprofilePic : opprofilePic) = std::move(download->bytes);

@@ -36,7 +36,7 @@ namespace {
 // Drawing depths. The title lies under the menu screens (the deck builder, the leaderboard and
 // the information pages draw from 10 up); the dialogs lie over everything but the ads.
 constexpr int kTitleBack = 2, kTitle = 6, kPlayMenu = 36, kPanel = 44, kDialog = 180,
-              kLogin = 150, kOffer = 190;
+              kLogin = 150;
 const ek::Color kHeading = ek::Color::rgb(0xf4e4c0);
 const ek::Color kText = ek::Color::rgb(0xe8d8b8);
 const ek::Color kButtonText = ek::Color::rgb(0x2a1d12);

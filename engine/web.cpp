@@ -94,6 +94,22 @@ void WebService::getBytes(std::string url, BytesCallback callback, std::weak_ptr
   submit(WebMethod::GetBytes, std::move(url), {}, {}, std::move(p));
 }
 
+std::shared_ptr<WebService::BytesReply> WebService::getBytesReply(std::string url) {
+  auto reply = std::make_shared<BytesReply>();
+  std::weak_ptr<BytesReply> slot = reply;
+  getBytes(
+      std::move(url),
+      [slot](bool ok, std::string bytes) {
+        if (auto r = slot.lock()) {
+          r->ok = ok;
+          r->bytes = std::move(bytes);
+          r->done = true;
+        }
+      },
+      reply);
+  return reply;
+}
+
 void WebService::submit(WebMethod method, std::string url, Headers headers,
                         std::vector<FormField> form, Pending pending) {
   const uint64_t id = nextId_++;

@@ -65,6 +65,16 @@ class WebService {
   // reply arrived) and the raw bytes of the reply (empty when no reply arrived).
   void getBytes(std::string url, BytesCallback callback, std::weak_ptr<void> owner = {});
 
+  // The reply of a getBytes that a sequence waits for. The returned record is the request's
+  // owner: a sequence that ends (its board gone) takes it along and the reply is dropped unrun.
+  // Wait for it with `co_await ek::waitUntil([r = reply.get()] { return r->done; })`.
+  struct BytesReply {
+    bool done = false;
+    bool ok = false;  // a 2xx reply arrived
+    std::string bytes;
+  };
+  std::shared_ptr<BytesReply> getBytesReply(std::string url);
+
   // Runs, on the calling thread, the callbacks of the requests finished since the last poll, in
   // the order they finished; returns how many ran (dropped callbacks do not count). A callback
   // may start new requests or cancel; if one throws, the exception leaves poll and the callbacks

@@ -117,27 +117,12 @@ ek::Task NetworkManager1::DownloadMyDp(ek::Ref<ek::GameObject> target, std::stri
   // The guest picture shows at once, and stays unless a real one arrives.
   showPicture(target, guestPic, {});
   if (id.empty() || id == kGuestId) co_return;
-  struct Download {
-    bool done = false, ok = false;
-    std::string bytes;
-  };
   const std::string url = profileproto::pictureUrl(ctx().settings, id);
   for (int attempt = 1; attempt <= kPictureAttempts; ++attempt) {
     // The reply lives in this sequence's frame; once the board is gone it is dropped.
-    auto download = std::make_shared<Download>();
-    std::weak_ptr<Download> slot = download;
-    ctx().web().getBytes(
-        url,
-        [slot](bool ok, std::string bytes) {
-          if (auto d = slot.lock()) {
-            d->ok = ok && !bytes.empty();
-            d->bytes = std::move(bytes);
-            d->done = true;
-          }
-        },
-        download);
+    auto download = ctx().web().getBytesReply(url);
     co_await ek::waitUntil([d = download.get()] { return d->done; });
-    if (download->ok) {
+    if (download->ok && !download->bytes.empty()) {
       showPicture(target, url, std::move(download->bytes));
       co_return;
     }

@@ -88,27 +88,12 @@ ek::Task vsScreenRef::downloadOnce(ek::Ref<ek::GameObject> target, std::string i
     showGuest(target);
     co_return;
   }
-  struct Download {
-    bool done = false, ok = false;
-    std::string bytes;
-  };
-  auto download = std::make_shared<Download>();
-  std::weak_ptr<Download> slot = download;
   const std::string url = profileproto::pictureUrl(ctx().settings, id);
-  ctx().web().getBytes(
-      url,
-      [slot](bool ok, std::string bytes) {
-        if (auto d = slot.lock()) {
-          d->ok = ok && !bytes.empty();
-          d->bytes = std::move(bytes);
-          d->done = true;
-        }
-      },
-      download);
+  auto download = ctx().web().getBytesReply(url);
   co_await ek::waitUntil([d = download.get()] { return d->done; });
   ek::GameObject* view = target.get();
   if (!view) co_return;
-  if (!download->ok) {
+  if (!download->ok || download->bytes.empty()) {
     showGuest(target);
     co_return;
   }

@@ -41,24 +41,10 @@ void PlayerStats::showMyStats(const std::string& playername, const std::string& 
 
 ek::Task PlayerStats::DownloadPicture(std::string fbidd) {
   if (fbidd.empty()) co_return;
-  struct Download {
-    bool done = false;
-    std::string bytes;
-  };
   // The download lives in this sequence's frame, which is the owner token of the request:
   // once the panel is gone, the web service drops the callback unrun.
-  auto download = std::make_shared<Download>();
-  std::weak_ptr<Download> slot = download;
   const std::string url = profileproto::pictureUrl(ctx().settings, fbidd);
-  ctx().web().getBytes(
-      url,
-      [slot](bool, std::string bytes) {
-        if (auto d = slot.lock()) {
-          d->bytes = std::move(bytes);
-          d->done = true;
-        }
-      },
-      download);
+  auto download = ctx().web().getBytesReply(url);
   co_await ek::waitUntil([d = download.get()] { return d->done; });
   // Shown without an error check: a failed download leaves an empty picture.
   profilePic.name = url;

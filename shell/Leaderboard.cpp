@@ -79,24 +79,9 @@ void Leaderboard::LeaderbaordsResu(const std::string& reply) {
 
 ek::Task Leaderboard::DownloadOPPicture(std::string id, ek::Ref<ek::GameObject> target) {
   if (id.empty()) co_return;
-  struct Download {
-    bool done = false, ok = false;
-    std::string bytes;
-  };
   // The download lives in this sequence's frame; once the board is gone its reply is dropped.
-  auto download = std::make_shared<Download>();
-  std::weak_ptr<Download> slot = download;
   const std::string url = profileproto::pictureUrl(ctx().settings, id);
-  ctx().web().getBytes(
-      url,
-      [slot](bool ok, std::string bytes) {
-        if (auto d = slot.lock()) {
-          d->ok = ok;
-          d->bytes = std::move(bytes);
-          d->done = true;
-        }
-      },
-      download);
+  auto download = ctx().web().getBytesReply(url);
   co_await ek::waitUntil([d = download.get()] { return d->done; });
   ek::GameObject* view = target.get();
   if (!view) co_return;

@@ -33,7 +33,7 @@ test: build
 
 # The game with a relay and a profile server on loopback, both stopped when the game ends.
 play: build
-	bash scripts/with-local-relay $(BUILD) bash scripts/with-local-profile-server $(BUILD) $(BUILD)/emberkin --quick-match bot
+	bash scripts/with-local-relay $(BUILD) bash scripts/with-local-profile-server $(BUILD) $(BUILD)/emberkin
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done

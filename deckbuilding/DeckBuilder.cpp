@@ -63,11 +63,12 @@ void DeckBuilder::remap(const ek::CloneMap& m) {
                   &tauntCardTxt, &specialCardTxt, &spellCardTxt, &acceptButton, &dh, &cardPrefab,
                   &availableCardDialog, &refPlayButton, &myDeckDialog, &cancelButton, &godPanel,
                   &playPanel, &outrightPoint, &myDeckOut, &godPanelIn, &playPanelIn,
-                  &panelDeckIn})
+                  &panelDeckIn, &leftPoint})
     m(*r);
   m(cards);
   m(generateCard);
   m(refPanelDeck);
+  m(m3);
 }
 
 void DeckBuilder::openBuilder() {
@@ -169,6 +170,7 @@ bool DeckBuilder::GenerateDeckList() {
   if (auto* cancel = cancelButton.get()) cancel->setActive(false);
   playGame();
   gameObject().setActive(false);
+  if (auto* menu = dynamic_cast<DeckBuilderMenuSeam*>(m3.get())) menu->deckAccepted();
   return true;
 }
 
@@ -190,6 +192,11 @@ void DeckBuilder::playGame() {
   move(myDeckDialog, myDeckOut);
   move(godPanel, godPanelIn);
   move(playPanel, playPanelIn);
+}
+
+void DeckBuilder::sendDialogLeft() {
+  ek::GameObject* dialog = gameObject().parent();
+  if (dialog && leftPoint) scene().tweens().moveTo(*dialog, leftPoint->position, 1.f);
 }
 
 int32_t* DeckBuilder::allowanceFor(const std::string& cardClass) {

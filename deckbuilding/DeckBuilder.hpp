@@ -20,6 +20,14 @@ class cardStats;
 /// ek::MissingObject when the card has no record or a label is gone.
 std::string RetrieveSyntaxForCard(ek::GameObject& card);
 
+/// The main menu as the builder sees it (the menu lives above the builder).
+class DeckBuilderMenuSeam {
+ public:
+  virtual ~DeckBuilderMenuSeam() = default;
+  /// A deck was accepted and stored: the menu takes the player on to the play menu.
+  virtual void deckAccepted() = 0;
+};
+
 class DeckBuilder : public ek::BehaviourT<DeckBuilder> {
  public:
   static constexpr const char* kTypeName = "DeckBuilder";
@@ -48,6 +56,8 @@ class DeckBuilder : public ek::BehaviourT<DeckBuilder> {
   ek::Ref<ek::GameObject> refPlayButton, myDeckDialog, cancelButton, godPanel, playPanel;
   ek::Ref<ek::GameObject> outrightPoint, myDeckOut, godPanelIn, playPanelIn, panelDeckIn;
   ek::Ref<ek::Behaviour> refPanelDeck;  // the play panel's deck preview (a PlayPanelDeckSeam)
+  ek::Ref<ek::GameObject> leftPoint;    // the builder's place at the left
+  ek::Ref<ek::Behaviour> m3;            // the main menu (a DeckBuilderMenuSeam), if any
 
   void remap(const ek::CloneMap& m) override;
 
@@ -76,6 +86,8 @@ class DeckBuilder : public ek::BehaviourT<DeckBuilder> {
   bool GenerateDeckList();
   /// Shows the play panel with the accepted deck and the god choice.
   void playGame();
+  /// Moves the builder's dialog (the accept control's parent) to leftPoint in 1 s.
+  void sendDialogLeft();
   /// The accept button's tap.
   void onClick() override { GenerateDeckList(); }
   /// Resets the four allowances to 3 and the counter labels to "0" (the builder opening).

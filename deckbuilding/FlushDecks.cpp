@@ -3,6 +3,7 @@
 #include "deckbuilding/DeckBuilder.hpp"
 #include "deckbuilding/GenerateCard.hpp"
 #include "deckbuilding/builderSounds.hpp"
+#include "deckbuilding/checkIfICanPlay.hpp"
 #include "deckbuilding/deckbuildingNames.hpp"
 #include "deckbuilding/slotCards.hpp"
 #include "engine/context.hpp"
@@ -12,6 +13,7 @@ namespace emberkin {
 
 void FlushDecks::remap(const ek::CloneMap& m) {
   for (auto* r : {&myDeck, &allDeck, &refPlayButton, &playMenuDeck}) m(*r);
+  m(noDeckCovers);
 }
 
 void FlushDecks::flushDeck() {
@@ -27,6 +29,8 @@ void FlushDecks::flushDeck() {
   if (auto* b = myDeck ? myDeck->get<DeckBuilder>() : nullptr) b->openBuilder();
   if (auto* g = allDeck ? allDeck->get<GenerateCard>() : nullptr) g->openCollection();
   deleteAllElements();
+  for (auto& cover : noDeckCovers)
+    if (auto* c = cover ? cover->get<checkIfICanPlay>() : nullptr) c->lockPlayMode();
 }
 
 void FlushDecks::deleteAllElements() {

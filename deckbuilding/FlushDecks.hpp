@@ -1,6 +1,8 @@
 #pragma once
 // The clear button: empties the stored deck and available list together, opens the builder
 // afresh and builds the collection again from the whole catalogue.
+#include <vector>
+
 #include "engine/behaviour.hpp"
 #include "engine/object.hpp"
 
@@ -13,6 +15,7 @@ class FlushDecks : public ek::BehaviourT<FlushDecks> {
   ek::Ref<ek::GameObject> allDeck;  // carries the GenerateCard
   ek::Ref<ek::GameObject> refPlayButton;
   ek::Ref<ek::GameObject> playMenuDeck;  // the play panel preview's twelve slots
+  std::vector<ek::Ref<ek::GameObject>> noDeckCovers;  // checkIfICanPlay covers shown again
 
   void remap(const ek::CloneMap& m) override;
   void onClick() override { flushDeck(); }

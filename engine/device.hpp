@@ -10,6 +10,9 @@ namespace ek {
 class DeviceService {
  public:
   bool internetReachable = true;
+  /// Whether a service answers at host:port (a TCP connection within a short time). The
+  /// deterministic device answers internetReachable; the system device really connects.
+  virtual bool reachable(const std::string& host, int port) { return internetReachable; }
   Vec2 screenSize{1280, 720};
   float dpi = 96;
   /// Opens a page in the browser; headless runs only remember it.
@@ -30,6 +33,8 @@ class SystemDevice : public DeviceService {
   explicit SystemDevice(std::string command) : command_(std::move(command)) {}
   ~SystemDevice() override;
   void openUrl(const std::string& url) override;
+  /// Connects to host:port with a timeout of a quarter second, then closes again.
+  bool reachable(const std::string& host, int port) override;
   /// Whether `url` is an address this device opens.
   static bool openable(const std::string& url);
   std::vector<std::string> refused;

@@ -43,11 +43,18 @@ class PointerInput {
   int touchId() const { return touchId_; }
   bool dragging() const { return dragging_; }
   GameObject* pressed() const { return pressed_.get(); }
-  /// Keys pressed since the last frame ended ("back" is Escape in the window).
+  /// Keys pressed since the last frame ended ("back" is Escape in the window; "backspace" and
+  /// "enter" edit and submit a text field).
   void pressKey(const std::string& key);
   bool keyPressed(const std::string& key) const;
-  /// Forgets this frame's key presses (the end of a frame).
-  void endFrame() { keys_.clear(); }
+  /// Text typed since the last frame ended (UTF-8), for the text field that has the focus.
+  void typeText(const std::string& text) { typed_ += text; }
+  const std::string& typedText() const { return typed_; }
+  /// Forgets this frame's key presses and typed text (the end of a frame).
+  void endFrame() {
+    keys_.clear();
+    typed_.clear();
+  }
 
   /// Distance the pointer must travel after a press before a drag starts.
   float dragThreshold = 6.f;
@@ -63,6 +70,7 @@ class PointerInput {
   int touchId_ = -1;
   Ref<GameObject> pressed_;
   std::vector<std::string> keys_;
+  std::string typed_;
 };
 
 }  // namespace ek

@@ -1,6 +1,13 @@
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <string>
 #include <vector>
 
 #include "engine/device.hpp"
@@ -39,5 +46,39 @@ void SystemDevice::reap() {
 }
 
 SystemDevice::~SystemDevice() { reap(); }
+
+}  // namespace ek
+
+namespace ek {
+
+bool SystemDevice::reachable(const std::string& host, int port) {
+  if (!internetReachable || host.empty() || port <= 0 || port > 65535) return false;
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+  bool ok = false;
+  for (addrinfo* a = found; a && !ok; a = a->ai_next) {
+    const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK, a->ai_protocol);
+    if (fd < 0) continue;
+    if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+      ok = true;
+    } else if (errno == EINPROGRESS) {
+      // A quarter second is long enough for any server worth playing on, short enough that
+      // the menu does not hang on one that is gone.
+      pollfd p{fd, POLLOUT, 0};
+      if (poll(&p, 1, 250) == 1) {
+        int err = 0;
+        socklen_t len = sizeof err;
+        ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+      }
+    }
+    close(fd);
+  }
+  freeaddrinfo(found);
+  return ok;
+}
 
 }  // namespace ek

@@ -46,8 +46,12 @@ void NetworkManager1::RestartGame() {
   seams::ruleSound(scene(), endnames::sndButtonTap);
   switchToBoardMusic();
   disconnectOnPurpose();
-  if (!flags().isTutorialMatch && ctx().ads().interstitialReady()) ctx().ads().showInterstitial();
+  // The reload is asked for first: the controller then keeps the advertisement for the scene
+  // that follows, where the player sees it.
   ctx().requestReload();
+  if (!flags().isTutorialMatch && !seams::showInterstitial(scene()) &&
+      ctx().ads().interstitialReady())
+    ctx().ads().showInterstitial();
 }
 
 void NetworkManager1::LeaveGame() {

@@ -295,6 +295,12 @@ void countDown::spawnCardsForNextRound() {
   };
   try {
     NetworkManager1& m = nm1.deref();
+    // The tutorial's end-turn control is up from its god's placement on, before the lesson that
+    // makes its two spawners: a round that comes before them has nothing to deal.
+    if (flags().isTutorialMatch && (!m.p1 || !m.p1_Remote)) {
+      log().info("spawnCardsForNextRound: the tutorial's decks are not dealt yet");
+      return;
+    }
     if (isMaster()) {
       emptySlots_A = emptyOf(names::handA);
       emptySlots_RemoteA = emptyOf(names::handRemoteA);

@@ -13,4 +13,12 @@ void ruleSound(ek::Scene& scene, std::string_view op) {
   if (auto* s = manager ? manager->get<RuleSoundSeam>() : nullptr) s->playRuleSound(op);
 }
 
+bool showInterstitial(ek::Scene& scene) {
+  ek::GameObject* controller = scene.findIncludingInactive("AdHelper");
+  auto* ads = controller ? controller->get<InterstitialSeam>() : nullptr;
+  if (!ads) return false;
+  ads->ShowInterstitial();
+  return true;
+}
+
 }  // namespace emberkin::seams

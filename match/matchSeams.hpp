@@ -120,6 +120,14 @@ class PlayPanelDeckSeam {
   virtual void GenerateMyDeck(const std::string& deck) = 0;
 };
 
+/// The advertising controller (AdHelper, on "AdHelper").
+class InterstitialSeam {
+ public:
+  virtual ~InterstitialSeam() = default;
+  /// Shows an interstitial when one is ready, through the controller's bookkeeping.
+  virtual void ShowInterstitial() = 0;
+};
+
 /// The searching dialog's ghost timer (fakeMultiplayer), which a search resets when it starts.
 class GhostSearchSeam {
  public:
@@ -133,6 +141,8 @@ namespace seams {
 /// Asks the sound manager for the sound of operation `op`; nothing when no sound manager is on
 /// the board.
 void ruleSound(ek::Scene& scene, std::string_view op);
+/// Asks the advertising controller for an interstitial; false when the scene has none.
+bool showInterstitial(ek::Scene& scene);
 
 }  // namespace seams
 }  // namespace emberkin

@@ -88,15 +88,20 @@ ek::Task SpellCardMechanics::damageEvent(ek::Ref<ek::GameObject> card, int32_t s
     co_await ek::wait(0.5);
     if (stats >= kShakeFrom) effects::shakeBoard(scene());
     co_await ek::wait(0.5);
-    ek::GameObject& again = present(card);
-    if (cardStats* t2 = again.get<cardStats>()) showPart(t2->eventSprite, false);
-    if (remembered == kw::hitEnrage)
-      startSequence(changeStat(card, std::string(rn::statDamage), std::string(rn::flagIncrease), 1),
-                    std::string(sn::seqSpellChangeStat));
-    else if (remembered == kw::hitLoseDmg)
-      startSequence(changeStat(card, std::string(rn::statDamage), std::string(rn::flagDecrease), 1),
-                    std::string(sn::seqSpellChangeStat));
-    spawnEffect(cardAttackSFX, again);
+    ek::GameObject* again = card.get();
+    if (again && !again->destroyed()) {
+      if (cardStats* t2 = again->get<cardStats>()) showPart(t2->eventSprite, false);
+      if (remembered == kw::hitEnrage)
+        startSequence(changeStat(card, std::string(rn::statDamage), std::string(rn::flagIncrease), 1),
+                      std::string(sn::seqSpellChangeStat));
+      else if (remembered == kw::hitLoseDmg)
+        startSequence(changeStat(card, std::string(rn::statDamage), std::string(rn::flagDecrease), 1),
+                      std::string(sn::seqSpellChangeStat));
+      spawnEffect(cardAttackSFX, *again);
+    } else {
+      // A target another hit killed within this second has nothing left to show.
+      log().info("The spell '" + gameObject().name + "' lost its target to another hit");
+    }
     ek::setAlpha(gameObject(), 0.f, true);
     co_await ek::wait(1.0);
   } catch (const ek::MissingObject& e) {

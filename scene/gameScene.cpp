@@ -16,6 +16,7 @@
 #include "scene/deckBuilderScene.hpp"
 #include "scene/houseAds.hpp"
 #include "scene/infoScreens.hpp"
+#include "scene/menuScene.hpp"
 #include "scene/presentationParts.hpp"
 #include "scene/resultScreens.hpp"
 #include "scene/sceneParts.hpp"
@@ -143,7 +144,11 @@ void buildGameScene(ek::Scene& scene) {
   buildDeckBuilderScreen(scene, menu, level);
   buildInfoScreens(scene, menu);
   buildHouseAds(scene, root, menu);
+  MenuParts menus = buildMenus(scene, root, menu, level, nmObj, loading);
   nmObj.setActive(true);
+  // The login screen decides what the player sees first once the store's version check (the
+  // experience display's creation step, on the match manager) has run.
+  menus.loginScreen->setActive(true);
 }
 
 }  // namespace emberkin

@@ -1,6 +1,7 @@
 #include "shell/AdHelper.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/ads.hpp"
 #include "engine/context.hpp"
@@ -31,6 +32,10 @@ void AdHelper::awake() {
     RequestInterstitial();
   }
   RequestBanner();
+  if (!s.houseAdAfterReload.empty()) {
+    const std::string kind = std::exchange(s.houseAdAfterReload, {});
+    showHouseAd(kind.c_str());
+  }
 }
 
 void AdHelper::RequestBanner() {
@@ -56,6 +61,10 @@ void AdHelper::HideBanner() {
 }
 
 void AdHelper::showHouseAd(const char* kind) {
+  if (ctx().reloadRequested()) {
+    statics(ctx()).houseAdAfterReload = kind;
+    return;
+  }
   if (auto* i = interstitial.get())
     if (auto* house = i->get<HouseInterstitial>()) house->open(kind);
 }
@@ -151,9 +160,10 @@ void InterAds::callAd() {
 }
 
 void QuitMatch::QMatch() {
+  // The reload first, so that the advertisement is kept for the scene the player lands in.
+  ctx().requestReload();
   if (auto* a = controller(ctx())) a->ShowInterstitial();
   ctx().room().disconnect();
-  ctx().requestReload();
 }
 
 }  // namespace emberkin

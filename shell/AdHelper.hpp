@@ -8,6 +8,7 @@
 
 #include "engine/behaviour.hpp"
 #include "engine/object.hpp"
+#include "match/matchSeams.hpp"
 
 namespace emberkin {
 
@@ -22,9 +23,12 @@ struct AdHelperStatics {
   bool rewardLoaded = false;
   std::function<void(bool)> OnRewardAdLoadedEvent;  // false: no rewarded video ready / failed
   std::function<void(int)> OnRewarded;              // the reward, 1000
+  // A house ad asked for while the scene was about to reload ("Advertisement" or "Video"),
+  // shown by the controller of the next scene.
+  std::string houseAdAfterReload;
 };
 
-class AdHelper : public ek::BehaviourT<AdHelper> {
+class AdHelper : public ek::BehaviourT<AdHelper>, public InterstitialSeam {
  public:
   static constexpr const char* kTypeName = "AdHelper";
   static constexpr int kReward = 1000;
@@ -46,7 +50,7 @@ class AdHelper : public ek::BehaviourT<AdHelper> {
   void ShowBanner();
   void HideBanner();
   /// The interstitial when one is loaded, else the "video" placement when ready, else nothing.
-  void ShowInterstitial();
+  void ShowInterstitial() override;
   /// The "video" placement when ready, else an interstitial as above.
   void ShowVideoAd();
   void RequestRewardBasedVideo();

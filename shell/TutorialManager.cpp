@@ -101,7 +101,12 @@ void fadeOut(ek::Scene& scene, const R& r) {
 }
 }  // namespace
 
-void TutorialManager::start() { showFaded(scene(), tutorialDialog1); }
+void TutorialManager::start() {
+  // The end-turn control comes on with the board while the opening dialogs still talk; the
+  // turn may not end before the hand is dealt, so it stays covered until the first placement.
+  show(boxColliderOverEndTurn);
+  showFaded(scene(), tutorialDialog1);
+}
 
 // --- the opening: the god, its numbers, the deal and the sample card
 

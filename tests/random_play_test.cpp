@@ -81,7 +81,11 @@ class RandomPlayer {
       if (l["level"] == "error") ADD_FAILURE() << "after " << context << ": error logged: " << text;
     }
     Json st = send(Json{{"cmd", "state"}})["state"];
-    if (!st.value("inMatch", false)) return;
+    if (!st.value("inMatch", false)) {
+      // Back at the menu (a reload): the next match starts its rounds over.
+      lastRound_ = 0;
+      return;
+    }
     const int round = st["round"].get<int>();
     const bool ended = st["ended"].get<bool>();
     EXPECT_GE(round, 1) << context;

@@ -48,14 +48,11 @@ struct Tutorial {
     scene().input().up(at);
     advance(1.0 / 60);
   }
-  /// The offer as a first launch shows it, with the login dialog the login screen keeps off
-  /// screen until the offer is done (stand-ins by the names the login screen uses).
+  /// The offer as a first launch shows it, with the login screen's dialog held off screen
+  /// below until the offer is done.
   void showOffer() {
     client->ctx().prefs().setString("Tutorial", "On");
-    ek::GameObject& root = scene().root().child(0);
-    ek::GameObject& dialog = root.addChild(std::string(tutnames::loginDialog));
-    dialog.position = {640, 1100};
-    root.addChild(std::string(tutnames::loginDialogIn)).position = {640, 360};
+    obj(tutnames::loginDialog).position = {640, 1100};
     ASSERT_TRUE(showTutorialOffer(scene()));
     advance(1.0 / 60);
   }
@@ -78,13 +75,14 @@ TEST(TutorialOffer, SkipStoresOffAndBringsTheLoginDialogInOverOneSecond) {
   EXPECT_FALSE(t.obj(tutnames::startButton).touch->enabled) << "start no longer answers";
   EXPECT_TRUE(t.shown(tutnames::loginScreenBackDrop));
   t.advance(0.5);
+  const float in = t.obj(tutnames::loginDialogIn).worldPosition().y;
   const float halfway = t.obj(tutnames::loginDialog).position.y;
-  EXPECT_GT(halfway, 360.f);
+  EXPECT_GT(halfway, in);
   EXPECT_LT(halfway, 1100.f);
   EXPECT_TRUE(t.shown(tutnames::tutorialScreen)) << "still fading";
   EXPECT_LT(ek::alphaOf(t.obj(tutnames::tutorialScreen)), 1.f);
   t.advance(0.6);
-  EXPECT_FLOAT_EQ(t.obj(tutnames::loginDialog).position.y, 360.f);
+  EXPECT_FLOAT_EQ(t.obj(tutnames::loginDialog).worldPosition().y, in);
   EXPECT_FALSE(t.shown(tutnames::tutorialScreen));
   EXPECT_FALSE(t.flags().isTutorialMatch);
   EXPECT_FALSE(t.shown("Board")) << "no tutorial match after a skip";

@@ -97,8 +97,15 @@ Automation::Automation(ek::Client& client) : client_(client) {
   });
   add("key", [this](const Json& a) {
     const std::string key = needText(a, "key");
-    if (key != "back") throw std::runtime_error("unknown key \"" + key + "\" (known: back)");
+    if (key != "back" && key != "backspace" && key != "enter")
+      throw std::runtime_error("unknown key \"" + key + "\" (known: back, backspace, enter)");
     client_.scene().input().pressKey(key);
+    frames(1);
+    return Json::object();
+  });
+  add("type", [this](const Json& a) {
+    // Text typed on the keyboard, for the text field that has the focus.
+    client_.scene().input().typeText(needText(a, "text"));
     frames(1);
     return Json::object();
   });

@@ -109,11 +109,22 @@ std::unique_ptr<ek::Client> makeTestClient(uint64_t seed, std::unique_ptr<ek::Ro
   return std::make_unique<ek::Client>(std::move(ctx), buildGameScene);
 }
 
+namespace {
+// Straight into a screen or a match, past the start-up's offer and login dialogs: nothing is
+// stored, the next load shows them again as the store says.
+void passStartUpDialogs(ek::Scene& scene) {
+  for (const char* startup : {"tutorialScreen", "loginDialog", "SignInDialog", "loginScreenBackDrop"})
+    closeMenuScreen(scene, startup);
+}
+}  // namespace
+
 bool openScreen(ek::Client& client, const std::string& screen) {
   // One menu screen at a time, as the menu will show them.
-  if (screen == "deck" || screen == "leaderboard" || screen == "info")
+  if (screen == "deck" || screen == "leaderboard" || screen == "info") {
     for (const char* other : {"DeckBuilderScreen", "LeaderboardScreen", "InfoScreen"})
       closeMenuScreen(client.scene(), other);
+    passStartUpDialogs(client.scene());
+  }
   if (screen == "deck") return openDeckBuilder(client.scene());
   if (screen == "leaderboard") return openLeaderboard(client.scene());
   if (screen == "info") return openInfoPages(client.scene());
@@ -143,6 +154,7 @@ void addOpenCommand(Automation& automation, ek::Client& client) {
 bool startHumanSearch(ek::Client& client) {
   ek::Scene& scene = client.scene();
   ek::ClientContext& ctx = client.ctx();
+  passStartUpDialogs(scene);
   return scene.guarded("human search", nullptr, [&] {
     if (ctx.prefs().getString(std::string(names::prefMyDeck)).empty()) {
       auto* holder = scene.findIncludingInactive("RandomDeck");
@@ -195,6 +207,7 @@ void applyStartOptions(ek::Client& client, const Options& o) {
   client.frame(1.0 / 60.0);
   ek::Scene& scene = client.scene();
   ek::ClientContext& ctx = client.ctx();
+  passStartUpDialogs(scene);
   scene.guarded("quick match", nullptr, [&] {
     if (ctx.prefs().getString(std::string(names::prefMyDeck)).empty()) {
       auto* holder = scene.findIncludingInactive("RandomDeck");

@@ -25,10 +25,20 @@ EventOutcome PointerEvents::handle(const SDL_Event& e, PointerInput& input, int 
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
         input.pressKey("back");
         out.handled = true;
+      } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
+        input.pressKey("backspace");
+        out.handled = true;
+      } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+        input.pressKey("enter");
+        out.handled = true;
       } else if (e.key.keysym.sym == SDLK_F11) {
         out.toggleFullscreen = true;
         out.handled = true;
       }
+      break;
+    case SDL_TEXTINPUT:
+      input.typeText(e.text.text);
+      out.handled = true;
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || finger_) break;

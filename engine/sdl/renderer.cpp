@@ -216,7 +216,9 @@ void SceneRenderer::drawTexture(const Item& it) {
   SDL_Texture* t = views_.get(v.textureName, v.bytes);
   SDL_FRect dst{it.pos.x - w / 2, it.pos.y - h / 2, w, h};
   if (!t) {
-    // No picture (yet, or bytes that are not one): a quiet placeholder of the same size.
+    // No picture (yet, or bytes that are not one): the object's own sprite stands in when it
+    // has one, else a quiet placeholder of the same size.
+    if (it.obj->sprite && it.obj->sprite->enabled) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, 90, 84, 78, 160);
     SDL_RenderFillRectF(renderer_, &dst);

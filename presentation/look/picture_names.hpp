@@ -119,5 +119,9 @@ inline constexpr std::string_view kResultPanel = "result_panel";
 inline constexpr std::string_view kResultScreen = "result_screen";
 inline constexpr std::string_view kLoadingScreen = "loading_screen";
 inline constexpr std::string_view kDialog = "dialog";  // a veil with a panel in the middle
+// The menus: the title's backdrop, a mode button while chosen, a guest's picture.
+inline constexpr std::string_view kMenuBackground = "menu_background";
+inline constexpr std::string_view kButtonSelected = "button_selected";
+inline constexpr std::string_view kGuest = "guest";
 
 }  // namespace emberkin::look::pictures

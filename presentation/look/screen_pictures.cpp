@@ -119,9 +119,45 @@ void dialog(Canvas& c, const Drawing& panel) {
     }
 }
 
+// The title's backdrop: the board's wood darkened, an ember glowing over the title.
+void menuBackground(Canvas& c, const Drawing& background) {
+  background(c);
+  const float w = c.width(), h = c.height(), u = std::min(w, h);
+  veil(c, 0.45f, 0.8f);
+  const float cx = w / 2, cy = h * 0.22f, r = u * 0.12f;
+  c.glow(
+      {cx - r, cy - r, cx + r, cy + r}, [&](float x, float y) { return sdCircle(x, y, cx, cy, r); },
+      Rgba::hex(0xff6a1a), r * 1.6f, 0.35f);
+}
+
+// A chosen mode: the push button in ember gold with a bright rim.
+void selectedButton(Canvas& c) {
+  const float w = c.width(), h = c.height(), u = std::min(w, h);
+  const float r = u * 0.3f;
+  c.fillRoundRect(0.5f, 0.5f, w - 0.5f, h - 0.5f, r, Rgba::hex(0xffd27a));
+  c.fillRoundRect(u * 0.08f, u * 0.08f, w - u * 0.08f, h - u * 0.08f, r * 0.9f,
+                  Paint::vertical(0, Rgba::hex(0xffc04a), h, Rgba::hex(0xd0701c)));
+  c.fillRoundRect(u * 0.14f, u * 0.12f, w - u * 0.14f, h * 0.45f, r * 0.7f,
+                  Rgba::hex(0xffffff, 0.35f));
+}
+
+// A guest: a grey head and shoulders on a dark disc.
+void guest(Canvas& c) {
+  const float w = c.width(), h = c.height(), u = std::min(w, h);
+  const float cx = w / 2, cy = h / 2;
+  c.fillCircle(cx, cy, u * 0.5f, Rgba::hex(0x2a2420));
+  c.fillCircle(cx, cy - u * 0.1f, u * 0.18f, Rgba::hex(0x9a928a));
+  c.fillRoundRect(cx - u * 0.3f, cy + u * 0.12f, cx + u * 0.3f, cy + u * 0.42f, u * 0.14f,
+                  Rgba::hex(0x9a928a));
+}
+
 }  // namespace
 
 void addScreenDrawings(Drawings& d) {
+  d[std::string(pictures::kMenuBackground)] =
+      [bg = d[std::string(pictures::kBoardBackground)]](Canvas& c) { menuBackground(c, bg); };
+  d[std::string(pictures::kButtonSelected)] = selectedButton;
+  d[std::string(pictures::kGuest)] = guest;
   for (int i = 1; i <= 3; ++i) {
     d["design_" + std::to_string(i)] = [](Canvas& c) { pillar(c, false); };
     d["design_" + std::to_string(i) + "_damaged"] = [](Canvas& c) { pillar(c, true); };

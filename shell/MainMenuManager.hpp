@@ -1,0 +1,80 @@
+#pragma once
+// The main menu controller: moves the title menu, the play menu (deck preview, god choice and
+// play-mode panel), the deck builder, the leaderboard with the player panel, the statistics, the
+// information dialog, the settings panel and the quit dialog in and out, and answers the back
+// key (Escape) by the first of its rules that matches.
+#include <string>
+
+#include "deckbuilding/DeckBuilder.hpp"
+#include "engine/behaviour.hpp"
+#include "engine/object.hpp"
+#include "profile/profileTexts.hpp"
+
+namespace emberkin {
+
+class PlayModeManager;
+class doPostReload;
+
+class MainMenuManager : public ek::BehaviourT<MainMenuManager>, public DeckBuilderMenuSeam {
+ public:
+  static constexpr const char* kTypeName = "MainMenuManager";
+
+  // Panels and controls (scene content).
+  ek::Ref<ek::GameObject> refMainMenu, refBoard, playButton, settingButton, builddeckButton,
+      refHUDExp, refGodPanel, refPlayMatchPanel, refMyDeck, refAllAvailableCardPanel, acceptDeck,
+      closeButton, refBackButton, refSettingsMenu, refPlayerStats, refLeaderBoard, refLeader,
+      refPanelDeck, refInfoButton, refInfoDialog, statis, quitScreen, loadingScreen,
+      refFindingMatch, playButtonInBuildDeck, refBackDrop, cardInfoButton, tutorialScreen,
+      refNetworkManager;
+  /// The deck builder's whole screen: shown while the builder is open, hidden when it is left.
+  ek::Ref<ek::GameObject> deckBuilderScreen;
+  // Anchors.
+  ek::Ref<ek::GameObject> playButtonIn, playButtonOut, godPanelIn, godPanelOut, playPanelIn,
+      playPanelOut, alldeckIn, alldeckOut, avadeckIn, avadeckOut, panelDeckIn, panelDeckOut,
+      settingsPanelIn, settingsPanelOut, playerStatsIn, playerStatsOut, refLeaderIn, refLeaderOut,
+      infoDialogIn, infoDialogOut, statisIn, statisOut, builddeckButtonIn, builddeckButtonOut,
+      settingsButtonIn, settingsButtonOut;
+  // Collaborators: the player panel, the collection, the deck builder, the play modes, the
+  // reload shortcut (as behaviours; the scene gives them).
+  ek::Ref<ek::Behaviour> ps, gc, db, refCancelFindMatch, doPostReloadRef;
+
+  bool isMainMenu = true, isBuildDeckOpen = false, isLeaderBoardOpen = false,
+       isInfoDialogOpen = false, isFirstButtonClick = false, comingFromTitleScreen = true;
+  // The player's and the random opponent's pictures, for the versus screen.
+  std::string pprofilePic, opprofilePic;
+
+  void remap(const ek::CloneMap& m) override;
+  /// The player panel's start, the flags, "Wins" stored as 0 when it reads 0, and the play menu
+  /// at once after a reload that asked for it.
+  void start() override;
+  /// The back key.
+  void update() override;
+
+  void OpenPlayGameMenu();
+  void BackToMainMenu();
+  void OpenBuildDeckMenu();
+  void backFromBuildDeck();
+  void OpenLeaderBoard();
+  void CloseLeaderBoard();
+  void OpenStatistics();
+  void CloseStatics();
+  void OpenInfoBoard();
+  void BackFromInfo();
+  void OpenSettingsMenuDialog();
+  /// Hides the quit dialog and ends the program.
+  void exitGame();
+  void closeexitScreenDialog();
+  void RestartGame();
+  /// Starts the downloads of the player's and the opponent's pictures.
+  void giveRandomPlayer(const std::string& myID, const std::string& enemyID);
+  /// The deck builder stored a deck and handed over to the play panel: the menu leaves the
+  /// builder for the play menu. Nothing when the builder was not opened from this menu.
+  void deckAccepted() override;
+
+ private:
+  ek::Task hideLater(ek::Ref<ek::GameObject> a, ek::Ref<ek::GameObject> b);
+  ek::Task downloadPicture(std::string id, bool own);
+  PlayModeManager* playModes() const;
+};
+
+}  // namespace emberkin

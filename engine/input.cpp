@@ -73,6 +73,11 @@ void PointerInput::pressKey(const std::string& key) {
   keys_.push_back(key);
 }
 
+void PointerInput::typeText(const std::string& text) {
+  report(InputEvent::Kind::Text, pos_, -1, secretTyping ? std::string(text.size(), '*') : text);
+  typed_ += text;
+}
+
 bool PointerInput::keyPressed(const std::string& key) const {
   for (auto& k : keys_)
     if (k == key) return true;

@@ -18,7 +18,7 @@ class Behaviour;
 
 /// One event given to the input: a press (with its touch), a move, a release, or a key.
 struct InputEvent {
-  enum class Kind { Down, Move, Up, Key };
+  enum class Kind { Down, Move, Up, Key, Text };
   Kind kind = Kind::Move;
   Vec2 position{};
   int touchId = -1;
@@ -48,7 +48,10 @@ class PointerInput {
   void pressKey(const std::string& key);
   bool keyPressed(const std::string& key) const;
   /// Text typed since the last frame ended (UTF-8), for the text field that has the focus.
-  void typeText(const std::string& text) { typed_ += text; }
+  void typeText(const std::string& text);
+  /// Set while a secret field (a password) has the keyboard: what is typed then reaches the field
+  /// but is told to input observers (the replay recorder) as one "*" per byte.
+  bool secretTyping = false;
   const std::string& typedText() const { return typed_; }
   /// Forgets this frame's key presses and typed text (the end of a frame).
   void endFrame() {

@@ -184,6 +184,8 @@ ek::Task SpellCardMechanics::changeStat(ek::Ref<ek::GameObject> card, std::strin
     log().warning("The spell '" + gameObject().name +
                   "' lost the card it showed a change on: " + e.what());
   } catch (const UnitDied&) {
+    log().info("The spell '" + gameObject().name +
+               "' ends its change display: the card has left the board");
   }
   if (isAFriendlyCard()) co_await destroyWhenAlone();
 }

@@ -9,10 +9,12 @@ void TextField::focus() {
     for (auto& sibling : dialog->children())
       if (auto* other = sibling->get<TextField>(); other && other != this) other->blur();
   focused = true;
+  scene().input().secretTyping = secret;
   redraw();
 }
 
 void TextField::blur() {
+  if (focused) scene().input().secretTyping = false;
   focused = false;
   redraw();
 }

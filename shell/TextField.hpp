@@ -28,6 +28,8 @@ class TextField : public ek::BehaviourT<TextField> {
   /// Takes the keyboard from the other fields under the same parent.
   void focus();
   void blur();
+  // A field hidden with the keyboard gives it back (its dialog closed).
+  void onDisable() override { blur(); }
   void update() override;
   /// Empties the field (a password after it was sent).
   void clear();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "protocol/profile/wire.hpp"
 #include "servers/profile/tests/server_process.hpp"
@@ -140,6 +142,11 @@ TEST(SignIn, AgainstTheProfileServerARefusalIsShownAndASignInReachesTheMenu) {
     m.cmd({{"cmd", "type"}, {"text", text}});
   };
   auto passwordShown = [&] { return m.obj("SignInPassword").childNamed("Text")->label->text; };
+  // What input observers (the replay recorder) are told of typing: names, never a password.
+  std::vector<std::string> told;
+  m.ctx().inputObserver = [&](const ek::InputEvent& e) {
+    if (e.kind == ek::InputEvent::Kind::Text) told.push_back(e.key);
+  };
 
   // An account made by the first sign-in of a name.
   m.press("SignInButton", 0.2);
@@ -149,6 +156,7 @@ TEST(SignIn, AgainstTheProfileServerARefusalIsShownAndASignInReachesTheMenu) {
   typeInto("SignInName", "tess");
   typeInto("SignInPassword", "hunter22x");
   EXPECT_EQ(passwordShown(), "*********");
+  EXPECT_EQ(told, (std::vector<std::string>{"tess", "*********"}));
   m.cmd({{"cmd", "key"}, {"key", "backspace"}});
   EXPECT_EQ(passwordShown(), "********");
   m.cmd({{"cmd", "key"}, {"key", "enter"}});
@@ -173,6 +181,9 @@ TEST(SignIn, AgainstTheProfileServerARefusalIsShownAndASignInReachesTheMenu) {
   EXPECT_EQ(m.prefs().getString("LoginMode"), "");
   EXPECT_TRUE(m.shown("SignInDialog"));
 
+  for (const std::string& t : told)
+    for (const char* secret : {"hunter22", "not the one"})
+      EXPECT_EQ(t.find(secret), std::string::npos) << t;
   for (auto& e : m.prefs().entries())
     for (const char* secret : {"hunter22", "not the one"})
       EXPECT_EQ(e.text.find(secret), std::string::npos) << e.key;

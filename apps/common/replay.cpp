@@ -72,11 +72,12 @@ void checkInput(const Json& input) {
       damaged(e, "is not a pointer event [frame, kind, x, y" +
                      std::string(kind == "down" ? ", touch]" : "]"));
     if (kind == "key" && !(e.size() == 3 && e[2].is_string())) damaged(e, "is not a key");
+    if (kind == "text" && !(e.size() == 3 && e[2].is_string())) damaged(e, "is not typed text");
     if (kind == "command" &&
         !(e.size() == 3 && e[2].is_object() && e[2].contains("cmd") && e[2]["cmd"].is_string() &&
           changesTheRun(e[2]["cmd"].get<std::string>())))
       damaged(e, "is not a command a run records (setup, setpref, open)");
-    if (!point && kind != "key" && kind != "command") damaged(e, "is of no known kind");
+    if (!point && kind != "key" && kind != "text" && kind != "command") damaged(e, "is of no known kind");
   }
 }
 
@@ -177,6 +178,7 @@ void ReplayRecorder::start() {
       case K::Move: input_.push_back(Json{frameCount_, "move", e.position.x, e.position.y}); break;
       case K::Up: input_.push_back(Json{frameCount_, "up", e.position.x, e.position.y}); break;
       case K::Key: input_.push_back(Json{frameCount_, "key", e.key}); break;
+      case K::Text: input_.push_back(Json{frameCount_, "text", e.key}); break;
     }
   };
   if ((room_ = dynamic_cast<RecordingRoom*>(&client_.ctx().room())))
@@ -397,6 +399,8 @@ void ReplayPlayer::deliverUpTo(uint64_t frame) {
       input.up({e.at(2).get<float>(), e.at(3).get<float>()});
     else if (kind == "key")
       input.pressKey(e.at(2).get<std::string>());
+    else if (kind == "text")
+      input.typeText(e.at(2).get<std::string>());
     else if (kind == "command")
       commands_->handle(e.at(2).dump());
   }

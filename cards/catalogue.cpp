@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include "cards/cardKeywords.hpp"
@@ -68,6 +70,32 @@ CardResult<Catalogue> loadCatalogue(const std::optional<std::filesystem::path>& 
   CardResult<std::string> text = loadTextAsset(kw::catalogueAsset, directory);
   if (!text) return text.error();
   return parseCatalogue(text.value(), kw::catalogueAsset);
+}
+
+CardResult<std::shared_ptr<const Catalogue>> sharedCatalogue(
+    const std::optional<std::filesystem::path>& directory) {
+  // Every match deals from the catalogue; reading its few kilobytes is cheap beside parsing
+  // them, and comparing the text keeps a changed file from being answered with an old one.
+  struct Kept {
+    std::string text;
+    std::shared_ptr<const Catalogue> catalogue;
+  };
+  static std::mutex keptMutex;
+  static std::map<std::string, Kept> kept;
+  CardResult<std::string> text = loadTextAsset(kw::catalogueAsset, directory);
+  if (!text) return text.error();
+  const std::string place = assetsDirectory(directory).string();
+  {
+    std::lock_guard lock(keptMutex);
+    if (auto it = kept.find(place); it != kept.end() && it->second.text == text.value())
+      return it->second.catalogue;
+  }
+  CardResult<Catalogue> parsed = parseCatalogue(text.value(), kw::catalogueAsset);
+  if (!parsed) return parsed.error();
+  auto catalogue = std::make_shared<const Catalogue>(std::move(parsed).value());
+  std::lock_guard lock(keptMutex);
+  kept[place] = Kept{std::move(text).value(), catalogue};
+  return catalogue;
 }
 
 }  // namespace emberkin

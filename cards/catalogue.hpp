@@ -3,6 +3,7 @@
 // decks, from the assets directory.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,5 +45,11 @@ CardResult<Catalogue> parseCatalogue(std::string_view text, std::string_view sou
 // Loads and reads the resource `AllCards` as parseCatalogue does; fails when the
 // file cannot be read or a line is bad.
 CardResult<Catalogue> loadCatalogue(const std::optional<std::filesystem::path>& directory = {});
+
+// The catalogue as loadCatalogue reads it, shared read-only by every caller and thread of the
+// process: the file is read again on every call, but parsed only when its text differs from
+// the last text read from the same place. A file that fails is never kept.
+CardResult<std::shared_ptr<const Catalogue>> sharedCatalogue(
+    const std::optional<std::filesystem::path>& directory = {});
 
 }  // namespace emberkin

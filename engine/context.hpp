@@ -40,6 +40,10 @@ struct ClientSettings {
   // false: behaviours that only change how things look (a card's frame by its type, the board
   // decorations hidden behind the hands) are left out; bulk simulation shows nothing.
   bool looks = true;
+  // true: the players that play by themselves (the autopilot, the random player) drag a card
+  // as a press, one frame, and the release over the target, instead of carrying it there over
+  // eight frames; the same press, drag and release handlers run. Bulk simulation only.
+  bool shortDrags = false;
 };
 
 struct ClientServices {

@@ -105,7 +105,7 @@ std::optional<std::string> NetworkManager1::whyNoBotMatchCanBeDealt() const {
   // player's level does not depend on the draw, so it is known now.
   std::optional<std::filesystem::path> dir;
   if (!ctx().settings.assetsDir.empty()) dir = ctx().settings.assetsDir;
-  auto catalogue = loadCatalogue(dir);
+  auto catalogue = sharedCatalogue(dir);
   if (!catalogue) return "the bot's deck cannot be built: " + catalogue.error().message;
   int32_t level = 0;
   try {
@@ -114,7 +114,7 @@ std::optional<std::string> NetworkManager1::whyNoBotMatchCanBeDealt() const {
     return std::string("the player's level cannot be read: ") + e.what();
   }
   const size_t fit =
-      chooseUnderAllowances(catalogue.value(), unlockedCards(catalogue.value(), level),
+      chooseUnderAllowances(*catalogue.value(), unlockedCards(*catalogue.value(), level),
                             static_cast<size_t>(deckSize))
           .size();
   if (fit < static_cast<size_t>(deckSize))

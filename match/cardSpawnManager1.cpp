@@ -108,18 +108,18 @@ bool cardSpawnManager1::ShuffleDeck() {
     myDeck = splitAtLineFeeds(given);
   } else {
     maxTaunts = maxSpells = maxHeroes = maxSpecial = deckClassLimit;
-    auto catalogue = loadCatalogue(assetsOverride(ctx()));
+    auto catalogue = sharedCatalogue(assetsOverride(ctx()));
     if (!catalogue) {
       log().error("cardSpawnManager1: the catalogue cannot be read: " + catalogue.error().message);
       return false;
     }
-    totalNumberofCards = static_cast<int32_t>(catalogue.value().lines.size());
+    totalNumberofCards = static_cast<int32_t>(catalogue.value()->lines.size());
     NetworkManager1* nm = manager();
     if (!nm) {
       log().error("cardSpawnManager1: no match manager to read the player's level from");
       return false;
     }
-    auto bot = buildBotDeck(catalogue.value(), nm->localPlayerLevel(), ctx().random);
+    auto bot = buildBotDeck(*catalogue.value(), nm->localPlayerLevel(), ctx().random);
     if (!bot) {
       log().error("cardSpawnManager1: " + bot.error().message);
       return false;

@@ -1,5 +1,6 @@
 #include "match/countDown.hpp"
 
+#include <charconv>
 #include <limits>
 
 #include <cmath>
@@ -134,10 +135,21 @@ void countDown::onEnable() {
   setMatchTime(matchTime_);
 }
 
+namespace {
+// The clock's numbers are shown every frame but change about once a second: the text is
+// written only when it differs, so a frame costs a comparison instead of a new string.
+void showNumber(ek::GameObject& holder, int value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  std::string& text = labelObjectOf(holder).label->text;
+  const std::string_view shown(digits, static_cast<size_t>(end - digits));
+  if (text != shown) text.assign(shown);
+}
+}  // namespace
+
 void countDown::update() {
   if (!flags().isTutorialMatch && !gameEnded) {
-    labelObjectOf(timerLabel.deref()).label->text =
-        std::to_string(static_cast<int>(std::trunc(timer_)));
+    showNumber(timerLabel.deref(), static_cast<int>(std::trunc(timer_)));
     timer_ = turnEndsAt_ - time();
     if (timer_ < kTurnSeconds)
       if (auto* rope = refRope.get(); rope && rope->sprite)
@@ -149,7 +161,7 @@ void countDown::update() {
     if (timer_ < 0 && flags().isSinglePlayer) changeTurnRPC();
     matchTime_ = time() - matchStartedAt_;
   }
-  labelObjectOf(roundHolder.deref()).label->text = std::to_string(st().roundNum);
+  showNumber(roundHolder.deref(), st().roundNum);
 }
 
 bool countDown::isMyRound() const {

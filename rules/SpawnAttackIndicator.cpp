@@ -63,7 +63,8 @@ void SpawnAttackIndicator::update() {
   // Only a card on a battlefield is a unit; in the hand the highlighter owns the state mark.
   if (!terms::isBattlefieldSlot(card.parent())) return;
   if (card.touch) card.touch->enabled = true;
-  if (isMyRound() && !canPlayThisRound) {
+  // The flag first: most units may act, and then the turn need not be looked up every frame.
+  if (!canPlayThisRound && isMyRound()) {
     if (auto* cs = cardSt.get(); cs && partShown(cs->state)) showPart(cs->state, false);
   }
 }

@@ -83,6 +83,33 @@ TEST_F(CatalogueFiles, LoadsFromAnExplicitDirectory) {
   EXPECT_EQ(result.value().cards.size(), 2u);
 }
 
+TEST_F(CatalogueFiles, TheSharedCatalogueIsParsedOnceAndFollowsTheFile) {
+  write("AllCards", cardA + "\n" + cardB);
+  auto first = sharedCatalogue(dir_), again = sharedCatalogue(dir_);
+  ASSERT_TRUE(first.ok() && again.ok());
+  EXPECT_EQ(first.value(), again.value()) << "the same text is parsed once";
+  EXPECT_EQ(first.value()->cards.size(), 2u);
+  // A changed file of the same length is read as it now is.
+  write("AllCards", cardB + "\n" + cardA);
+  auto changed = sharedCatalogue(dir_);
+  ASSERT_TRUE(changed.ok());
+  EXPECT_EQ(changed.value()->lines, (std::vector<std::string>{cardB, cardA}));
+  EXPECT_EQ(first.value()->lines, (std::vector<std::string>{cardA, cardB}))
+      << "a catalogue handed out earlier never changes under its holder";
+  // A bad file is an error every time, and a good one afterwards is read again.
+  write("AllCards", cardA + "\n" + cardB.substr(0, cardB.rfind(' ')) + "\n");
+  auto bad = sharedCatalogue(dir_);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().line, 2);
+  EXPECT_FALSE(sharedCatalogue(dir_).ok());
+  write("AllCards", cardA);
+  auto mended = sharedCatalogue(dir_);
+  ASSERT_TRUE(mended.ok());
+  EXPECT_EQ(mended.value()->cards.size(), 1u);
+  fs::remove(dir_ / "AllCards");
+  EXPECT_FALSE(sharedCatalogue(dir_).ok()) << "a removed file is not answered from memory";
+}
+
 TEST_F(CatalogueFiles, EnvironmentVariableMovesTheAssetsDirectory) {
   write("PlayerTutorialDeck", "hello");
   ::setenv("EMBERKIN_ASSETS", dir_.c_str(), 1);

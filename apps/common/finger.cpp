@@ -13,6 +13,13 @@ ek::Task fingerDrag(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to) {
   auto& in = scene.input();
   in.down(from, 0);
   co_await ek::nextFrame();
+  if (scene.ctx().settings.shortDrags) {
+    // The release moves the pointer to the target first, which starts the drag and carries the
+    // card there in one step, then drops it: the handlers meet the same calls in the same order.
+    in.up(to);
+    co_await ek::nextFrame();
+    co_return;
+  }
   constexpr int kSteps = 8;
   for (int i = 1; i <= kSteps; ++i) {
     in.move(from + (to - from) * (static_cast<float>(i) / kSteps));

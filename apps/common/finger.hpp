@@ -14,7 +14,8 @@ class Scene;
 
 namespace emberkin {
 
-/// Presses at `from`, moves to `to` in eight frames and releases there.
+/// Presses at `from`, moves to `to` in eight frames and releases there (with the client's
+/// shortDrags setting: releases there in the frame after the press).
 ek::Task fingerDrag(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to);
 /// Presses and releases at `at`, a frame each.
 ek::Task fingerTap(ek::Scene& scene, ek::Vec2 at);

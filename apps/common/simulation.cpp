@@ -77,6 +77,7 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
   // Enough to read the first error; bounded for bulk runs unless a trace is wanted.
   client->ctx().log.capacity = keepLog ? 10000000 : 4000;
   client->ctx().settings.looks = false;
+  client->ctx().settings.shortDrags = true;
   MatchTooling& tooling = client->ctx().statics<MatchTooling>();
   tooling.observer = record;
   tooling.botDeck = setup.deckB;

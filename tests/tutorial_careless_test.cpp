@@ -18,7 +18,8 @@ void startTutorial(Menus& m) {
 
 std::vector<std::string> errorsLogged(Menus& m) {
   std::vector<std::string> out;
-  for (auto& l : m.cmd({{"cmd", "log"}})["lines"])
+  const json log = m.cmd({{"cmd", "log"}});  // kept: the loop below walks inside it
+  for (auto& l : log["lines"])
     if (l["level"] == "error") out.push_back(l["text"]);
   return out;
 }

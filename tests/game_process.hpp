@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -104,11 +105,26 @@ class GameProcess {
   std::string buffer_;
 };
 
+/// The folders tempPath made, removed with what they hold when the test program ends (each
+/// test runs in a program of its own, so a run leaves nothing behind in /tmp).
+struct TempFolders {
+  std::vector<std::string> made;
+  ~TempFolders() {
+    std::error_code ignored;
+    for (const auto& dir : made) std::filesystem::remove_all(dir, ignored);
+  }
+};
+inline TempFolders& tempFolders() {
+  static TempFolders folders;
+  return folders;
+}
+
 /// A fresh file path in the test's temporary folder (the file itself is not created).
 inline std::string tempPath(const std::string& name) {
   char tmpl[] = "/tmp/emberkin-test-XXXXXX";
   const char* dir = mkdtemp(tmpl);
   if (!dir) throw std::runtime_error("mkdtemp failed");
+  tempFolders().made.emplace_back(dir);
   return std::string(dir) + "/" + name;
 }
 

@@ -200,7 +200,7 @@ void clearHolder(ek::Scene& scene, std::string_view name) {
 
 // A card that stands on a battlefield as if it had been placed a while ago: its face shown, its
 // mana badge gone, the unit handler in charge and the placement handler gone.
-void standOnBattlefield(ek::GameObject& card, ek::GameObject& slot, const SlotSpec& spec) {
+void standOnBattlefield(ek::GameObject& card, ek::GameObject& slot, const SlotSpec& wanted) {
   card.setParent(slot);
   card.position = {0, 0};
   if (auto* placer = card.get<DroponBB>()) {
@@ -209,19 +209,19 @@ void standOnBattlefield(ek::GameObject& card, ek::GameObject& slot, const SlotSp
   }
   cardStats& cs = statsOf(card);
   showPart(cs.manaSprite, false);
-  cs.hasBeenPutToSleep = spec.asleep;
+  cs.hasBeenPutToSleep = wanted.asleep;
   if (card.touch) card.touch->enabled = true;
   seams::depthProfile(card, rulenames::depthOnBB);
   if (auto* unit = card.get<SpawnAttackIndicator>()) {
     unit->enabled = true;
-    unit->canPlayThisRound = spec.mayAct || cs.cardType == kw::typePeriodic;
+    unit->canPlayThisRound = wanted.mayAct || cs.cardType == kw::typePeriodic;
   }
 }
 
 }  // namespace
 
 void setupBoard(ek::Scene& scene, const Json& description) {
-  const BoardSpec spec = readBoard(description);
+  const BoardSpec wanted = readBoard(description);
   ek::ClientContext& ctx = scene.ctx();
   countDown* clock = terms::turnClock(scene);
   NetworkManager1* nm = terms::matchManager(scene);
@@ -266,38 +266,38 @@ void setupBoard(ek::Scene& scene, const Json& description) {
     clearHolder(scene, name);
   scene.flush();
 
-  const int32_t round = spec.round.value_or(st.roundNum);
+  const int32_t round = wanted.round.value_or(st.roundNum);
   st.roundNum = round;
-  clock->setTimer(spec.timer.value_or(countDown::kTurnSeconds));
+  clock->setTimer(wanted.timer.value_or(countDown::kTurnSeconds));
   st.noofTaunts_A = st.noofTaunts_B = 0;
   st.blockDraw_A = st.blockDraw_B = 0;
 
   struct Side {
-    const SideSpec& spec;
+    const SideSpec& wanted;
     cardSpawnManager1& spawner;
     const std::vector<ek::GameObject*>& hand;
     const std::vector<ek::GameObject*>& field;
     const char* name;
   };
-  for (const Side& s : {Side{spec.a, *spawnA, slotsHandA, fieldA, "A"},
-                        Side{spec.b, *spawnB, slotsHandB, fieldB, "B"}}) {
+  for (const Side& s : {Side{wanted.a, *spawnA, slotsHandA, fieldA, "A"},
+                        Side{wanted.b, *spawnB, slotsHandB, fieldB, "B"}}) {
     const bool sideA = std::string_view(s.name) == names::sideA;
-    terms::writeMana(scene, s.name, s.spec.mana.value_or(scheduledMana(round, sideA)));
+    terms::writeMana(scene, s.name, s.wanted.mana.value_or(scheduledMana(round, sideA)));
     if (ek::GameObject* god = terms::ownGod(scene, s.name))
-      setLabelNumber(labelObjectOf(*god), s.spec.god);
-    if (s.spec.deck) {
-      s.spawner.deckListStm = joinLines(*s.spec.deck);
+      setLabelNumber(labelObjectOf(*god), s.wanted.god);
+    if (s.wanted.deck) {
+      s.spawner.deckListStm = joinLines(*s.wanted.deck);
       s.spawner.maxCards = 0;
     }
     // Hands fill from the right, where dealt cards settle.
-    const int first = kHandSlots - static_cast<int>(s.spec.hand.size());
-    for (size_t i = 0; i < s.spec.hand.size(); ++i) {
-      ek::GameObject& card = s.spawner.makeCard(s.spec.hand[i]);
+    const int first = kHandSlots - static_cast<int>(s.wanted.hand.size());
+    for (size_t i = 0; i < s.wanted.hand.size(); ++i) {
+      ek::GameObject& card = s.spawner.makeCard(s.wanted.hand[i]);
       card.setParent(*s.hand[static_cast<size_t>(first) + i]);
       card.position = {0, 0};
     }
-    for (size_t i = 0; i < s.spec.field.size(); ++i) {
-      const SlotSpec& slot = s.spec.field[i];
+    for (size_t i = 0; i < s.wanted.field.size(); ++i) {
+      const SlotSpec& slot = s.wanted.field[i];
       if (!slot.card) continue;
       ek::GameObject& card = s.spawner.makeCard(*slot.card);
       standOnBattlefield(card, *s.field[i], slot);

@@ -1,6 +1,7 @@
 #pragma once
 // The scene: the tree of objects, the behaviours' registry, the frame loop, sequences, tweens,
 // pointer input, remote-call routing and the end-of-frame flush of destroyed objects.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,6 +100,14 @@ class Scene : public RoomReceiver {
   /// made before it are looked up again. (De)activation needs no new lookup: a remembered
   /// object is checked for being active when it is handed out.
   void structureChanged() { ++generation_; }
+  /// Counts the moves in the tree above: equal counts mean no object was added, moved,
+  /// reordered or removed in between (a behaviour that reacts to its children changing need
+  /// not look at them again).
+  uint64_t structureGeneration() const { return generation_; }
+
+  /// A behaviour that updates, started before, is on an object that has just turned active:
+  /// the frame's list of behaviours that may update is made again.
+  void updaterMayRun() { ++updatersVersion_; }
 
   // --- engine internals ---
   void registerBehaviour(Behaviour& b);
@@ -132,6 +141,18 @@ class Scene : public RoomReceiver {
   // The registered behaviours whose update does something, in registration order: the frame
   // loop walks only these. Holes left by removals close at the flush, as in registry_.
   std::vector<Behaviour*> updaters_;
+  // The places in updaters_ of the behaviours that have started and sit on an active object
+  // that is not destroyed, in the same order: most entries of updaters_ wait on hidden objects
+  // (the hands of the other screens, cards in templates), and the frame walks only these.
+  // Made again when updatersVersion_ has moved: a behaviour started, an object carrying a
+  // started one turned active, or the places moved when updaters_ closed its holes. Leaving
+  // the list needs no notice (an object turning inactive, a behaviour disabled or removed):
+  // every entry is checked again when its turn comes.
+  std::vector<uint32_t> mayUpdate_;
+  uint64_t updatersVersion_ = 0;
+  uint64_t mayUpdateVersion_ = ~uint64_t{0};
+  void updateAll();
+  void updateOne(Behaviour* b);
   struct Waiting {
     std::weak_ptr<Behaviour> owner;
     Behaviour* raw;  // read only while owner has not expired
@@ -146,7 +167,10 @@ class Scene : public RoomReceiver {
   std::vector<Arrival> arrivals_;
   bool walkingStarts_ = false;
   size_t startsKept_ = 0;
-  bool registryHoles_ = false;
+  // Holes left by removals in registry_ and updaters_; they are closed up once they are a
+  // good part of the list rather than at every removal.
+  size_t registryHoles_ = 0;
+  size_t updaterHoles_ = 0;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<std::weak_ptr<Behaviour>> behaviourRemovals_;
   struct CallRoute {

@@ -112,7 +112,6 @@ void GameObject::refreshActive(bool parentActive) {
         scene_->registerBehaviour(*b);
         scene_->guarded("awake", b.get(), [&] { b->awake(); });
       }
-      if (b->started_ && b->updateIndex_ >= 0) scene_->updaterMayRun();
       if (activeInHierarchy_ && b->enabled && !b->enabledSeen_) {
         b->enabledSeen_ = true;
         scene_->guarded("onEnable", b.get(), [&] { b->onEnable(); });

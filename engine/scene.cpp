@@ -206,7 +206,6 @@ void Scene::flush() {
     for (size_t i = 0; i < updaters_.size(); ++i)
       updaters_[i]->updateIndex_ = static_cast<int>(i);
     updaterHoles_ = 0;
-    updaterMayRun();
   }
 }
 
@@ -217,7 +216,6 @@ void Scene::registerBehaviour(Behaviour& b) {
   if (b.updatesEachFrame()) {
     b.updateIndex_ = static_cast<int>(updaters_.size());
     updaters_.push_back(&b);
-    if (b.started_) updaterMayRun();
   }
   if (b.started_) return;
   if (walkingStarts_)
@@ -271,7 +269,6 @@ void Scene::frame() {
       }
       const std::shared_ptr<Behaviour> keep = w.owner.lock();
       b->started_ = true;
-      if (b->updateIndex_ >= 0) updaterMayRun();
       guarded("start", b, [&] { b->start(); });
     }
     walkingStarts_ = false;
@@ -290,48 +287,23 @@ void Scene::frame() {
       arrivals_.clear();
     }
   }
-  updateAll();
+  // Behaviours registered during this pass update from the next frame on.
+  const size_t n = updaters_.size();
+  for (size_t i = 0; i < n && i < updaters_.size(); ++i) {
+    Behaviour* b = updaters_[i];
+    if (!b || !b->started_ || !b->enabled || !b->object_->activeInHierarchy_ ||
+        b->object_->destroyed_)
+      continue;
+    try {
+      b->update();
+    } catch (...) {
+      guarded("update", b, [] { throw; });
+    }
+  }
   scheduler_.runDue();
   tweens_.advance();
   input_.endFrame();
   flush();
-}
-
-[[gnu::always_inline]] inline void Scene::updateOne(Behaviour* b) {
-  if (!b || !b->started_ || !b->enabled || !b->object_->activeInHierarchy_ ||
-      b->object_->destroyed_)
-    return;
-  try {
-    b->update();
-  } catch (...) {
-    guarded("update", b, [] { throw; });
-  }
-}
-
-void Scene::updateAll() {
-  // Behaviours registered during this pass update from the next frame on.
-  const size_t n = updaters_.size();
-  if (mayUpdateVersion_ != updatersVersion_) {
-    mayUpdate_.clear();
-    for (size_t i = 0; i < n; ++i) {
-      const Behaviour* b = updaters_[i];
-      if (b && b->started_ && b->object_->activeInHierarchy_ && !b->object_->destroyed_)
-        mayUpdate_.push_back(static_cast<uint32_t>(i));
-    }
-    mayUpdateVersion_ = updatersVersion_;
-  }
-  // An update may wake a behaviour further on (it shows an object, say), which then updates
-  // in this same frame: from that moment on every entry is visited, as the list is stale.
-  const uint64_t version = updatersVersion_;
-  size_t next = 0;  // the first place in updaters_ not visited yet
-  for (size_t k = 0; k < mayUpdate_.size(); ++k) {
-    if (updatersVersion_ != version) break;
-    const size_t i = mayUpdate_[k];
-    next = i + 1;
-    updateOne(updaters_[i]);
-  }
-  if (updatersVersion_ == version) return;
-  for (size_t i = next; i < n && i < updaters_.size(); ++i) updateOne(updaters_[i]);
 }
 
 void Scene::addDueHint(Behaviour& owner, std::function<double()> due) {

@@ -105,9 +105,6 @@ class Scene : public RoomReceiver {
   /// not look at them again).
   uint64_t structureGeneration() const { return generation_; }
 
-  /// A behaviour that updates, started before, is on an object that has just turned active:
-  /// the frame's list of behaviours that may update is made again.
-  void updaterMayRun() { ++updatersVersion_; }
 
   // --- engine internals ---
   void registerBehaviour(Behaviour& b);
@@ -141,18 +138,6 @@ class Scene : public RoomReceiver {
   // The registered behaviours whose update does something, in registration order: the frame
   // loop walks only these. Holes left by removals close at the flush, as in registry_.
   std::vector<Behaviour*> updaters_;
-  // The places in updaters_ of the behaviours that have started and sit on an active object
-  // that is not destroyed, in the same order: most entries of updaters_ wait on hidden objects
-  // (the hands of the other screens, cards in templates), and the frame walks only these.
-  // Made again when updatersVersion_ has moved: a behaviour started, an object carrying a
-  // started one turned active, or the places moved when updaters_ closed its holes. Leaving
-  // the list needs no notice (an object turning inactive, a behaviour disabled or removed):
-  // every entry is checked again when its turn comes.
-  std::vector<uint32_t> mayUpdate_;
-  uint64_t updatersVersion_ = 0;
-  uint64_t mayUpdateVersion_ = ~uint64_t{0};
-  void updateAll();
-  void updateOne(Behaviour* b);
   struct Waiting {
     std::weak_ptr<Behaviour> owner;
     Behaviour* raw;  // read only while owner has not expired

@@ -194,19 +194,25 @@ void Scene::flush() {
     for (auto& w : removals)
       if (auto b = w.lock(); b && b->object_) std::erase(b->object_->behaviours_, b);
   }
-  // Closing up costs a pass over the whole list; the walks over these lists skip holes anyway.
+  // The registry is only walked when the scene goes, so its holes are closed up once they are
+  // a good part of it rather than at every removal.
   if (registryHoles_ > 32 && registryHoles_ * 4 > registry_.size()) {
     std::erase(registry_, nullptr);
     for (size_t i = 0; i < registry_.size(); ++i)
       registry_[i]->registryIndex_ = static_cast<int>(i);
     registryHoles_ = 0;
   }
-  if (updaterHoles_ > 32 && updaterHoles_ * 4 > updaters_.size()) {
-    std::erase(updaters_, nullptr);
-    for (size_t i = 0; i < updaters_.size(); ++i)
-      updaters_[i]->updateIndex_ = static_cast<int>(i);
-    updaterHoles_ = 0;
+  // The frame walks updaters_, so its holes are closed at once, from the first one on.
+  if (firstUpdaterHole_ < updaters_.size()) {
+    size_t kept = firstUpdaterHole_;
+    for (size_t i = firstUpdaterHole_; i < updaters_.size(); ++i)
+      if (Behaviour* b = updaters_[i]) {
+        b->updateIndex_ = static_cast<int>(kept);
+        updaters_[kept++] = b;
+      }
+    updaters_.resize(kept);
   }
+  firstUpdaterHole_ = SIZE_MAX;
 }
 
 void Scene::registerBehaviour(Behaviour& b) {
@@ -231,7 +237,7 @@ void Scene::unregisterBehaviour(Behaviour& b) {
   ++registryHoles_;
   if (b.updateIndex_ >= 0) {
     updaters_[static_cast<size_t>(b.updateIndex_)] = nullptr;
-    ++updaterHoles_;
+    firstUpdaterHole_ = std::min(firstUpdaterHole_, static_cast<size_t>(b.updateIndex_));
   }
   b.updateIndex_ = -1;
 }

@@ -152,10 +152,10 @@ class Scene : public RoomReceiver {
   std::vector<Arrival> arrivals_;
   bool walkingStarts_ = false;
   size_t startsKept_ = 0;
-  // Holes left by removals in registry_ and updaters_; they are closed up once they are a
-  // good part of the list rather than at every removal.
+  // Holes left by removals: how many in registry_, and the first in updaters_ (SIZE_MAX for
+  // none).
   size_t registryHoles_ = 0;
-  size_t updaterHoles_ = 0;
+  size_t firstUpdaterHole_ = SIZE_MAX;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<std::weak_ptr<Behaviour>> behaviourRemovals_;
   struct CallRoute {

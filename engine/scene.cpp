@@ -219,11 +219,14 @@ void Scene::registerBehaviour(Behaviour& b) {
   if (b.registryIndex_ >= 0) return;
   b.registryIndex_ = static_cast<int>(registry_.size());
   registry_.push_back(&b);
-  if (b.updatesEachFrame()) {
+  const bool updates = b.updatesEachFrame();
+  if (updates) {
     b.updateIndex_ = static_cast<int>(updaters_.size());
     updaters_.push_back(&b);
   }
-  if (b.started_) return;
+  // Most of a card's behaviours only answer calls: they would wait for a start step of nothing
+  // frame after frame while disabled.
+  if (b.started_ || (!updates && !b.hasStartStep())) return;
   if (walkingStarts_)
     arrivals_.push_back({startsKept_, {b.weak_from_this(), &b}});
   else

@@ -321,16 +321,21 @@ void Scene::addDueHint(Behaviour& owner, std::function<double()> due) {
 
 double Scene::nextDueTime() {
   double t = std::min(scheduler_.nextDueTime(), tweens_.nextDue());
-  std::erase_if(dueHints_, [](const DueHint& h) { return h.owner.expired(); });
-  // Asked before every frame; the owners are alive (expired ones were just dropped) and live
-  // on this thread, so they are read without a lock.
+  // Asked before every frame. An owner that has not expired lives on this thread until the
+  // frame, so it is read without a lock; the expired ones are dropped when there are any.
+  bool expired = false;
   for (auto& h : dueHints_) {
+    if (h.owner.expired()) {
+      expired = true;
+      continue;
+    }
     Behaviour* owner = h.raw;
     if (owner->removed() || !owner->enabled || !owner->gameObject().activeInHierarchy()) continue;
     double d = ctx_.clock.now();
     guarded("due hint", owner, [&] { d = h.due(); });
     t = std::min(t, d);
   }
+  if (expired) std::erase_if(dueHints_, [](const DueHint& h) { return h.owner.expired(); });
   return t;
 }
 

@@ -101,10 +101,9 @@ class Scene : public RoomReceiver {
   /// object is checked for being active when it is handed out.
   void structureChanged() { ++generation_; }
   /// Counts the moves in the tree above: equal counts mean no object was added, moved,
-  /// reordered or removed in between (a behaviour that reacts to its children changing need
-  /// not look at them again).
+  /// reordered or removed in between, so every change of a child list must be counted. The
+  /// hand arranger and the units rely on it to look at their slots only after a move.
   uint64_t structureGeneration() const { return generation_; }
-
 
   // --- engine internals ---
   void registerBehaviour(Behaviour& b);

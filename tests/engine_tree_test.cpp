@@ -1,6 +1,8 @@
 // The object tree: names, tags, order, deferred destroy, templates and their references.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/scene.hpp"
 #include "tests/engine_fixture.hpp"
 
@@ -246,4 +248,39 @@ TEST(EngineTree, ADisabledBehaviourStartsOnTheFirstFrameItIsEnabled) {
   EXPECT_TRUE(late.started());
   EXPECT_FALSE(passive.hasStartStep());
   EXPECT_TRUE(late.hasStartStep());
+}
+
+TEST(EngineTree, EveryChangeOfAChildListIsCountedAsATreeMove) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& hand = s.create("Hand");
+  GameObject& slotA = hand.addChild("SlotA");
+  GameObject& slotB = hand.addChild("SlotB");
+  GameObject& tmpl = s.prefabs().addChild("Card");
+  tmpl.addChild("Face");
+  GameObject* card = nullptr;
+  struct Move {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Move> moves = {
+      {"addChild", [&] { card = &slotA.addChild("Card"); }},
+      {"setParent", [&] { card->setParent(slotB); }},
+      {"setSiblingIndex", [&] { slotB.setSiblingIndex(0); }},
+      {"instantiate", [&] { s.instantiate(tmpl, slotA); }},
+      {"destroy and flush", [&] {
+         card->destroy();
+         s.flush();
+       }},
+  };
+  for (const Move& m : moves) {
+    const uint64_t before = s.structureGeneration();
+    m.run();
+    EXPECT_NE(s.structureGeneration(), before) << m.what;
+  }
+  // Neither a frame with nothing moving nor a hidden object counts.
+  const uint64_t still = s.structureGeneration();
+  client->frame(1.0 / 60);
+  slotA.setActive(false);
+  EXPECT_EQ(s.structureGeneration(), still);
 }

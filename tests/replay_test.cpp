@@ -187,8 +187,8 @@ TEST(Replay, ADamagedOrForeignFileIsRefusedWithTheReason) {
                  sealed([](json& r) { r["frames"] = json::array({json{1.0 / 60, 1e15}}); }),
                  "a run of frames"});
   bad.push_back({"a start option the game lacks",
-                 sealed([](json& r) { r["start"]["options"]["quickMatch"] = "human"; }),
-                 "start option quickMatch \"human\""});
+                 sealed([](json& r) { r["start"]["options"]["quickMatch"] = "arena"; }),
+                 "start option quickMatch \"arena\""});
   bad.push_back({"a stored preference of no kind",
                  sealed([](json& r) { r["start"]["prefs"].push_back(json{"k", "float", 1.5}); }),
                  "is not a stored preference"});

@@ -10,6 +10,7 @@
 #include "apps/common/boardSetup.hpp"
 #include "apps/common/game.hpp"
 #include "apps/common/replayRoom.hpp"
+#include "apps/common/replayText.hpp"
 #include "apps/common/stateCommand.hpp"
 #include "cards/catalogue.hpp"
 #include "cards/cardKeywords.hpp"
@@ -25,7 +26,10 @@ using Json = nlohmann::json;
 namespace {
 
 constexpr const char* kFormat = "emberkin-replay";
-constexpr int kVersion = 1;
+// Version 2 saves a text that is not UTF-8 (a picture's bytes, say) as {"base64": ...}; a file
+// of version 1 has only plain strings, which version 2 reads as they are.
+constexpr int kVersion = 2;
+constexpr int kOldestVersion = 1;
 
 // FNV-1a, 64 bits, as 16 hex digits: a fingerprint, not a secret.
 std::string fingerprint(std::string_view text, uint64_t h = 1469598103934665603ull) {
@@ -71,8 +75,8 @@ void checkInput(const Json& input) {
                    (kind != "down" || e[4].is_number_integer())))
       damaged(e, "is not a pointer event [frame, kind, x, y" +
                      std::string(kind == "down" ? ", touch]" : "]"));
-    if (kind == "key" && !(e.size() == 3 && e[2].is_string())) damaged(e, "is not a key");
-    if (kind == "text" && !(e.size() == 3 && e[2].is_string())) damaged(e, "is not typed text");
+    if (kind == "key" && !(e.size() == 3 && isSavedText(e[2]))) damaged(e, "is not a key");
+    if (kind == "text" && !(e.size() == 3 && isSavedText(e[2]))) damaged(e, "is not typed text");
     if (kind == "command" &&
         !(e.size() == 3 && e[2].is_object() && e[2].contains("cmd") && e[2]["cmd"].is_string() &&
           changesTheRun(e[2]["cmd"].get<std::string>())))
@@ -86,7 +90,7 @@ void checkWeb(const Json& web) {
   for (const auto& w : web)
     if (!w.is_array() || w.size() != 6 || !w[0].is_number_unsigned() ||
         !w[1].is_number_unsigned() || !w[2].is_boolean() || !w[3].is_number_integer() ||
-        !w[4].is_string() || !w[5].is_string())
+        !isSavedText(w[4]) || !isSavedText(w[5]))
       damaged(w, "is not [frame, request, responded, status, body, error]");
 }
 
@@ -128,7 +132,7 @@ ReplayRecorder::ReplayRecorder(ek::Client& client, const Options& o, uint64_t se
     if (e.kind == ek::PrefKind::Int)
       prefs.push_back(Json{e.key, "int", e.number});
     else
-      prefs.push_back(Json{e.key, "text", e.text});
+      prefs.push_back(Json{e.key, "text", savedText(e.text)});
   }
   const auto& s = ctx.settings;
   const auto& d = ctx.device();
@@ -136,10 +140,10 @@ ReplayRecorder::ReplayRecorder(ek::Client& client, const Options& o, uint64_t se
                 {"catalogue", catalogueFingerprint(o.assetsDir)},
                 {"options", {{"quickMatch", o.quickMatch}, {"autopilot", o.autopilot}, {"screen", o.screen}}},
                 {"settings",
-                 {{"profileHost", s.profileHost},
-                  {"pictureHost", s.pictureHost},
-                  {"websiteUrl", s.websiteUrl},
-                  {"socialPageUrl", s.socialPageUrl},
+                 {{"profileHost", savedText(s.profileHost)},
+                  {"pictureHost", savedText(s.pictureHost)},
+                  {"websiteUrl", savedText(s.websiteUrl)},
+                  {"socialPageUrl", savedText(s.socialPageUrl)},
                   {"adsEnabled", s.adsEnabled}}},
                 {"device",
                  {{"internetReachable", d.internetReachable},
@@ -177,8 +181,8 @@ void ReplayRecorder::start() {
         break;
       case K::Move: input_.push_back(Json{frameCount_, "move", e.position.x, e.position.y}); break;
       case K::Up: input_.push_back(Json{frameCount_, "up", e.position.x, e.position.y}); break;
-      case K::Key: input_.push_back(Json{frameCount_, "key", e.key}); break;
-      case K::Text: input_.push_back(Json{frameCount_, "text", e.key}); break;
+      case K::Key: input_.push_back(Json{frameCount_, "key", savedText(e.key)}); break;
+      case K::Text: input_.push_back(Json{frameCount_, "text", savedText(e.key)}); break;
     }
   };
   if ((room_ = dynamic_cast<RecordingRoom*>(&client_.ctx().room())))
@@ -186,7 +190,7 @@ void ReplayRecorder::start() {
   client_.ctx().web().setOutcomeObserver([this](const ek::WebService::Outcome& o) {
     // Taken inside a frame's poll: the frame under way.
     web_.push_back(Json{frameCount_ == 0 ? 0 : frameCount_ - 1, o.id, o.responded, o.status,
-                        o.body, o.error});
+                        savedText(o.body), savedText(o.error)});
   });
 }
 
@@ -222,10 +226,16 @@ void sealReplay(Json& replay) {
 
 void ReplayRecorder::save(const std::string& path) const {
   const std::string tmp = path + ".part";
+  std::string text;
+  try {
+    text = toJson().dump();
+  } catch (const nlohmann::json::exception& e) {
+    throw ReplayError(std::string("the run holds something a replay cannot save: ") + e.what());
+  }
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) throw ReplayError("cannot write the replay to " + tmp);
-    out << toJson().dump() << "\n";
+    out << text << "\n";
     out.flush();
     if (!out) throw ReplayError("writing the replay to " + tmp + " failed");
   }
@@ -246,9 +256,10 @@ Replay checkReplay(const Json& file, const std::string& assetsDir) {
   if (fingerprint(body.dump()) != file["check"].get<std::string>())
     throw ReplayError("the replay is damaged: its check does not match its contents");
   const Json version = file.value("version", Json());
-  if (!version.is_number_integer() || version.get<int64_t>() != kVersion)
-    throw ReplayError("the replay is of version " + version.dump() + "; this game plays version " +
-                      std::to_string(kVersion));
+  if (!version.is_number_integer() || version.get<int64_t>() < kOldestVersion ||
+      version.get<int64_t>() > kVersion)
+    throw ReplayError("the replay is of version " + version.dump() + "; this game plays versions " +
+                      std::to_string(kOldestVersion) + " to " + std::to_string(kVersion));
   Replay r;
   r.start = member(file, "start", "start");
   const std::string made = member(r.start, "catalogue", "catalogue fingerprint").is_string()
@@ -280,7 +291,7 @@ Replay checkReplay(const Json& file, const std::string& assetsDir) {
     member(r.start, "seed", "seed").get<uint64_t>();
     const Json& opts = member(r.start, "options", "options");
     for (auto [key, allowed] :
-         {std::pair<const char*, std::vector<std::string>>{"quickMatch", {"", "bot", "tutorial"}},
+         {std::pair<const char*, std::vector<std::string>>{"quickMatch", {"", "bot", "tutorial", "human"}},
           {"autopilot", {"", "A"}},
           {"screen", {"", "deck", "leaderboard", "info", "tutorial"}}}) {
       const std::string v = opts.value(key, std::string());
@@ -290,11 +301,15 @@ Replay checkReplay(const Json& file, const std::string& assetsDir) {
     }
     for (const auto& p : member(r.start, "prefs", "preferences"))
       if (!p.is_array() || p.size() != 3 || !p[0].is_string() ||
-          !(p[1] == "int" ? p[2].is_number_integer() : p[1] == "text" && p[2].is_string()))
+          !(p[1] == "int" ? p[2].is_number_integer() : p[1] == "text" && isSavedText(p[2])))
         damaged(p, "is not a stored preference [key, \"int\" or \"text\", value]");
     if (!r.start.value("settings", Json::object()).is_object() ||
         !r.start.value("device", Json::object()).is_object())
       throw ReplayError("the replay is damaged: its settings or device are not objects");
+    const Json settings = r.start.value("settings", Json::object());
+    for (const auto& [key, value] : settings.items())
+      if (key != "adsEnabled" && !isSavedText(value))
+        throw ReplayError("the replay is damaged: its setting " + key + " is not a text");
   } catch (const nlohmann::json::exception& e) {
     throw ReplayError(std::string("the replay is damaged: ") + e.what());
   }
@@ -332,7 +347,7 @@ void ReplayPlayer::build(const std::string& assetsDir) {
       if (p.at(1) == "int")
         prefs->setInt(key, p.at(2).get<int32_t>());
       else
-        prefs->setString(key, p.at(2).get<std::string>());
+        prefs->setString(key, savedBytes(p.at(2)));
     }
   } catch (const nlohmann::json::exception& e) {
     throw ReplayError(std::string("the replay's preferences are damaged: ") + e.what());
@@ -359,10 +374,13 @@ void ReplayPlayer::build(const std::string& assetsDir) {
   }
   ek::ClientSettings settings;
   const Json& st = s.value("settings", Json::object());
-  settings.profileHost = st.value("profileHost", settings.profileHost);
-  settings.pictureHost = st.value("pictureHost", settings.pictureHost);
-  settings.websiteUrl = st.value("websiteUrl", settings.websiteUrl);
-  settings.socialPageUrl = st.value("socialPageUrl", settings.socialPageUrl);
+  auto text = [&st](const char* key, std::string& into) {
+    if (st.contains(key)) into = savedBytes(st[key]);
+  };
+  text("profileHost", settings.profileHost);
+  text("pictureHost", settings.pictureHost);
+  text("websiteUrl", settings.websiteUrl);
+  text("socialPageUrl", settings.socialPageUrl);
   settings.adsEnabled = st.value("adsEnabled", true);
   settings.assetsDir = assetsDir;
   auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settings);
@@ -398,9 +416,9 @@ void ReplayPlayer::deliverUpTo(uint64_t frame) {
     else if (kind == "up")
       input.up({e.at(2).get<float>(), e.at(3).get<float>()});
     else if (kind == "key")
-      input.pressKey(e.at(2).get<std::string>());
+      input.pressKey(savedBytes(e.at(2)));
     else if (kind == "text")
-      input.typeText(e.at(2).get<std::string>());
+      input.typeText(savedBytes(e.at(2)));
     else if (kind == "command")
       commands_->handle(e.at(2).dump());
   }
@@ -409,11 +427,19 @@ void ReplayPlayer::deliverUpTo(uint64_t frame) {
     if (w.at(0).get<uint64_t>() > frame) break;
     ++nextWeb_;
     web_->queue({w.at(1).get<uint64_t>(), w.at(2).get<bool>(), w.at(3).get<long>(),
-                 w.at(4).get<std::string>(), w.at(5).get<std::string>()});
+                 savedBytes(w.at(4)), savedBytes(w.at(5))});
   }
 }
 
 bool ReplayPlayer::step() {
+  try {
+    return playStep();
+  } catch (const nlohmann::json::exception& e) {
+    throw ReplayError(std::string("the replay is damaged: ") + e.what());
+  }
+}
+
+bool ReplayPlayer::playStep() {
   if (run_ >= replay_.frames.size()) {
     deliverUpTo(frame_);  // what came after the last frame
     return false;
@@ -446,15 +472,18 @@ Json ReplayPlayer::verdict() {
     differences.push_back("the log differs (" + end["logLines"].dump() + " lines against " +
                           want.value("logLines", Json()).dump() + " recorded)");
   if (want.value("state", Json()) != end["state"]) differences.push_back("the board differs");
-  if (room_)
+  if (room_) {
     for (const auto& s : room_->strays()) differences.push_back(s);
+    for (const auto& s : room_->leftOver()) differences.push_back(s);
+  }
   const Json& st = end["state"];
   return Json{{"same", differences.empty()},
               {"differences", differences},
               {"frames", frame_},
               {"round", st.value("round", Json())},
               {"winner", st.value("winner", Json())},
-              {"ended", st.value("ended", Json())}};
+              {"ended", st.value("ended", Json())},
+              {"state", st}};
 }
 
 }  // namespace emberkin

@@ -97,18 +97,21 @@ class ReplayPlayer {
   ReplayPlayer(Replay replay, const std::string& assetsDir);
   ~ReplayPlayer();
   ek::Client& client() { return *client_; }
-  /// Runs the next recorded frame with what came before it; false when all have run.
+  /// Runs the next recorded frame with what came before it; false when all have run. Throws
+  /// ReplayError when an entry due now cannot be played.
   bool step();
   /// The length of the frame step() runs next (0 when none is left).
   double nextFrameSeconds() const;
   /// Runs every frame left.
   void runToEnd();
   /// How the replay ended beside how the recording did: {"same": bool, "differences": [...],
-  /// "frames", "round", "winner"}.
+  /// "frames", "round", "winner", "ended", "state"}, where "state" is the board as the `state`
+  /// command shows it.
   nlohmann::json verdict();
 
  private:
   void build(const std::string& assetsDir);
+  bool playStep();
   void deliverUpTo(uint64_t frame);
   Replay replay_;
   std::unique_ptr<ek::Client> client_;

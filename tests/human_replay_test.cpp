@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
+#include "apps/common/replay.hpp"
 #include "servers/profile/tests/server_process.hpp"
 #include "servers/relay/tests/relay_harness.hpp"
 #include "tests/game_process.hpp"
@@ -191,6 +193,127 @@ TEST(HumanReplay, AMatchWhoseOpponentVanishedReplaysToTheDisconnectDialog) {
   expectBothReplay(m, va, vb);
   // The board made way for the dialog, in the recording as in the replay.
   EXPECT_FALSE(va["state"].value("inMatch", true)) << va.dump();
+}
+
+}  // namespace
+
+namespace {
+
+// --- files that must not replay -------------------------------------------------------------
+
+struct Outcome {
+  int exitCode = -1;
+  std::string output;  // standard output and error
+};
+
+// The program plays `file` headless; what it printed and its exit code.
+Outcome runReplay(const std::string& file) {
+  const std::string cmd = std::string(EMBERKIN_BINARY) + " --headless --replay " + file +
+                          " </dev/null 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {};
+  Outcome o;
+  char buf[4096];
+  while (fgets(buf, sizeof buf, p)) o.output += buf;
+  const int status = pclose(p);
+  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
+// The index of the first arrival that is a call whose method starts with `prefix`, or -1.
+int firstCall(const json& replay, const std::string& prefix) {
+  const json& arrivals = replay["room"]["arrivals"];
+  for (size_t i = 0; i < arrivals.size(); ++i)
+    if (arrivals[i][1][0] == "call" && arrivals[i][1][1].get<std::string>().rfind(prefix, 0) == 0)
+      return static_cast<int>(i);
+  return -1;
+}
+
+TEST(HumanReplay, AnotherPlayersOrATamperedFileFailsWithTheReason) {
+  const PlayedMatch m = playAndSave({.seed = 3});
+  if (HasFatalFailure()) return;
+  const json mine = readJson(m.fileA), theirs = readJson(m.fileB);
+  ASSERT_EQ(runReplay(m.fileA).exitCode, 0) << "the untouched file replays";
+  const int move = firstCall(mine, "do");
+  const int deck = firstCall(mine, "writeDeck");
+  ASSERT_GE(move, 0) << "the opponent made a move";
+  ASSERT_GE(deck, 0) << "the opponent sent its deck";
+
+  struct Case {
+    std::string name;
+    std::function<void(json&)> change;
+    bool reseal;         // sealed again after the change, as a tool editing the file would
+    int exitCode;        // 1: played and did not reach the recorded end; 2: refused
+    std::string reason;  // a part of what the program says
+  };
+  const std::vector<Case> cases = {
+      {"the other player's room journal",
+       [&](json& r) { r["room"] = theirs["room"]; }, true, 1,
+       R"(the board differs: localSide \"B\" against \"A\" recorded)"},
+      {"the other player's recorded end",
+       [&](json& r) { r["end"] = theirs["end"]; }, true, 1,
+       R"(the board differs: localSide \"A\" against \"B\" recorded)"},
+      {"the other player's start (seed, preferences)",
+       [&](json& r) { r["start"] = theirs["start"]; }, true, 1, "differs"},
+      {"an opponent's move aimed at another slot",
+       [&](json& r) {
+         json& args = r["room"]["arrivals"][move][1][2];
+         args[0][1] = (args[0][1].get<int>() + 3) % 8;
+       },
+       true, 1, "differs"},
+      {"the opponent's deck left out",
+       [&](json& r) { r["room"]["arrivals"].erase(static_cast<size_t>(deck)); }, true, 1,
+       "differs"},
+      {"an arrival moved past the last frame",
+       [&](json& r) {
+         json& arrivals = r["room"]["arrivals"];
+         json moved = arrivals[move];
+         moved[0] = r["end"]["frames"].get<uint64_t>() + 10;
+         arrivals.erase(static_cast<size_t>(move));
+         arrivals.push_back(moved);
+       },
+       true, 1, "were never handed over"},
+      {"the room journal removed", [](json& r) { r.erase("room"); }, true, 2,
+       "the replay of a human match has no room journal"},
+      {"an arrival changed without a new check",
+       [&](json& r) { r["room"]["arrivals"][move][1][2][0][1] = 7; }, false, 2,
+       "its check does not match its contents"},
+      {"arrivals out of frame order",
+       [&](json& r) { std::swap(r["room"]["arrivals"][deck][0], r["room"]["arrivals"][move][0]); },
+       true, 2, "comes before the one ahead of it"},
+      {"an arrival of no known kind",
+       [&](json& r) { r["room"]["arrivals"][move][1][0] = "parcel"; }, true, 2,
+       "neither a call nor an event"},
+      {"a call's argument of no known kind",
+       [&](json& r) { r["room"]["arrivals"][move][1][2][0][0] = "f"; }, true, 2,
+       "argument of no known kind"},
+      {"a room event of no known kind",
+       [&](json& r) { r["room"]["arrivals"][0][1] = json{"event", "Exploded", ""}; }, true, 2,
+       "unknown room event 'Exploded'"},
+      {"a room state that is not one",
+       [&](json& r) { r["room"]["arrivals"][move][2]["master"] = "yes"; }, true, 2,
+       "master must be true or false"},
+      {"a room operation's state that is not one",
+       [&](json& r) { r["room"]["ops"][0][1]["players"] = -4; }, true, 2,
+       "players must be a count"},
+      {"a picture's bytes that are not base64",
+       [&](json& r) {
+         r["start"]["prefs"].push_back(json{"picture", "text", {{"base64", "@@@@"}}});
+       },
+       true, 2, "is not a stored preference"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json r = mine;
+    c.change(r);
+    if (c.reseal) sealReplay(r);
+    const std::string file = gametest::tempPath("tampered.replay");
+    std::ofstream(file, std::ios::binary) << r.dump();
+    const Outcome o = runReplay(file);
+    EXPECT_EQ(o.exitCode, c.exitCode) << o.output;
+    EXPECT_NE(o.output.find(c.reason), std::string::npos) << o.output;
+    EXPECT_EQ(o.output.find("\"same\":true"), std::string::npos) << o.output;
+  }
 }
 
 }  // namespace

@@ -94,6 +94,35 @@ void checkWeb(const Json& web) {
       damaged(w, "is not [frame, request, responded, status, body, error]");
 }
 
+// What parts of two `state` boards differ, as "the board differs: round 9 against 11 recorded;
+// A's god ...", the first few only.
+std::string boardDifference(const Json& got, const Json& want) {
+  std::vector<std::string> parts;
+  auto compare = [&](const std::string& name, const Json& g, const Json& w) {
+    if (g != w) parts.push_back(name + " " + g.dump().substr(0, 60) + " against " +
+                                w.dump().substr(0, 60) + " recorded");
+  };
+  auto field = [](const Json& j, const std::string& key) {
+    return j.is_object() && j.contains(key) ? j[key] : Json();
+  };
+  for (const char* key : {"inMatch", "localSide", "round", "turn", "ended", "winner"})
+    compare(key, field(got, key), field(want, key));
+  const Json gs = field(got, "sides"), ws = field(want, "sides");
+  for (const char* side : {"A", "B"}) {
+    const Json g = field(gs, side), w = field(ws, side);
+    for (const char* key : {"god", "mana", "handCount", "taunts", "blockDraw"})
+      compare(side + std::string("'s ") + key, field(g, key), field(w, key));
+    for (const char* key : {"hand", "battlefield"})
+      if (field(g, key) != field(w, key)) parts.push_back(side + std::string("'s ") + key);
+  }
+  if (parts.empty() && got.is_object())
+    for (const auto& [key, value] : got.items()) compare(key, value, field(want, key));
+  std::string out = "the board differs";
+  for (size_t i = 0; i < parts.size() && i < 6; ++i) out += (i ? "; " : ": ") + parts[i];
+  if (parts.size() > 6) out += "; and " + std::to_string(parts.size() - 6) + " more";
+  return out;
+}
+
 const Json& member(const Json& obj, const char* key, const char* what) {
   if (!obj.is_object() || !obj.contains(key))
     throw ReplayError("the replay is damaged: it has no " + std::string(what));
@@ -287,6 +316,9 @@ Replay checkReplay(const Json& file, const std::string& assetsDir) {
     if (file.contains("room")) {
       r.room = file["room"];
       ReplayRoom check(r.room);  // refuses a journal of the wrong form now
+    } else if (member(r.start, "options", "options").value("quickMatch", "") == "human") {
+      // Without what the relay delivered, the opponent's side of the match cannot be known.
+      throw ReplayError("the replay of a human match has no room journal");
     }
     member(r.start, "seed", "seed").get<uint64_t>();
     const Json& opts = member(r.start, "options", "options");
@@ -471,7 +503,8 @@ Json ReplayPlayer::verdict() {
   if (want.value("logLines", Json()) != end["logLines"] || want.value("log", Json()) != end["log"])
     differences.push_back("the log differs (" + end["logLines"].dump() + " lines against " +
                           want.value("logLines", Json()).dump() + " recorded)");
-  if (want.value("state", Json()) != end["state"]) differences.push_back("the board differs");
+  if (want.value("state", Json()) != end["state"])
+    differences.push_back(boardDifference(end["state"], want.value("state", Json())));
   if (room_) {
     for (const auto& s : room_->strays()) differences.push_back(s);
     for (const auto& s : room_->leftOver()) differences.push_back(s);

@@ -214,10 +214,22 @@ void ReplayRoom::op(const char* name) {
     state_ = ops_[nextOp_++].at(1);
     return;
   }
-  strays_.push_back(std::string("the run asked the room to ") + name +
-                    (nextOp_ < ops_.size() ? ", where the recording has " +
-                                                 ops_[nextOp_].at(0).get<std::string>()
-                                           : ", which the recording never did"));
+  std::string stray = std::string("the run asked the room to ") + name +
+                      (nextOp_ < ops_.size() ? ", where the recording has " +
+                                                   ops_[nextOp_].at(0).get<std::string>()
+                                             : ", which the recording never did");
+  // A run gone its own way may ask the same every frame: said once, with how often.
+  if (!strays_.empty() && strays_.back().first == stray)
+    ++strays_.back().second;
+  else
+    strays_.emplace_back(std::move(stray), 1);
+}
+
+std::vector<std::string> ReplayRoom::strays() const {
+  std::vector<std::string> out;
+  for (const auto& [text, times] : strays_)
+    out.push_back(times == 1 ? text : text + " (" + std::to_string(times) + " times)");
+  return out;
 }
 
 void ReplayRoom::rpc(const std::string& method, std::vector<ek::RpcArg> args, bool) {

@@ -44,6 +44,10 @@ struct ClientSettings {
   // as a press, one frame, and the release over the target, instead of carrying it there over
   // eight frames; the same press, drag and release handlers run. Bulk simulation only.
   bool shortDrags = false;
+  // true: the scene holds the match alone (the board, the match manager and what a bot match
+  // shows and stores), without the start-up, the menus, the tutorial and the deck builder.
+  // Bulk simulation only: it plays one match a client and never opens a menu.
+  bool matchOnly = false;
 };
 
 struct ClientServices {

@@ -136,11 +136,16 @@ void buildGameScene(ek::Scene& scene) {
   wireClock(cd, b, nm);
   buildMatchEnd(scene, root, b, cd, nm, loading);
   buildSession(scene, root, menu, b, versus, nm);
-  buildTutorial(scene, root, b, nm, cd, menu, loading, cardA);
+  const bool menusToo = !scene.ctx().settings.matchOnly;
+  if (menusToo) buildTutorial(scene, root, b, nm, cd, menu, loading, cardA);
   if (scene.ctx().settings.looks) hideDecorationBehindHands(scene, b);
   b.endTurnButton->add<EndTurnControl>().clock = b.clock->ref();
 
   buildSoundAndSettings(scene, root, menu);
+  if (!menusToo) {
+    nmObj.setActive(true);
+    return;
+  }
   buildDeckBuilderScreen(scene, menu, level);
   buildInfoScreens(scene, menu);
   buildHouseAds(scene, root, menu);

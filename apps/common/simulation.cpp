@@ -78,6 +78,7 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
   client->ctx().log.capacity = keepLog ? 10000000 : 4000;
   client->ctx().settings.looks = false;
   client->ctx().settings.shortDrags = true;
+  client->ctx().settings.matchOnly = true;
   MatchTooling& tooling = client->ctx().statics<MatchTooling>();
   tooling.observer = record;
   tooling.botDeck = setup.deckB;

@@ -213,6 +213,28 @@ TEST(Replay, ADamagedOrForeignFileIsRefusedWithTheReason) {
   }
 }
 
+TEST(Replay, AFileOfTheFirstVersionStillPlaysAndOneOfALaterVersionIsRefused) {
+  // A version 1 file has the form of today's with plain strings only, as a bot match's file is.
+  json first = autopilotMatch(6).replay;
+  ASSERT_EQ(first.dump().find("base64"), std::string::npos);
+  first["version"] = 1;
+  sealReplay(first);
+  ReplayPlayer player(checkReplay(first, ""), "");
+  player.runToEnd();
+  EXPECT_TRUE(player.verdict()["same"].get<bool>()) << player.verdict().dump();
+  json later = first;
+  later["version"] = 3;
+  sealReplay(later);
+  try {
+    checkReplay(later, "");
+    ADD_FAILURE() << "accepted";
+  } catch (const ReplayError& e) {
+    EXPECT_NE(std::string(e.what()).find("of version 3; this game plays versions 1 to 2"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 TEST(Replay, AReplayMadeWithAnotherCatalogueIsRefused) {
   const json good = autopilotMatch(5).replay;
   // The same assets with the first card's health changed.

@@ -317,3 +317,32 @@ TEST(HumanReplay, AnotherPlayersOrATamperedFileFailsWithTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nobody else searches: after the searching dialog's wait the search turns into a bot match
+// presented as a human one, which the file replays like any other.
+TEST(HumanReplay, ALonelySearchThatBecameABotMatchReplays) {
+  relaytest::RelayProcess relay;
+  const std::string file = gametest::tempPath("ghost.replay");
+  json end;
+  {
+    GameProcess g(humanArgs(relay.port(), 11, "http://127.0.0.1:9", file));
+    // Real time for the connection and the search, then the rest of the match at once.
+    for (int i = 0; i < 120; ++i) {
+      frame(g);
+      std::this_thread::sleep_for(1ms);
+    }
+    g.send({{"cmd", "advance"}, {"seconds", 900}}, 120000);
+    end = state(g);
+    EXPECT_EQ(g.send({{"cmd", "quit"}})["ok"], true);
+    EXPECT_EQ(g.wait(), 0);
+  }
+  ASSERT_TRUE(end.value("ended", false)) << end.dump();
+  EXPECT_TRUE(end["singlePlayer"].get<bool>()) << "the opponent was the bot";
+  const json verdict = replayed(file);
+  EXPECT_TRUE(verdict["same"].get<bool>()) << verdict.dump();
+  EXPECT_EQ(verdict["state"], end);
+}
+
+}  // namespace

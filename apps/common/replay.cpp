@@ -186,6 +186,8 @@ ReplayRecorder::~ReplayRecorder() {
   client_.frameObserver = nullptr;
   client_.ctx().inputObserver = nullptr;
   client_.ctx().web().setOutcomeObserver(nullptr);
+  // The room outlives this recorder in the client; it must not ask a gone recorder for frames.
+  if (room_) room_->record(nullptr);
 }
 
 void ReplayRecorder::start() {

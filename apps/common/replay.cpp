@@ -17,6 +17,10 @@
 #include "engine/client.hpp"
 #include "engine/prefs.hpp"
 #include "engine/scene.hpp"
+#include "apps/common/LocalBot.hpp"
+#include "apps/common/RandomPlayer.hpp"
+#include "match/matchNames.hpp"
+#include "match/matchObserver.hpp"
 #include "scene/gameScene.hpp"
 
 namespace emberkin {
@@ -153,7 +157,8 @@ Json runEnd(ek::Client& client, size_t logFrom) {
 
 // --- recording ----------------------------------------------------------------------------
 
-ReplayRecorder::ReplayRecorder(ek::Client& client, const Options& o, uint64_t seed)
+ReplayRecorder::ReplayRecorder(ek::Client& client, const Options& o, uint64_t seed,
+                               const std::string& player)
     : client_(client) {
   ek::ClientContext& ctx = client.ctx();
   Json prefs = Json::array();
@@ -167,18 +172,34 @@ ReplayRecorder::ReplayRecorder(ek::Client& client, const Options& o, uint64_t se
   const auto& d = ctx.device();
   start_ = Json{{"seed", seed},
                 {"catalogue", catalogueFingerprint(o.assetsDir)},
-                {"options", {{"quickMatch", o.quickMatch}, {"autopilot", o.autopilot}, {"screen", o.screen}}},
+                {"options",
+                 {{"quickMatch", o.quickMatch},
+                  {"autopilot", o.autopilot},
+                  {"screen", o.screen},
+                  {"player", player}}},
                 {"settings",
                  {{"profileHost", savedText(s.profileHost)},
                   {"pictureHost", savedText(s.pictureHost)},
                   {"websiteUrl", savedText(s.websiteUrl)},
                   {"socialPageUrl", savedText(s.socialPageUrl)},
-                  {"adsEnabled", s.adsEnabled}}},
+                  {"adsEnabled", s.adsEnabled},
+                  {"looks", s.looks},
+                  {"shortDrags", s.shortDrags},
+                  {"matchOnly", s.matchOnly}}},
                 {"device",
                  {{"internetReachable", d.internetReachable},
                   {"screen", {d.screenSize.x, d.screenSize.y}},
                   {"dpi", d.dpi}}},
-                {"prefs", prefs}};
+                {"prefs", prefs},
+                {"afterLoad", Json::array()},
+                // The log's length and fingerprint at the end are taken over what it kept.
+                {"logCapacity", ctx.log.capacity}};
+  const std::string& botDeck = ctx.statics<MatchTooling>().botDeck;
+  if (!botDeck.empty()) start_["botDeck"] = savedText(botDeck);
+}
+
+void ReplayRecorder::afterLoad(const std::string& key, const std::string& text) {
+  start_["afterLoad"].push_back(Json{key, "text", savedText(text)});
 }
 
 ReplayRecorder::~ReplayRecorder() {
@@ -327,23 +348,34 @@ Replay checkReplay(const Json& file, const std::string& assetsDir) {
     for (auto [key, allowed] :
          {std::pair<const char*, std::vector<std::string>>{"quickMatch", {"", "bot", "tutorial", "human"}},
           {"autopilot", {"", "A"}},
+          {"player", {"", "autopilot", "random", "bot"}},
           {"screen", {"", "deck", "leaderboard", "info", "tutorial"}}}) {
       const std::string v = opts.value(key, std::string());
       if (std::find(allowed.begin(), allowed.end(), v) == allowed.end())
         throw ReplayError("the replay is damaged: its start option " + std::string(key) + " \"" +
                           v + "\" is none this game knows");
     }
-    for (const auto& p : member(r.start, "prefs", "preferences"))
-      if (!p.is_array() || p.size() != 3 || !p[0].is_string() ||
-          !(p[1] == "int" ? p[2].is_number_integer() : p[1] == "text" && isSavedText(p[2])))
-        damaged(p, "is not a stored preference [key, \"int\" or \"text\", value]");
+    for (const char* list : {"prefs", "afterLoad"})
+      for (const auto& p : r.start.value(list, Json::array()))
+        if (!p.is_array() || p.size() != 3 || !p[0].is_string() ||
+            !(p[1] == "int" ? p[2].is_number_integer() : p[1] == "text" && isSavedText(p[2])))
+          damaged(p, "is not a stored preference [key, \"int\" or \"text\", value]");
+    member(r.start, "prefs", "preferences");
+    if (r.start.contains("logCapacity") && !r.start["logCapacity"].is_number_unsigned())
+      throw ReplayError("the replay is damaged: its log capacity is not a count");
+    if (r.start.contains("botDeck") && !isSavedText(r.start["botDeck"]))
+      throw ReplayError("the replay is damaged: its bot's deck is not a text");
     if (!r.start.value("settings", Json::object()).is_object() ||
         !r.start.value("device", Json::object()).is_object())
       throw ReplayError("the replay is damaged: its settings or device are not objects");
     const Json settings = r.start.value("settings", Json::object());
-    for (const auto& [key, value] : settings.items())
-      if (key != "adsEnabled" && !isSavedText(value))
-        throw ReplayError("the replay is damaged: its setting " + key + " is not a text");
+    for (const auto& [key, value] : settings.items()) {
+      const bool flag =
+          key == "adsEnabled" || key == "looks" || key == "shortDrags" || key == "matchOnly";
+      if (flag ? !value.is_boolean() : !isSavedText(value))
+        throw ReplayError("the replay is damaged: its setting " + key + " is not " +
+                          (flag ? "true or false" : "a text"));
+    }
   } catch (const nlohmann::json::exception& e) {
     throw ReplayError(std::string("the replay is damaged: ") + e.what());
   }
@@ -416,11 +448,19 @@ void ReplayPlayer::build(const std::string& assetsDir) {
   text("websiteUrl", settings.websiteUrl);
   text("socialPageUrl", settings.socialPageUrl);
   settings.adsEnabled = st.value("adsEnabled", true);
+  settings.looks = st.value("looks", true);
+  settings.shortDrags = st.value("shortDrags", false);
+  settings.matchOnly = st.value("matchOnly", false);
   settings.assetsDir = assetsDir;
   auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settings);
   ctx->random.reseed(s.at("seed").get<uint64_t>());
+  if (s.contains("botDeck")) ctx->statics<MatchTooling>().botDeck = savedBytes(s["botDeck"]);
+  ctx->log.capacity = s.value("logCapacity", ctx->log.capacity);
   client_ = std::make_unique<ek::Client>(std::move(ctx), buildGameScene);
   client_->load();
+  // What the run's starter stored between the scene's load and the start options (a chosen deck).
+  for (const auto& p : s.value("afterLoad", Json::array()))
+    client_->ctx().prefs().setString(p.at(0).get<std::string>(), savedBytes(p.at(2)));
   Options o;
   o.assetsDir = assetsDir;
   const Json& opts = s.at("options");
@@ -428,6 +468,9 @@ void ReplayPlayer::build(const std::string& assetsDir) {
   o.autopilot = opts.value("autopilot", "");
   o.screen = opts.value("screen", "");
   applyStartOptions(*client_, o);
+  const std::string player = opts.value("player", "");
+  if (player == "random") client_->scene().create("RandomPlayer").add<RandomPlayer>();
+  if (player == "bot") LocalBot::attach(client_->scene());
   replay_.start["logFrom"] = client_->ctx().log.all().size();
   commands_ = std::make_unique<Automation>(*client_);
   addSetupCommand(*commands_, *client_);

@@ -42,9 +42,14 @@ std::string catalogueFingerprint(const std::string& assetsDir);
 class ReplayRecorder {
  public:
   /// Takes what the run starts from; call before the client loads its first scene. `seed` is
-  /// the seed the client's random source was given.
-  ReplayRecorder(ek::Client& client, const Options& options, uint64_t seed);
+  /// the seed the client's random source was given; `player`, who plays side A beside the
+  /// options' autopilot ("random" or "bot" for the simulator's players; "" or "autopilot": none).
+  ReplayRecorder(ek::Client& client, const Options& options, uint64_t seed,
+                 const std::string& player = "");
   ~ReplayRecorder();
+  /// A text preference the run's starter stored after the scene's load and before the start
+  /// options; the replay stores it at the same point.
+  void afterLoad(const std::string& key, const std::string& text);
   /// Starts taking frames, input and web replies; call once the start options have applied.
   void start();
   /// Records an automation command that changes the run other than through input (setup,

@@ -220,12 +220,16 @@ Outcome runReplay(const std::string& file) {
   return o;
 }
 
-// The index of the first arrival that is a call whose method starts with `prefix`, or -1.
-int firstCall(const json& replay, const std::string& prefix) {
+// The index of the first arrival that is a call whose method starts with `prefix` (and whose
+// first argument is a number, with `numbered`), or -1.
+int firstCall(const json& replay, const std::string& prefix, bool numbered = false) {
   const json& arrivals = replay["room"]["arrivals"];
-  for (size_t i = 0; i < arrivals.size(); ++i)
-    if (arrivals[i][1][0] == "call" && arrivals[i][1][1].get<std::string>().rfind(prefix, 0) == 0)
+  for (size_t i = 0; i < arrivals.size(); ++i) {
+    const json& what = arrivals[i][1];
+    if (what[0] == "call" && what[1].get<std::string>().rfind(prefix, 0) == 0 &&
+        (!numbered || (!what[2].empty() && what[2][0][0] == "i")))
       return static_cast<int>(i);
+  }
   return -1;
 }
 
@@ -234,7 +238,7 @@ TEST(HumanReplay, AnotherPlayersOrATamperedFileFailsWithTheReason) {
   if (HasFatalFailure()) return;
   const json mine = readJson(m.fileA), theirs = readJson(m.fileB);
   ASSERT_EQ(runReplay(m.fileA).exitCode, 0) << "the untouched file replays";
-  const int move = firstCall(mine, "do");
+  const int move = firstCall(mine, "do", true);
   const int deck = firstCall(mine, "writeDeck");
   ASSERT_GE(move, 0) << "the opponent made a move";
   ASSERT_GE(deck, 0) << "the opponent sent its deck";
@@ -279,7 +283,7 @@ TEST(HumanReplay, AnotherPlayersOrATamperedFileFailsWithTheReason) {
        [&](json& r) { r["room"]["arrivals"][move][1][2][0][1] = 7; }, false, 2,
        "its check does not match its contents"},
       {"arrivals out of frame order",
-       [&](json& r) { std::swap(r["room"]["arrivals"][deck][0], r["room"]["arrivals"][move][0]); },
+       [&](json& r) { r["room"]["arrivals"][move][0] = 0; },
        true, 2, "comes before the one ahead of it"},
       {"an arrival of no known kind",
        [&](json& r) { r["room"]["arrivals"][move][1][0] = "parcel"; }, true, 2,

@@ -145,8 +145,9 @@ void expectBothReplay(const PlayedMatch& m, json& va, json& vb) {
     EXPECT_TRUE(vb["same"].get<bool>()) << vb.dump();
     EXPECT_EQ(vb["state"], m.endB);
   }
-  std::printf("  %d frames of both, the match %.1f s; the replays %.2f s and %.2f s\n", m.frames,
-              m.seconds, sa, sb);
+  std::printf("  %d frames of both, the match %.1f s; A's replay %.2f s", m.frames, m.seconds, sa);
+  if (!m.endB.is_null()) std::printf(", B's %.2f s", sb);
+  std::printf("\n");
 }
 
 TEST(HumanReplay, EachProgramsFileOfAHumanMatchReplaysToItsEndAndBothToOneBoard) {
@@ -201,23 +202,10 @@ namespace {
 
 // --- files that must not replay -------------------------------------------------------------
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;  // standard output and error
-};
-
-// The program plays `file` headless; what it printed and its exit code.
-Outcome runReplay(const std::string& file) {
-  const std::string cmd = std::string(EMBERKIN_BINARY) + " --headless --replay " + file +
-                          " </dev/null 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {};
-  Outcome o;
-  char buf[4096];
-  while (fgets(buf, sizeof buf, p)) o.output += buf;
-  const int status = pclose(p);
-  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return o;
+// The program plays `file` headless; what it printed (output and errors) and its exit code.
+gametest::CommandRun runReplay(const std::string& file) {
+  return gametest::runCommand(std::string(EMBERKIN_BINARY) + " --headless --replay " + file +
+                              " </dev/null 2>&1");
 }
 
 // The index of the first arrival that is a call whose method starts with `prefix` (and whose
@@ -237,7 +225,7 @@ TEST(HumanReplay, AnotherPlayersOrATamperedFileFailsWithTheReason) {
   const PlayedMatch m = playAndSave({.seed = 3});
   if (HasFatalFailure()) return;
   const json mine = readJson(m.fileA), theirs = readJson(m.fileB);
-  ASSERT_EQ(runReplay(m.fileA).exitCode, 0) << "the untouched file replays";
+  ASSERT_EQ(runReplay(m.fileA).status, 0) << "the untouched file replays";
   const int move = firstCall(mine, "do", true);
   const int deck = firstCall(mine, "writeDeck");
   ASSERT_GE(move, 0) << "the opponent made a move";
@@ -313,8 +301,8 @@ TEST(HumanReplay, AnotherPlayersOrATamperedFileFailsWithTheReason) {
     if (c.reseal) sealReplay(r);
     const std::string file = gametest::tempPath("tampered.replay");
     std::ofstream(file, std::ios::binary) << r.dump();
-    const Outcome o = runReplay(file);
-    EXPECT_EQ(o.exitCode, c.exitCode) << o.output;
+    const gametest::CommandRun o = runReplay(file);
+    EXPECT_EQ(o.status, c.exitCode) << o.output;
     EXPECT_NE(o.output.find(c.reason), std::string::npos) << o.output;
     EXPECT_EQ(o.output.find("\"same\":true"), std::string::npos) << o.output;
   }

@@ -2,7 +2,6 @@
 // named by its seed): every file replays to the end its match reached, for each player of side
 // A and a chosen deck, and the matches are the very ones a run without the option plays.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,21 +17,8 @@ namespace {
 using namespace emberkin;
 using nlohmann::json;
 
-struct SimRun {
-  int status = -1;
-  std::string output;
-};
-
-SimRun sim(const std::string& args) {
-  const std::string cmd = std::string(EMBERKIN_SIM_BINARY) + " " + args + " 2>&1";
-  SimRun r;
-  if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
-  return r;
+gametest::CommandRun sim(const std::string& args) {
+  return gametest::runCommand(std::string(EMBERKIN_SIM_BINARY) + " " + args + " 2>&1");
 }
 
 // The summary fields that depend on the matches alone (not on the time they took).
@@ -61,9 +47,9 @@ TEST(SimReplay, EverySavedMatchReplaysToItsEndAndTheMatchesAreThoseOfAPlainRun) 
     const std::string dir = gametest::tempPath("replays");
     const std::string common = "--matches " + std::to_string(matches) + " --seed " +
                                std::to_string(first) + " --jobs 3 " + c.args;
-    const SimRun saving = sim(common + " --save-replays " + dir);
+    const gametest::CommandRun saving = sim(common + " --save-replays " + dir);
     ASSERT_EQ(saving.status, 0) << saving.output;
-    const SimRun plain = sim(common);
+    const gametest::CommandRun plain = sim(common);
     ASSERT_EQ(plain.status, 0) << plain.output;
     EXPECT_EQ(matchesOf(saving.output), matchesOf(plain.output));
 
@@ -93,7 +79,7 @@ TEST(SimReplay, EverySavedMatchReplaysToItsEndAndTheMatchesAreThoseOfAPlainRun) 
 TEST(SimReplay, AReplayFolderThatCannotBeMadeIsRefused) {
   const std::string file = gametest::tempPath("plain-file");
   std::ofstream(file) << "x";
-  const SimRun r = sim("--matches 1 --save-replays " + file + "/inside");
+  const gametest::CommandRun r = sim("--matches 1 --save-replays " + file + "/inside");
   EXPECT_EQ(r.status, 2) << r.output;
   EXPECT_NE(r.output.find("cannot make the replay folder"), std::string::npos) << r.output;
 }

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/common/LocalBot.hpp"
+#include "apps/common/RandomPlayer.hpp"
 #include "apps/common/automation.hpp"
 #include "apps/common/boardSetup.hpp"
 #include "apps/common/game.hpp"
@@ -17,9 +19,6 @@
 #include "engine/client.hpp"
 #include "engine/prefs.hpp"
 #include "engine/scene.hpp"
-#include "apps/common/LocalBot.hpp"
-#include "apps/common/RandomPlayer.hpp"
-#include "match/matchNames.hpp"
 #include "match/matchObserver.hpp"
 #include "scene/gameScene.hpp"
 
@@ -355,12 +354,12 @@ Replay checkReplay(const Json& file, const std::string& assetsDir) {
         throw ReplayError("the replay is damaged: its start option " + std::string(key) + " \"" +
                           v + "\" is none this game knows");
     }
+    member(r.start, "prefs", "preferences");
     for (const char* list : {"prefs", "afterLoad"})
       for (const auto& p : r.start.value(list, Json::array()))
         if (!p.is_array() || p.size() != 3 || !p[0].is_string() ||
             !(p[1] == "int" ? p[2].is_number_integer() : p[1] == "text" && isSavedText(p[2])))
           damaged(p, "is not a stored preference [key, \"int\" or \"text\", value]");
-    member(r.start, "prefs", "preferences");
     if (r.start.contains("logCapacity") && !r.start["logCapacity"].is_number_unsigned())
       throw ReplayError("the replay is damaged: its log capacity is not a count");
     if (r.start.contains("botDeck") && !isSavedText(r.start["botDeck"]))

@@ -155,7 +155,7 @@ TEST(MatchEnd, APlainBotMatchShowsItsPanelAndStoresNothing) {
     const char* otherPanel;
     const char* winner;
   };
-  for (const Case c : {Case{"god_RemoteA", "SinglePlayerWin", "SinglePlayerLose", "A"},
+  for (const Case& c : {Case{"god_RemoteA", "SinglePlayerWin", "SinglePlayerLose", "A"},
                        Case{"godA", "SinglePlayerLose", "SinglePlayerWin", "B"}}) {
     SCOPED_TRACE(c.dead);
     Match m;
@@ -188,7 +188,7 @@ TEST(MatchEnd, ABotMatchPresentedAsHumanStoresTheResult) {
     Stored after;
     const char* title;
   };
-  for (const Case c : {Case{"god_RemoteA", {5, 3, 5, "1400"}, "WinTitle"},
+  for (const Case& c : {Case{"god_RemoteA", {5, 3, 5, "1400"}, "WinTitle"},
                        Case{"godA", {4, 0, 5, "1100"}, "LoseTitle"}}) {
     SCOPED_TRACE(c.dead);
     Match m;
@@ -257,7 +257,7 @@ TEST(MatchEnd, AWinMovesTheStreakAndRaisesTheLongestOnlyWhenPassed) {
   struct Case {
     int32_t streak, longest, streakAfter, longestAfter;
   };
-  for (const Case c : {Case{2, 5, 3, 5}, Case{5, 5, 6, 6}, Case{0, 0, 1, 1}}) {
+  for (const Case& c : {Case{2, 5, 3, 5}, Case{5, 5, 6, 6}, Case{0, 0, 1, 1}}) {
     ek::MemoryPrefs p;
     pk::set(p, pk::WinStreak, c.streak);
     pk::set(p, pk::LongestWinStreak, c.longest);
@@ -375,7 +375,7 @@ TEST(MatchEnd, TheSideBClientShowsItsOwnResultAndLeavesTheStreakAlone) {
     const char* title;
   };
   // Side A's god on the side-B client is god_RemoteB; its death is side B's win.
-  for (const Case c : {Case{"god_RemoteB", {5, 2, 5, "1400"}, "WinTitle"},
+  for (const Case& c : {Case{"god_RemoteB", {5, 2, 5, "1400"}, "WinTitle"},
                        Case{"godB", {4, 2, 5, "1100"}, "LoseTitle"}}) {
     SCOPED_TRACE(c.dead);
     HumanMatch h(false);
@@ -411,7 +411,7 @@ TEST(MatchEnd, TheOtherPlayerLeavingAfterTheResultCreditsNothingTwice) {
     const char* dead;
     Stored afterResult, afterLeaving;
   };
-  for (const Case c : {// Side A's win counted the streak already.
+  for (const Case& c : {// Side A's win counted the streak already.
                        Case{true, "god_RemoteA", {5, 3, 5, "1400"}, {5, 3, 5, "1400"}},
                        // Side B's win leaves the streak to this moment.
                        Case{false, "god_RemoteB", {5, 2, 5, "1400"}, {5, 3, 5, "1400"}},

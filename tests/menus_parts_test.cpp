@@ -48,9 +48,13 @@ TEST_P(ScreenShape, TheFirstRowWhoseOpenBoundsHoldTheShapeApplies) {
   const emberkin::ScreenShape s = emberkin::screenShapeFor(c.aspect);
   EXPECT_FLOAT_EQ(s.screensScale, c.screens);
   EXPECT_EQ(s.topBarScale.has_value(), c.topBar.has_value());
-  if (c.topBar) EXPECT_FLOAT_EQ(*s.topBarScale, *c.topBar);
+  if (c.topBar) {
+    EXPECT_FLOAT_EQ(*s.topBarScale, *c.topBar);
+  }
   EXPECT_EQ(s.settingsPosition.has_value(), c.settingsX.has_value());
-  if (c.settingsX) EXPECT_FLOAT_EQ(s.settingsPosition->x, *c.settingsX);
+  if (c.settingsX) {
+    EXPECT_FLOAT_EQ(s.settingsPosition->x, *c.settingsX);
+  }
   EXPECT_EQ(s.timerPosition.has_value(), c.timerMoves);
 }
 

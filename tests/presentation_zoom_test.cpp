@@ -48,9 +48,15 @@ TEST_P(ZoomOfAHandCard, ShowsTheCardsNumbersAndTextsWhilePressed) {
   EXPECT_EQ(z.damageObject->activeSelf(), c.damage) << c.what;
   EXPECT_EQ(z.healthObject->activeSelf(), c.health) << c.what;
   EXPECT_EQ(z.spellObject->activeSelf(), c.spell) << c.what;
-  if (c.damage) EXPECT_EQ(Zoom::text(z.damageLabel), std::to_string(c.recipe.damage));
-  if (c.health) EXPECT_EQ(Zoom::text(z.healthLabel), std::to_string(c.recipe.health));
-  if (c.spell) EXPECT_EQ(Zoom::text(z.spellLabel), std::to_string(c.recipe.value));
+  if (c.damage) {
+    EXPECT_EQ(Zoom::text(z.damageLabel), std::to_string(c.recipe.damage));
+  }
+  if (c.health) {
+    EXPECT_EQ(Zoom::text(z.healthLabel), std::to_string(c.recipe.health));
+  }
+  if (c.spell) {
+    EXPECT_EQ(Zoom::text(z.spellLabel), std::to_string(c.recipe.value));
+  }
   EXPECT_EQ(Zoom::text(z.nameLabel), "Word") << "the one-word description";
   EXPECT_EQ(Zoom::text(z.fullDesc), "Desc");
   EXPECT_EQ(z.cardAvatar->sprite->picture, "Avatar/" + c.recipe.portrait);

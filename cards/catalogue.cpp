@@ -1,11 +1,11 @@
 #include "cards/catalogue.hpp"
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <sstream>
 
 #include "cards/cardKeywords.hpp"
 
@@ -47,12 +47,17 @@ CardResult<std::string> loadTextAsset(std::string_view name,
   if (std::filesystem::is_directory(path, ec)) {
     return CardDataError{"text resource " + path.string() + " is a directory, not a file"};
   }
-  std::ifstream in(path, std::ios::binary);
+  // Read with the C library's stream: every match deals from these files, and a C++ file
+  // stream with a string stream costs several times as much for a few kilobytes.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!in) return CardDataError{"text resource " + path.string() + " cannot be opened"};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return CardDataError{"text resource " + path.string() + " cannot be read"};
-  return text.str();
+  std::string text;
+  char block[16384];
+  size_t got;
+  while ((got = std::fread(block, 1, sizeof block, in.get())) > 0) text.append(block, got);
+  if (std::ferror(in.get()))
+    return CardDataError{"text resource " + path.string() + " cannot be read"};
+  return text;
 }
 
 CardResult<Catalogue> parseCatalogue(std::string_view text, std::string_view source) {

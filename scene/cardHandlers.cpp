@@ -20,12 +20,14 @@ void attachCardHandlers(ek::GameObject& card) {
   DroponBB::attachTo(card);
   SpawnAttackIndicator::attachTo(card);
   SpellCardMechanics::attachTo(card);
-  // The depth handler sets the resting depths the placement handler asks for at once; the
-  // zoom handler stays on (the deal takes it off the opponent's cards).
-  DepthManager::attachTo(card);
+  // The depth handler sets the resting depths the placement handler asks for at once (the
+  // order its parts are drawn in, nothing the rules read); the zoom handler stays on (the deal
+  // takes it off the opponent's cards).
+  const ek::Scene* scene = card.scene();
+  const bool looks = !scene || scene->ctx().settings.looks;
+  if (looks) DepthManager::attachTo(card);
   zoomManager::attachTo(card);
-  if (const ek::Scene* scene = card.scene(); !scene || scene->ctx().settings.looks)
-    card.add<CardFrameLook>();
+  if (looks) card.add<CardFrameLook>();
 }
 
 }  // namespace emberkin

@@ -20,14 +20,15 @@ void attachCardHandlers(ek::GameObject& card) {
   DroponBB::attachTo(card);
   SpawnAttackIndicator::attachTo(card);
   SpellCardMechanics::attachTo(card);
-  // The depth handler sets the resting depths the placement handler asks for at once (the
-  // order its parts are drawn in, nothing the rules read); the zoom handler stays on (the deal
-  // takes it off the opponent's cards).
+  // The depth handler sets the resting depths the placement handler asks for at once; the
+  // zoom handler stays on (the deal takes it off the opponent's cards). Both only change what
+  // is seen (the order a card's parts are drawn in, the large picture of a pressed card, which
+  // takes no touch), so a client without looks goes without them.
   const ek::Scene* scene = card.scene();
-  const bool looks = !scene || scene->ctx().settings.looks;
-  if (looks) DepthManager::attachTo(card);
+  if (scene && !scene->ctx().settings.looks) return;
+  DepthManager::attachTo(card);
   zoomManager::attachTo(card);
-  if (looks) card.add<CardFrameLook>();
+  card.add<CardFrameLook>();
 }
 
 }  // namespace emberkin

@@ -4,6 +4,7 @@
 // update, the per-frame update while enabled and active, and the touch handlers.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -24,10 +25,16 @@ class Log;
 
 /// Maps the objects and behaviours of a template to their copies while instantiating, so
 /// references inside the copied subtree point at the copy and references outside stay.
-/// A card is copied dozens of times a match with a few dozen objects each, so the pairs sit in
-/// two sorted vectors rather than hash maps (one allocation each, no nodes).
+/// A card is copied dozens of times a match with a few dozen objects each, and its record holds
+/// a reference to nearly every part. So each template object and behaviour is marked, while it
+/// is copied, with this copy's number and its place in the list of copies: finding the copy of
+/// a target is one comparison and one read, and no search.
 class CloneMap {
  public:
+  CloneMap();
+  CloneMap(const CloneMap&) = delete;
+  CloneMap& operator=(const CloneMap&) = delete;
+
   void operator()(Ref<GameObject>& r) const;
   template <class T>
   void operator()(Ref<T>& r) const;
@@ -36,17 +43,23 @@ class CloneMap {
     for (auto& r : v) (*this)(r);
   }
 
-  // Filled by the scene while it copies: every pair is added, then sealed once.
-  void addObject(const GameObject* from, GameObject* to) { objects_.push_back({from, to}); }
-  void addBehaviour(const Behaviour* from, Behaviour* to) { behaviours_.push_back({from, to}); }
-  void seal();
+  // Filled by the scene while it copies, every pair before the first remap.
+  void addObject(const GameObject* from, GameObject* to);
+  void addBehaviour(const Behaviour* from, Behaviour* to);
+  /// Room for this many objects and behaviours, so that the lists grow once.
+  void reserve(size_t objects, size_t behaviours) {
+    objects_.reserve(objects);
+    behaviours_.reserve(behaviours);
+  }
   /// The copy of a template object or behaviour, or nullptr for one outside the template.
   GameObject* objectCopy(const GameObject* from) const;
   Behaviour* behaviourCopy(const Behaviour* from) const;
 
  private:
-  std::vector<std::pair<const GameObject*, GameObject*>> objects_;
-  std::vector<std::pair<const Behaviour*, Behaviour*>> behaviours_;
+  // Told apart from every other copy made by the process, on any thread.
+  uint64_t stamp_;
+  std::vector<GameObject*> objects_;
+  std::vector<Behaviour*> behaviours_;
 };
 
 class Behaviour : public std::enable_shared_from_this<Behaviour> {
@@ -132,6 +145,10 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   int registryIndex_ = -1;
   int updateIndex_ = -1;  // place in the scene's list of behaviours that update
   mutable int typeIndex_ = -1;
+  // Marks left by the CloneMap of the last copy that included this behaviour as a template.
+  friend class CloneMap;
+  mutable uint32_t cloneSlot_ = 0;
+  mutable uint64_t cloneStamp_ = 0;
 };
 
 template <class T>

@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects: a named, tagged node with ordered children, a local transform, optional
 // visual state and behaviours. Objects are owned by their parent; everything else holds Refs.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -157,6 +158,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool activeInHierarchy_ = false;  // true only when attached under an active scene root
   bool destroyed_ = false;
   mutable signed char touchBelow_ = -1;  // -1 not known yet, else kTouchHere | kTouchInChildren
+  // Marks left by the CloneMap of the last copy that included this object as a template.
+  friend class CloneMap;
+  mutable uint32_t cloneSlot_ = 0;
+  mutable uint64_t cloneStamp_ = 0;
 };
 
 template <>

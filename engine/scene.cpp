@@ -90,14 +90,26 @@ std::vector<GameObject*> Scene::findAllWithTag(const std::string& tag) const {
   return out;
 }
 
+namespace {
+void countTemplate(const GameObject& o, size_t& objects, size_t& behaviours) {
+  ++objects;
+  behaviours += o.behaviours().size();
+  for (auto& c : o.children()) countTemplate(*c, objects, behaviours);
+}
+}  // namespace
+
 GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int index) {
+  size_t objectCount = 0, behaviourCount = 0;
+  countTemplate(tmpl, objectCount, behaviourCount);
   CloneMap map;
+  map.reserve(objectCount, behaviourCount);
   // First the objects, so that behaviours can be pointed at the copies.
   struct Pending {
     const GameObject* src;
     GameObject* dst;
   };
   std::vector<Pending> order;
+  order.reserve(objectCount);
   auto copy = [&](auto& self, const GameObject& src) -> std::shared_ptr<GameObject> {
     auto dst = std::make_shared<GameObject>(src.name);
     dst->tag = src.tag;
@@ -121,6 +133,7 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
   };
   auto top = copy(copy, tmpl);
   std::vector<Behaviour*> copies;
+  copies.reserve(behaviourCount);
   for (auto& p : order) {
     p.dst->behaviours_.reserve(p.src->behaviours_.size());
     for (auto& b : p.src->behaviours_) {
@@ -132,7 +145,6 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
       p.dst->behaviours_.push_back(std::move(c));
     }
   }
-  map.seal();
   for (auto& c : copies) c->remap(map);
   auto& kids = parent.children_;
   auto pos =

@@ -75,7 +75,9 @@ void GameObject::setParent(GameObject& newParent, int index) {
   kids.insert(pos, self);
   parent_ = &newParent;
   newParent.touchesMayHaveGrown();
-  setSceneRecursive(newParent.scene_);
+  // A subtree is always wholly in its parent's scene, so a move within one scene leaves every
+  // object's and behaviour's scene as it is.
+  if (scene_ != newParent.scene_) setSceneRecursive(newParent.scene_);
   if (scene_) scene_->structureChanged();
   refreshActive(newParent.activeInHierarchy_);
 }

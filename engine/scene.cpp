@@ -112,6 +112,8 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
   order.reserve(objectCount);
   auto copy = [&](auto& self, const GameObject& src) -> std::shared_ptr<GameObject> {
     auto dst = std::make_shared<GameObject>(src.name);
+    // Set here for the whole copy rather than by a second walk once it is attached.
+    dst->scene_ = this;
     dst->tag = src.tag;
     dst->position = src.position;
     dst->scale = src.scale;
@@ -140,6 +142,7 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
       if (b->removed_) continue;
       auto c = b->clone();
       c->object_ = p.dst;
+      c->scene_ = this;
       map.addBehaviour(b.get(), c.get());
       copies.push_back(c.get());
       p.dst->behaviours_.push_back(std::move(c));
@@ -152,7 +155,6 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
   kids.insert(pos, top);
   top->parent_ = &parent;
   parent.touchesMayHaveGrown();
-  top->setSceneRecursive(this);
   structureChanged();
   top->refreshActive(parent.activeInHierarchy_);
   return *top;

@@ -136,6 +136,54 @@ TEST(EngineTree, InstantiateCopiesSubtreeBehavioursAndPointsInnerReferencesAtThe
   EXPECT_FALSE(tmpl.activeInHierarchy());
 }
 
+TEST(EngineTree, ACopyOfACopyPointsAtItsOwnPartsAndOldMarksPointNowhere) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& tmpl = s.create("Card", &s.prefabs());
+  GameObject& face = tmpl.addChild("Face");
+  tmpl.add<Holder>().inside = face.ref();
+  // A second template refers into the first one: that part is outside it and must stay.
+  GameObject& other = s.create("Other", &s.prefabs());
+  GameObject& otherPart = other.addChild("Part");
+  auto& oh = other.add<Holder>();
+  oh.inside = otherPart.ref();
+  oh.outside = face.ref();
+  GameObject& slot = s.create("Slot");
+  GameObject& first = s.instantiate(tmpl, s.prefabs());
+  GameObject& second = s.instantiate(first, slot);
+  GameObject& third = s.instantiate(other, slot);
+  EXPECT_EQ(first.get<Holder>()->inside.get(), &first.child(0));
+  EXPECT_EQ(second.get<Holder>()->inside.get(), &second.child(0));
+  EXPECT_EQ(third.get<Holder>()->inside.get(), &third.child(0));
+  EXPECT_EQ(third.get<Holder>()->outside.get(), &face);
+  // A reference that reads as gone stays gone in the copy.
+  first.child(0).destroy();
+  s.flush();
+  GameObject& fourth = s.instantiate(first, slot);
+  EXPECT_EQ(fourth.get<Holder>()->inside.get(), nullptr);
+}
+
+TEST(EngineTree, AnObjectBuiltOutsideTheSceneJoinsItWithItsWholeSubtree) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  std::vector<std::string> events;
+  auto loose = std::make_shared<GameObject>("Loose");
+  GameObject& inner = loose->addChild("Inner");
+  inner.add<Lifecycle>(&events);
+  EXPECT_EQ(inner.scene(), nullptr);
+  GameObject& hand = s.create("Hand");
+  GameObject& field = s.create("Field");
+  loose->setParent(hand);
+  EXPECT_EQ(loose->scene(), &s);
+  EXPECT_EQ(inner.scene(), &s);
+  EXPECT_EQ(&inner.get<Lifecycle>()->scene(), &s);
+  EXPECT_EQ(events, (std::vector<std::string>{"awake Inner"}));
+  loose->setParent(field);
+  EXPECT_EQ(inner.scene(), &s);
+  EXPECT_TRUE(inner.activeInHierarchy());
+  EXPECT_EQ(events.size(), 1u);
+}
+
 TEST(EngineTree, SetParentMovesACardBetweenSlots) {
   auto client = bareClient();
   Scene& s = client->scene();

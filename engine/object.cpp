@@ -1,6 +1,7 @@
 #include "engine/object.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/behaviour.hpp"
@@ -98,37 +99,63 @@ void GameObject::setActive(bool on) {
   refreshActive(parent_ ? parent_->activeInHierarchy_ : (scene_ && this == &scene_->root()));
 }
 
+namespace {
+// The behaviours or children of an object as they were when a walk over them began: a creation
+// step may add behaviours to its own object or move children, and the walk goes over the list
+// it started with. Most lists are short, so they are held without an allocation.
+template <class T>
+class Snapshot {
+ public:
+  explicit Snapshot(const std::vector<std::shared_ptr<T>>& v) : n_(v.size()) {
+    if (n_ <= kInline)
+      std::copy(v.begin(), v.end(), inline_.begin());
+    else
+      heap_ = v;
+  }
+  std::shared_ptr<T>* begin() { return n_ <= kInline ? inline_.data() : heap_.data(); }
+  std::shared_ptr<T>* end() { return begin() + n_; }
+
+ private:
+  static constexpr size_t kInline = 12;
+  size_t n_;
+  std::array<std::shared_ptr<T>, kInline> inline_;
+  std::vector<std::shared_ptr<T>> heap_;
+};
+}  // namespace
+
 void GameObject::refreshActive(bool parentActive) {
   const bool now = active_ && parentActive && scene_ != nullptr;
   if (now == activeInHierarchy_) {
     return;
   }
   activeInHierarchy_ = now;
-  // Copy: a creation step may add behaviours to its own object.
-  auto list = behaviours_;
-  for (auto& b : list) {
-    if (b->removed_) continue;
-    if (now) {
-      if (!b->awoken_) {
-        b->awoken_ = true;
-        scene_->registerBehaviour(*b);
-        scene_->guarded("awake", b.get(), [&] { b->awake(); });
-      }
-      if (activeInHierarchy_ && b->enabled && !b->enabledSeen_) {
-        b->enabledSeen_ = true;
-        scene_->guarded("onEnable", b.get(), [&] { b->onEnable(); });
-      }
-    } else {
-      b->stopAllSequences();
-      if (b->enabledSeen_) {
-        b->enabledSeen_ = false;
-        if (scene_) scene_->guarded("onDisable", b.get(), [&] { b->onDisable(); });
+  if (!behaviours_.empty()) {
+    Snapshot<Behaviour> list(behaviours_);
+    for (auto& b : list) {
+      if (b->removed_) continue;
+      if (now) {
+        if (!b->awoken_) {
+          b->awoken_ = true;
+          scene_->registerBehaviour(*b);
+          scene_->guarded("awake", b.get(), [&] { b->awake(); });
+        }
+        if (activeInHierarchy_ && b->enabled && !b->enabledSeen_) {
+          b->enabledSeen_ = true;
+          scene_->guarded("onEnable", b.get(), [&] { b->onEnable(); });
+        }
+      } else {
+        b->stopAllSequences();
+        if (b->enabledSeen_) {
+          b->enabledSeen_ = false;
+          if (scene_) scene_->guarded("onDisable", b.get(), [&] { b->onDisable(); });
+        }
       }
     }
   }
   // A creation step may have deactivated this object again.
   if (activeInHierarchy_ != now) return;
-  auto kids = children_;
+  if (children_.empty()) return;
+  Snapshot<GameObject> kids(children_);
   for (auto& c : kids) c->refreshActive(activeInHierarchy_);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/behaviour.hpp"
+#include "engine/blockPool.hpp"
 #include "engine/scene.hpp"
 
 namespace ek {
@@ -44,7 +45,7 @@ GameObject* GameObject::findDescendant(const std::string& n) const {
 }
 
 GameObject& GameObject::addChild(std::string childName, int index) {
-  auto c = std::make_shared<GameObject>(std::move(childName));
+  auto c = std::allocate_shared<GameObject>(PooledAllocator<GameObject>{}, std::move(childName));
   GameObject& r = *c;
   auto pos = (index < 0 || static_cast<size_t>(index) > children_.size())
                  ? children_.end()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/blockPool.hpp"
 #include "engine/context.hpp"
 
 namespace ek {
@@ -11,10 +12,10 @@ Scene::Scene(ClientContext& ctx)
       scheduler_(ctx.clock, ctx.log),
       tweens_(ctx.clock, ctx.random.next()),
       input_(*this) {
-  root_ = std::make_shared<GameObject>("Scene");
+  root_ = std::allocate_shared<GameObject>(PooledAllocator<GameObject>{}, "Scene");
   root_->scene_ = this;
   root_->activeInHierarchy_ = true;
-  prefabs_ = std::make_shared<GameObject>("Prefabs");
+  prefabs_ = std::allocate_shared<GameObject>(PooledAllocator<GameObject>{}, "Prefabs");
   prefabs_->scene_ = this;
   prefabs_->active_ = false;
 }
@@ -111,7 +112,7 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
   std::vector<Pending> order;
   order.reserve(objectCount);
   auto copy = [&](auto& self, const GameObject& src) -> std::shared_ptr<GameObject> {
-    auto dst = std::make_shared<GameObject>(src.name);
+    auto dst = std::allocate_shared<GameObject>(PooledAllocator<GameObject>{}, src.name);
     // Set here for the whole copy rather than by a second walk once it is attached.
     dst->scene_ = this;
     dst->tag = src.tag;

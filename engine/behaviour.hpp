@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/blockPool.hpp"
 #include "engine/math.hpp"
 #include "engine/ref.hpp"
 #include "engine/sequence.hpp"
@@ -189,7 +190,7 @@ class BehaviourT : public Behaviour {
     return !std::is_same_v<decltype(&Derived::update), void (Behaviour::*)()>;
   }
   std::shared_ptr<Behaviour> clone() const override {
-    return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+    return makePooled<Derived>(static_cast<const Derived&>(*this));
   }
 };
 

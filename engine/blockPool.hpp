@@ -5,6 +5,7 @@
 // more than the object's own set-up. So freed blocks of one size wait on a list of the thread
 // that freed them and are handed out again from there.
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -80,5 +81,12 @@ struct PooledAllocator {
     return true;
   }
 };
+
+/// A new T held by a shared pointer, its block (with the count) from the pool of its size. Scene
+/// objects and behaviours are made this way: they are made and freed by the dozen with every card.
+template <class T, class... Args>
+std::shared_ptr<T> makePooled(Args&&... args) {
+  return std::allocate_shared<T>(PooledAllocator<T>{}, std::forward<Args>(args)...);
+}
 
 }  // namespace ek

@@ -10,6 +10,18 @@
 
 namespace ek {
 
+GameObject::GameObject(const GameObject& src, CopyKey)
+    : name(src.name),
+      tag(src.tag),
+      position(src.position),
+      scale(src.scale),
+      rotation(src.rotation),
+      label(src.label),
+      sprite(src.sprite),
+      touch(src.touch),
+      texture(src.texture),
+      active_(src.active_) {}
+
 GameObject::~GameObject() {
   // Behaviours go first so that their sequences are stopped while the object still exists.
   behaviours_.clear();
@@ -45,7 +57,7 @@ GameObject* GameObject::findDescendant(const std::string& n) const {
 }
 
 GameObject& GameObject::addChild(std::string childName, int index) {
-  auto c = std::allocate_shared<GameObject>(PooledAllocator<GameObject>{}, std::move(childName));
+  auto c = makePooled<GameObject>(std::move(childName));
   GameObject& r = *c;
   auto pos = (index < 0 || static_cast<size_t>(index) > children_.size())
                  ? children_.end()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/blockPool.hpp"
 #include "engine/math.hpp"
 #include "engine/ref.hpp"
 #include "engine/visual.hpp"
@@ -24,6 +25,14 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
+  /// Only the scene may copy objects (see Scene::instantiate).
+  class CopyKey {
+    friend class Scene;
+    CopyKey() = default;
+  };
+  /// A copy of a template object's own state: name, tag, transform, visual parts and whether it
+  /// is active; not its children, behaviours, parent or scene.
+  GameObject(const GameObject& src, CopyKey);
 
   std::string name;
   std::string tag;
@@ -79,7 +88,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   /// Adds a behaviour; its creation step runs at once when the object is active in the scene.
   template <class T, class... Args>
   T& add(Args&&... args) {
-    auto b = std::make_shared<T>(std::forward<Args>(args)...);
+    auto b = makePooled<T>(std::forward<Args>(args)...);
     T& r = *b;
     attachBehaviour(std::move(b));
     return r;

@@ -12,10 +12,10 @@ Scene::Scene(ClientContext& ctx)
       scheduler_(ctx.clock, ctx.log),
       tweens_(ctx.clock, ctx.random.next()),
       input_(*this) {
-  root_ = std::allocate_shared<GameObject>(PooledAllocator<GameObject>{}, "Scene");
+  root_ = makePooled<GameObject>("Scene");
   root_->scene_ = this;
   root_->activeInHierarchy_ = true;
-  prefabs_ = std::allocate_shared<GameObject>(PooledAllocator<GameObject>{}, "Prefabs");
+  prefabs_ = makePooled<GameObject>("Prefabs");
   prefabs_->scene_ = this;
   prefabs_->active_ = false;
 }
@@ -112,18 +112,9 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
   std::vector<Pending> order;
   order.reserve(objectCount);
   auto copy = [&](auto& self, const GameObject& src) -> std::shared_ptr<GameObject> {
-    auto dst = std::allocate_shared<GameObject>(PooledAllocator<GameObject>{}, src.name);
+    auto dst = makePooled<GameObject>(src, GameObject::CopyKey{});
     // Set here for the whole copy rather than by a second walk once it is attached.
     dst->scene_ = this;
-    dst->tag = src.tag;
-    dst->position = src.position;
-    dst->scale = src.scale;
-    dst->rotation = src.rotation;
-    dst->label = src.label;
-    dst->sprite = src.sprite;
-    dst->touch = src.touch;
-    dst->texture = src.texture;
-    dst->active_ = src.active_;
     map.addObject(&src, dst.get());
     order.push_back({&src, dst.get()});
     dst->children_.reserve(src.children_.size());

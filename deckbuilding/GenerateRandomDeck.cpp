@@ -23,7 +23,7 @@ bool GenerateRandomDeck::genRandomDeck() {
 
   std::optional<std::filesystem::path> dir;
   if (!ctx().settings.assetsDir.empty()) dir = ctx().settings.assetsDir;
-  auto catalogue = loadCatalogue(dir);
+  auto catalogue = sharedCatalogue(dir);
   if (!catalogue) {
     log().error("GenerateRandomDeck: no random deck, the catalogue cannot be read: " +
                 catalogue.error().message);
@@ -38,7 +38,7 @@ bool GenerateRandomDeck::genRandomDeck() {
         e.what());
     return false;
   }
-  const Catalogue& cat = catalogue.value();
+  const Catalogue& cat = *catalogue.value();
   nameList = cat.lines;
   for (size_t i = 0; i < cat.cards.size(); ++i)
     (cat.cards[i].cardLevel > level ? unUsedCards : myDeckDraft).push_back(cat.lines[i]);

@@ -21,11 +21,11 @@ void hitWalk(GameObject& obj, const Frame& parent, Vec2 p, GameObject*& best, in
   const float cs = parent.rotation != 0 ? std::cos(rad) : 1.f,
               sn = parent.rotation != 0 ? std::sin(rad) : 0.f;
   for (auto& c : obj.children()) {
-    if (!c->activeInHierarchy() || c->destroyed()) continue;
-    // Most objects are labels and pictures with nothing below: no transform to carry.
-    if (!(c->touch && c->touch->enabled) && c->childCount() == 0) continue;
-    // Nor below a group of them (a card's faces and numbers, the board's decorations).
+    // Most objects are labels and pictures with no touch area at or below them (a card's faces
+    // and numbers, the board's decorations): one remembered flag says so, no transform to carry.
     if (!c->touchBelow()) continue;
+    if (!c->activeInHierarchy() || c->destroyed()) continue;
+    if (!(c->touch && c->touch->enabled) && c->childCount() == 0) continue;
     Vec2 local{c->position.x * parent.scale.x, c->position.y * parent.scale.y};
     if (parent.rotation != 0) local = {local.x * cs - local.y * sn, local.x * sn + local.y * cs};
     const Frame here{parent.pos + local,

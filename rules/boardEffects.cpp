@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "rules/ruleNames.hpp"
 
@@ -45,6 +46,8 @@ EffectTemplates effectTemplates(ek::Scene& scene) {
 }
 
 void spawnAt(ek::Scene& scene, const ek::GameObject& tmpl, const ek::GameObject& at) {
+  // A flash that fades by itself: nothing to show when nothing is shown.
+  if (!scene.ctx().settings.looks) return;
   ek::GameObject* parent = scene.find(std::string(rulenames::boardObject));
   ek::GameObject& e = scene.instantiate(tmpl, parent ? *parent : scene.root());
   e.setWorldPosition(at.worldPosition());

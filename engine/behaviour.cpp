@@ -18,18 +18,6 @@ std::atomic<uint64_t> lastCloneStamp{0};
 
 CloneMap::CloneMap() : stamp_(lastCloneStamp.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
-void CloneMap::addObject(const GameObject* from, GameObject* to) {
-  from->cloneStamp_ = stamp_;
-  from->cloneSlot_ = static_cast<uint32_t>(objects_.size());
-  objects_.push_back(to);
-}
-
-void CloneMap::addBehaviour(const Behaviour* from, Behaviour* to) {
-  from->cloneStamp_ = stamp_;
-  from->cloneSlot_ = static_cast<uint32_t>(behaviours_.size());
-  behaviours_.push_back(to);
-}
-
 GameObject* CloneMap::objectCopy(const GameObject* from) const {
   return from && from->cloneStamp_ == stamp_ ? objects_[from->cloneSlot_] : nullptr;
 }

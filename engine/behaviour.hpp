@@ -44,7 +44,8 @@ class CloneMap {
     for (auto& r : v) (*this)(r);
   }
 
-  // Filled by the scene while it copies, every pair before the first remap.
+  // Filled by the scene while it copies, every pair before the first remap (defined with
+  // Scene::instantiate).
   void addObject(const GameObject* from, GameObject* to);
   void addBehaviour(const Behaviour* from, Behaviour* to);
   /// Room for this many objects and behaviours, so that the lists grow once.

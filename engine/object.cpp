@@ -1,7 +1,8 @@
 #include "engine/object.hpp"
 
 #include <algorithm>
-#include <array>
+#include <memory>
+#include <new>
 #include <cmath>
 
 #include "engine/behaviour.hpp"
@@ -121,17 +122,23 @@ class Snapshot {
  public:
   explicit Snapshot(const std::vector<std::shared_ptr<T>>& v) : n_(v.size()) {
     if (n_ <= kInline)
-      std::copy(v.begin(), v.end(), inline_.begin());
+      std::uninitialized_copy(v.begin(), v.end(), inlined());
     else
       heap_ = v;
   }
-  std::shared_ptr<T>* begin() { return n_ <= kInline ? inline_.data() : heap_.data(); }
+  ~Snapshot() {
+    if (n_ <= kInline) std::destroy_n(inlined(), n_);
+  }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+  std::shared_ptr<T>* begin() { return n_ <= kInline ? inlined() : heap_.data(); }
   std::shared_ptr<T>* end() { return begin() + n_; }
 
  private:
   static constexpr size_t kInline = 12;
+  std::shared_ptr<T>* inlined() { return std::launder(reinterpret_cast<std::shared_ptr<T>*>(raw_)); }
   size_t n_;
-  std::array<std::shared_ptr<T>, kInline> inline_;
+  alignas(std::shared_ptr<T>) unsigned char raw_[kInline * sizeof(std::shared_ptr<T>)];
   std::vector<std::shared_ptr<T>> heap_;
 };
 }  // namespace

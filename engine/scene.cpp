@@ -91,6 +91,19 @@ std::vector<GameObject*> Scene::findAllWithTag(const std::string& tag) const {
   return out;
 }
 
+// The scene is the only one to fill a CloneMap; here the marking is inlined into the copy.
+void CloneMap::addObject(const GameObject* from, GameObject* to) {
+  from->cloneStamp_ = stamp_;
+  from->cloneSlot_ = static_cast<uint32_t>(objects_.size());
+  objects_.push_back(to);
+}
+
+void CloneMap::addBehaviour(const Behaviour* from, Behaviour* to) {
+  from->cloneStamp_ = stamp_;
+  from->cloneSlot_ = static_cast<uint32_t>(behaviours_.size());
+  behaviours_.push_back(to);
+}
+
 namespace {
 void countTemplate(const GameObject& o, size_t& objects, size_t& behaviours) {
   ++objects;

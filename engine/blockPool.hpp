@@ -11,11 +11,24 @@
 
 namespace ek {
 
+// Under the address sanitizer every block goes back to the general allocator at once, so that a
+// use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define EK_BLOCK_POOL_KEEPS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EK_BLOCK_POOL_KEEPS 0
+#endif
+#endif
+#ifndef EK_BLOCK_POOL_KEEPS
+#define EK_BLOCK_POOL_KEEPS 1
+#endif
+
 template <std::size_t Size>
 class BlockPool {
  public:
   static void* take() {
-    if (state() != kOpen) return ::operator new(Size);
+    if (!EK_BLOCK_POOL_KEEPS || state() != kOpen) return ::operator new(Size);
     auto& blocks = list().blocks;
     if (blocks.empty()) return ::operator new(Size);
     void* p = blocks.back();
@@ -25,7 +38,7 @@ class BlockPool {
   static void give(void* p) {
     // A thread that has not taken a block yet opens its list now; after the thread's list has
     // gone (objects freed late at the thread's or the program's end) blocks go straight back.
-    if (state() != kClosed) {
+    if (EK_BLOCK_POOL_KEEPS && state() != kClosed) {
       auto& blocks = list().blocks;
       if (blocks.size() < kKept) {
         blocks.push_back(p);

@@ -16,7 +16,13 @@ namespace {
 std::atomic<uint64_t> lastCloneStamp{0};
 }  // namespace
 
-CloneMap::CloneMap() : stamp_(lastCloneStamp.fetch_add(1, std::memory_order_relaxed) + 1) {}
+CloneMap::CloneMap(Lists lists)
+    : stamp_(lastCloneStamp.fetch_add(1, std::memory_order_relaxed) + 1),
+      objects_(std::move(lists.objects)),
+      behaviours_(std::move(lists.behaviours)) {
+  objects_.clear();
+  behaviours_.clear();
+}
 
 GameObject* CloneMap::objectCopy(const GameObject* from) const {
   return from && from->cloneStamp_ == stamp_ ? objects_[from->cloneSlot_] : nullptr;

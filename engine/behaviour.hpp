@@ -32,7 +32,14 @@ class Log;
 /// a target is one comparison and one read, and no search.
 class CloneMap {
  public:
-  CloneMap();
+  /// The lists a map fills: handed to it (emptied, their room kept) and taken back after the
+  /// copy, so that the scene need not allocate them for every card.
+  struct Lists {
+    std::vector<GameObject*> objects;
+    std::vector<Behaviour*> behaviours;
+  };
+  CloneMap() : CloneMap(Lists{}) {}
+  explicit CloneMap(Lists lists);
   CloneMap(const CloneMap&) = delete;
   CloneMap& operator=(const CloneMap&) = delete;
 
@@ -48,11 +55,9 @@ class CloneMap {
   // Scene::instantiate).
   void addObject(const GameObject* from, GameObject* to);
   void addBehaviour(const Behaviour* from, Behaviour* to);
-  /// Room for this many objects and behaviours, so that the lists grow once.
-  void reserve(size_t objects, size_t behaviours) {
-    objects_.reserve(objects);
-    behaviours_.reserve(behaviours);
-  }
+  /// The copies of the template's behaviours, in the order they were added.
+  const std::vector<Behaviour*>& behaviourCopies() const { return behaviours_; }
+  Lists takeLists() { return {std::move(objects_), std::move(behaviours_)}; }
   /// The copy of a template object or behaviour, or nullptr for one outside the template.
   GameObject* objectCopy(const GameObject* from) const;
   Behaviour* behaviourCopy(const Behaviour* from) const;

@@ -105,25 +105,21 @@ void CloneMap::addBehaviour(const Behaviour* from, Behaviour* to) {
 }
 
 namespace {
-void countTemplate(const GameObject& o, size_t& objects, size_t& behaviours) {
-  ++objects;
-  behaviours += o.behaviours().size();
-  for (auto& c : o.children()) countTemplate(*c, objects, behaviours);
-}
+struct CopyLists {
+  CloneMap::Lists map;
+  std::vector<std::pair<const GameObject*, GameObject*>> order;
+};
+// Kept between copies on each thread, so that a card's copy allocates no lists. A copy made
+// while another is under way finds them taken and makes lists of its own.
+thread_local CopyLists spareLists;
 }  // namespace
 
 GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int index) {
-  size_t objectCount = 0, behaviourCount = 0;
-  countTemplate(tmpl, objectCount, behaviourCount);
-  CloneMap map;
-  map.reserve(objectCount, behaviourCount);
+  CopyLists lists = std::move(spareLists);
+  lists.order.clear();
+  CloneMap map(std::move(lists.map));
   // First the objects, so that behaviours can be pointed at the copies.
-  struct Pending {
-    const GameObject* src;
-    GameObject* dst;
-  };
-  std::vector<Pending> order;
-  order.reserve(objectCount);
+  auto& order = lists.order;
   auto copy = [&](auto& self, const GameObject& src) -> std::shared_ptr<GameObject> {
     auto dst = makePooled<GameObject>(src, GameObject::CopyKey{});
     // Set here for the whole copy rather than by a second walk once it is attached.
@@ -139,21 +135,21 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
     return dst;
   };
   auto top = copy(copy, tmpl);
-  std::vector<Behaviour*> copies;
-  copies.reserve(behaviourCount);
-  for (auto& p : order) {
-    p.dst->behaviours_.reserve(p.src->behaviours_.size());
-    for (auto& b : p.src->behaviours_) {
+  for (auto& [src, dst] : order) {
+    dst->behaviours_.reserve(src->behaviours_.size());
+    for (auto& b : src->behaviours_) {
       if (b->removed_) continue;
       auto c = b->clone();
-      c->object_ = p.dst;
+      c->object_ = dst;
       c->scene_ = this;
       map.addBehaviour(b.get(), c.get());
-      copies.push_back(c.get());
-      p.dst->behaviours_.push_back(std::move(c));
+      dst->behaviours_.push_back(std::move(c));
     }
   }
-  for (auto& c : copies) c->remap(map);
+  for (Behaviour* c : map.behaviourCopies()) c->remap(map);
+  // Back for the next copy before any creation step runs (one may make a copy of its own).
+  lists.map = map.takeLists();
+  spareLists = std::move(lists);
   auto& kids = parent.children_;
   auto pos =
       (index < 0 || static_cast<size_t>(index) > kids.size()) ? kids.end() : kids.begin() + index;

@@ -163,6 +163,38 @@ TEST(EngineTree, ACopyOfACopyPointsAtItsOwnPartsAndOldMarksPointNowhere) {
   EXPECT_EQ(fourth.get<Holder>()->inside.get(), nullptr);
 }
 
+namespace {
+// A card's handler that makes a pop-up from another template at its creation step.
+struct PopUpMaker : BehaviourT<PopUpMaker> {
+  static constexpr const char* kTypeName = "PopUpMaker";
+  Ref<GameObject> popUpTemplate;
+  Ref<GameObject> made;
+  void awake() override { made = scene().instantiate(popUpTemplate.deref(), gameObject()).ref(); }
+};
+}  // namespace
+
+TEST(EngineTree, ACopyMadeByACreationStepOfAnotherCopyPointsAtItsOwnParts) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& popUp = s.create("PopUp", &s.prefabs());
+  GameObject& popUpText = popUp.addChild("Text");
+  popUp.add<Holder>().inside = popUpText.ref();
+  GameObject& card = s.create("Card", &s.prefabs());
+  GameObject& face = card.addChild("Face");
+  card.add<Holder>().inside = face.ref();
+  card.add<PopUpMaker>().popUpTemplate = popUp.ref();
+  GameObject& slot = s.create("Slot");
+  for (int k = 0; k < 3; ++k) {
+    GameObject& copy = s.instantiate(card, slot);
+    EXPECT_EQ(copy.get<Holder>()->inside.get(), &copy.child(0));
+    GameObject* made = copy.get<PopUpMaker>()->made.get();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->parent(), &copy);
+    EXPECT_EQ(made->get<Holder>()->inside.get(), &made->child(0));
+    EXPECT_EQ(copy.get<PopUpMaker>()->popUpTemplate.get(), &popUp);
+  }
+}
+
 TEST(EngineTree, AnObjectBuiltOutsideTheSceneJoinsItWithItsWholeSubtree) {
   auto client = bareClient();
   Scene& s = client->scene();

@@ -30,10 +30,15 @@ int playReplay(const emberkin::Options& o) {
     std::fprintf(stderr, "emberkin: cannot play the replay %s: %s\n", o.replay.c_str(), e.what());
     return 2;
   }
-  if (o.headless) {
-    player->runToEnd();
-  } else if (const int code = emberkin::runWindowReplay(*player); code != 0) {
-    return code;
+  try {
+    if (o.headless) {
+      player->runToEnd();
+    } else if (const int code = emberkin::runWindowReplay(*player); code != 0) {
+      return code;
+    }
+  } catch (const emberkin::ReplayError& e) {
+    std::fprintf(stderr, "emberkin: the replay %s stopped: %s\n", o.replay.c_str(), e.what());
+    return 2;
   }
   const auto verdict = player->verdict();
   std::printf("%s\n", verdict.dump().c_str());

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "apps/common/balanceReport.hpp"
@@ -40,7 +41,19 @@ int main(int argc, char** argv) {
   app.add_option("--deck-b", deckFileB,
                  "side B's deck: a file of twelve card lines (default: the bot draws its deck "
                  "from the catalogue)");
+  app.add_option("--save-replays", o.replayDir,
+                 "save every match as a replay in this folder, one file a match named by its "
+                 "seed (SEED.replay), for `emberkin --replay`");
   CLI11_PARSE(app, argc, argv);
+  if (!o.replayDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.replayDir, ec);
+    if (ec || !std::filesystem::is_directory(o.replayDir)) {
+      std::fprintf(stderr, "emberkin-sim: cannot make the replay folder %s: %s\n",
+                   o.replayDir.c_str(), ec ? ec.message().c_str() : "not a folder");
+      return 2;
+    }
+  }
   for (auto [file, deck] : {std::pair{&deckFileA, &o.setup.deckA}, {&deckFileB, &o.setup.deckB}}) {
     if (file->empty()) continue;
     auto read = emberkin::readDeckFile(*file);

@@ -16,42 +16,53 @@ struct Frame {
   Vec2 pos, scale;
   float rotation;
 };
-void hitWalk(GameObject& obj, const Frame& parent, Vec2 p, GameObject*& best, int& bestDepth) {
-  const float rad = parent.rotation * 3.14159265358979f / 180.f;
-  const float cs = parent.rotation != 0 ? std::cos(rad) : 1.f,
-              sn = parent.rotation != 0 ? std::sin(rad) : 0.f;
-  for (auto& c : obj.children()) {
-    // Most objects are labels and pictures with no touch area at or below them (a card's faces
-    // and numbers, the board's decorations): one remembered flag says so, no transform to carry.
-    if (!c->touchBelow()) continue;
-    if (!c->activeInHierarchy() || c->destroyed()) continue;
-    if (!(c->touch && c->touch->enabled) && c->childCount() == 0) continue;
-    Vec2 local{c->position.x * parent.scale.x, c->position.y * parent.scale.y};
-    if (parent.rotation != 0) local = {local.x * cs - local.y * sn, local.x * sn + local.y * cs};
-    const Frame here{parent.pos + local,
-                     {parent.scale.x * c->scale.x, parent.scale.y * c->scale.y},
-                     parent.rotation + c->rotation};
-    if (c->touch && c->touch->enabled) {
-      const float hw = std::abs(c->touch->size.x * here.scale.x) / 2,
-                  hh = std::abs(c->touch->size.y * here.scale.y) / 2;
-      // Later objects are drawn over earlier ones, so they win ties.
-      if (p.x >= here.pos.x - hw && p.x <= here.pos.x + hw && p.y >= here.pos.y - hh &&
-          p.y <= here.pos.y + hh && c->touch->depth >= bestDepth) {
-        best = c.get();
-        bestDepth = c->touch->depth;
-      }
+// The point looked for and the best area found so far, shared by the whole walk.
+struct HitWalk {
+  Vec2 p;
+  GameObject* best = nullptr;
+  int bestDepth = INT32_MIN;
+
+  void walk(GameObject& obj, const Frame& parent) {
+    float cs = 1.f, sn = 0.f;
+    if (parent.rotation != 0) {
+      const float rad = parent.rotation * 3.14159265358979f / 180.f;
+      cs = std::cos(rad);
+      sn = std::sin(rad);
     }
-    if (c->childCount() && c->touchInChildren()) hitWalk(*c, here, p, best, bestDepth);
+    for (auto& c : obj.children()) {
+      // Most objects are labels and pictures with no touch area at or below them (a card's
+      // faces and numbers, the board's decorations): one remembered flag says so, no transform
+      // to carry.
+      if (!c->touchBelow()) continue;
+      if (!c->activeInHierarchy() || c->destroyed()) continue;
+      const bool touchable = c->touch && c->touch->enabled;
+      if (!touchable && c->childCount() == 0) continue;
+      Vec2 local{c->position.x * parent.scale.x, c->position.y * parent.scale.y};
+      if (parent.rotation != 0) local = {local.x * cs - local.y * sn, local.x * sn + local.y * cs};
+      const Frame here{parent.pos + local,
+                       {parent.scale.x * c->scale.x, parent.scale.y * c->scale.y},
+                       parent.rotation + c->rotation};
+      if (touchable) {
+        const float hw = std::abs(c->touch->size.x * here.scale.x) / 2,
+                    hh = std::abs(c->touch->size.y * here.scale.y) / 2;
+        // Later objects are drawn over earlier ones, so they win ties.
+        if (p.x >= here.pos.x - hw && p.x <= here.pos.x + hw && p.y >= here.pos.y - hh &&
+            p.y <= here.pos.y + hh && c->touch->depth >= bestDepth) {
+          best = c.get();
+          bestDepth = c->touch->depth;
+        }
+      }
+      if (c->childCount() && c->touchInChildren()) walk(*c, here);
+    }
   }
-}
+};
 }  // namespace
 
 GameObject* PointerInput::hitTest(Vec2 p) const {
-  GameObject* best = nullptr;
-  int depth = INT32_MIN;
+  HitWalk w{p};
   GameObject& root = scene_.root();
-  hitWalk(root, Frame{root.position, root.scale, root.rotation}, p, best, depth);
-  return best;
+  w.walk(root, Frame{root.position, root.scale, root.rotation});
+  return w.best;
 }
 
 template <class Fn>

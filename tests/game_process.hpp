@@ -105,6 +105,23 @@ class GameProcess {
   std::string buffer_;
 };
 
+/// What a command run through the shell printed (standard output, and standard error when the
+/// command sends it there with 2>&1) and its exit status (-1 when it did not exit).
+struct CommandRun {
+  int status = -1;
+  std::string output;
+};
+inline CommandRun runCommand(const std::string& command) {
+  CommandRun r;
+  if (std::FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  return r;
+}
+
 /// The folders tempPath made, removed with what they hold when the test program ends (each
 /// test runs in a program of its own, so a run leaves nothing behind in /tmp).
 struct TempFolders {

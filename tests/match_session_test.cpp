@@ -43,8 +43,11 @@ TEST(MatchSession, QuickBotMatchIsDealtAtNineAndAHalfSeconds) {
   EXPECT_EQ(s["sides"]["A"]["god"], 30);
   EXPECT_EQ(s["sides"]["B"]["god"], 30);
   // The bot's hand is face down on this client.
-  for (auto& slot : s["sides"]["B"]["hand"])
-    if (!slot.is_null()) EXPECT_TRUE(slot["faceDown"].get<bool>());
+  for (auto& slot : s["sides"]["B"]["hand"]) {
+    if (!slot.is_null()) {
+      EXPECT_TRUE(slot["faceDown"].get<bool>());
+    }
+  }
   for (auto& slot : s["sides"]["A"]["hand"])
     if (!slot.is_null()) {
       EXPECT_FALSE(slot["faceDown"].get<bool>());

@@ -187,8 +187,8 @@ TEST(Replay, ADamagedOrForeignFileIsRefusedWithTheReason) {
                  sealed([](json& r) { r["frames"] = json::array({json{1.0 / 60, 1e15}}); }),
                  "a run of frames"});
   bad.push_back({"a start option the game lacks",
-                 sealed([](json& r) { r["start"]["options"]["quickMatch"] = "human"; }),
-                 "start option quickMatch \"human\""});
+                 sealed([](json& r) { r["start"]["options"]["quickMatch"] = "arena"; }),
+                 "start option quickMatch \"arena\""});
   bad.push_back({"a stored preference of no kind",
                  sealed([](json& r) { r["start"]["prefs"].push_back(json{"k", "float", 1.5}); }),
                  "is not a stored preference"});
@@ -210,6 +210,28 @@ TEST(Replay, ADamagedOrForeignFileIsRefusedWithTheReason) {
     ADD_FAILURE() << "a missing file was accepted";
   } catch (const ReplayError& e) {
     EXPECT_NE(std::string(e.what()).find("cannot read"), std::string::npos) << e.what();
+  }
+}
+
+TEST(Replay, AFileOfTheFirstVersionStillPlaysAndOneOfALaterVersionIsRefused) {
+  // A version 1 file has the form of today's with plain strings only, as a bot match's file is.
+  json first = autopilotMatch(6).replay;
+  ASSERT_EQ(first.dump().find("base64"), std::string::npos);
+  first["version"] = 1;
+  sealReplay(first);
+  ReplayPlayer player(checkReplay(first, ""), "");
+  player.runToEnd();
+  EXPECT_TRUE(player.verdict()["same"].get<bool>()) << player.verdict().dump();
+  json later = first;
+  later["version"] = 3;
+  sealReplay(later);
+  try {
+    checkReplay(later, "");
+    ADD_FAILURE() << "accepted";
+  } catch (const ReplayError& e) {
+    EXPECT_NE(std::string(e.what()).find("of version 3; this game plays versions 1 to 2"),
+              std::string::npos)
+        << e.what();
   }
 }
 

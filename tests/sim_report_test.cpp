@@ -18,6 +18,7 @@
 #include "apps/common/simulation.hpp"
 #include "cards/cardLine.hpp"
 #include "match/matchObserver.hpp"
+#include "tests/game_process.hpp"
 
 using namespace emberkin;
 using nlohmann::json;
@@ -58,22 +59,11 @@ std::vector<std::string> catalogueLines(size_t n, const std::string& firstName =
   return lines;
 }
 
-struct SimRun {
-  int status = -1;
-  std::string output;
-};
+using SimRun = gametest::CommandRun;
 
 // Runs emberkin-sim with `args` (our own paths and words, no quotes in them).
 SimRun sim(const std::string& args) {
-  std::string cmd = std::string(EMBERKIN_SIM_BINARY) + " " + args + " 2>&1";
-  SimRun r;
-  if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
-  return r;
+  return gametest::runCommand(std::string(EMBERKIN_SIM_BINARY) + " " + args + " 2>&1");
 }
 
 json reportOf(int matches, uint64_t seed, int jobs, const MatchSetup& setup = {}) {

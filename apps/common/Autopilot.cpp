@@ -63,13 +63,21 @@ std::string Autopilot::side() {
   return std::string(isMasterClient(ctx()) ? "A" : "B");
 }
 
+countDown* Autopilot::clock() {
+  if (ek::GameObject* kept = clockObject_.get())
+    if (auto* c = kept->get<countDown>()) return c;
+  countDown* c = turnClock(scene());
+  if (c) clockObject_ = c->gameObject().ref();
+  return c;
+}
+
 void Autopilot::start() {
   log().info("autopilot: playing the local side");
   // A new turn is noticed in the frame after it begins, also when bulk simulation skips frames.
   // Asked before every frame: a turn in play answers before the clock is looked up.
   scene().addDueHint(*this, [this] {
     if (busy_) return std::numeric_limits<double>::infinity();
-    auto* clock = turnClock(scene());
+    auto* clock = this->clock();
     const bool newTurn = clock && !clock->gameEnded && !busy_ &&
                          clock->gameObject().activeInHierarchy() && isLocalPlayersTurn(ctx()) &&
                          clockStatics(ctx()).roundNum != turnRound_;
@@ -79,7 +87,7 @@ void Autopilot::start() {
 
 void Autopilot::update() {
   if (busy_) return;
-  auto* clock = turnClock(scene());
+  auto* clock = this->clock();
   // The match runs once the clock has started (about 5 s after the board is set up).
   if (!clock || clock->gameEnded || busy_ || !clock->gameObject().activeInHierarchy()) return;
   if (!isLocalPlayersTurn(ctx())) return;
@@ -96,7 +104,7 @@ ek::Task Autopilot::playTurn(int round) {
   const std::string ourSide = side();
   // A turn has at most a few dozen sensible moves; the bound keeps a confused board finite.
   for (int step = 0; step < 40; ++step) {
-    auto* clock = turnClock(scene());
+    auto* clock = this->clock();
     if (!clock || clock->gameEnded || clockStatics(ctx()).roundNum != round) break;
     // A finger waits for the cards to come to rest, so that it presses the card it means.
     for (int f = 0; f < 180 && !boardAtRest(scene(), ctx(), ourSide); ++f) co_await ek::nextFrame();
@@ -114,7 +122,7 @@ ek::Task Autopilot::playTurn(int round) {
     // Let the move's own sequences (an attack's run and return, a death) play out.
     co_await ek::wait(1.6);
   }
-  auto* clock = turnClock(scene());
+  auto* clock = this->clock();
   if (clock && !clock->gameEnded && clockStatics(ctx()).roundNum == round) {
     if (auto* button = scene().find("EndTurnButton")) {
       co_await fingerTap(scene(), button->worldPosition());

@@ -9,8 +9,15 @@
 
 #include "engine/behaviour.hpp"
 #include "engine/math.hpp"
+#include "engine/ref.hpp"
+
+namespace ek {
+class GameObject;
+}
 
 namespace emberkin {
+
+class countDown;
 
 class Autopilot : public ek::BehaviourT<Autopilot> {
  public:
@@ -34,10 +41,13 @@ class Autopilot : public ek::BehaviourT<Autopilot> {
   bool chooseMove(Move& out);
   /// The side the autopilot plays: the local player's.
   std::string side();
+  /// The turn clock, looked up by name once and then kept: it is asked before every frame.
+  countDown* clock();
 
   int turnRound_ = -1;
   bool busy_ = false;
   std::set<std::string> tried_;
+  ek::Ref<ek::GameObject> clockObject_;
 };
 
 }  // namespace emberkin

@@ -113,6 +113,7 @@ namespace {
 // Straight into a screen or a match, past the start-up's offer and login dialogs: nothing is
 // stored, the next load shows them again as the store says.
 void passStartUpDialogs(ek::Scene& scene) {
+  if (scene.ctx().settings.matchOnly) return;  // a scene of the match alone has no start-up
   for (const char* startup : {"tutorialScreen", "loginDialog", "SignInDialog", "loginScreenBackDrop"})
     closeMenuScreen(scene, startup);
 }

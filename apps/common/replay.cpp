@@ -6,16 +6,20 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/common/LocalBot.hpp"
+#include "apps/common/RandomPlayer.hpp"
 #include "apps/common/automation.hpp"
 #include "apps/common/boardSetup.hpp"
 #include "apps/common/game.hpp"
 #include "apps/common/replayRoom.hpp"
+#include "apps/common/replayText.hpp"
 #include "apps/common/stateCommand.hpp"
 #include "cards/catalogue.hpp"
 #include "cards/cardKeywords.hpp"
 #include "engine/client.hpp"
 #include "engine/prefs.hpp"
 #include "engine/scene.hpp"
+#include "match/matchObserver.hpp"
 #include "scene/gameScene.hpp"
 
 namespace emberkin {
@@ -25,7 +29,10 @@ using Json = nlohmann::json;
 namespace {
 
 constexpr const char* kFormat = "emberkin-replay";
-constexpr int kVersion = 1;
+// Version 2 saves a text that is not UTF-8 (a picture's bytes, say) as {"base64": ...}; a file
+// of version 1 has only plain strings, which version 2 reads as they are.
+constexpr int kVersion = 2;
+constexpr int kOldestVersion = 1;
 
 // FNV-1a, 64 bits, as 16 hex digits: a fingerprint, not a secret.
 std::string fingerprint(std::string_view text, uint64_t h = 1469598103934665603ull) {
@@ -71,8 +78,8 @@ void checkInput(const Json& input) {
                    (kind != "down" || e[4].is_number_integer())))
       damaged(e, "is not a pointer event [frame, kind, x, y" +
                      std::string(kind == "down" ? ", touch]" : "]"));
-    if (kind == "key" && !(e.size() == 3 && e[2].is_string())) damaged(e, "is not a key");
-    if (kind == "text" && !(e.size() == 3 && e[2].is_string())) damaged(e, "is not typed text");
+    if (kind == "key" && !(e.size() == 3 && isSavedText(e[2]))) damaged(e, "is not a key");
+    if (kind == "text" && !(e.size() == 3 && isSavedText(e[2]))) damaged(e, "is not typed text");
     if (kind == "command" &&
         !(e.size() == 3 && e[2].is_object() && e[2].contains("cmd") && e[2]["cmd"].is_string() &&
           changesTheRun(e[2]["cmd"].get<std::string>())))
@@ -86,8 +93,37 @@ void checkWeb(const Json& web) {
   for (const auto& w : web)
     if (!w.is_array() || w.size() != 6 || !w[0].is_number_unsigned() ||
         !w[1].is_number_unsigned() || !w[2].is_boolean() || !w[3].is_number_integer() ||
-        !w[4].is_string() || !w[5].is_string())
+        !isSavedText(w[4]) || !isSavedText(w[5]))
       damaged(w, "is not [frame, request, responded, status, body, error]");
+}
+
+// What parts of two `state` boards differ, as "the board differs: round 9 against 11 recorded;
+// A's god ...", the first few only.
+std::string boardDifference(const Json& got, const Json& want) {
+  std::vector<std::string> parts;
+  auto compare = [&](const std::string& name, const Json& g, const Json& w) {
+    if (g != w) parts.push_back(name + " " + g.dump().substr(0, 60) + " against " +
+                                w.dump().substr(0, 60) + " recorded");
+  };
+  auto field = [](const Json& j, const std::string& key) {
+    return j.is_object() && j.contains(key) ? j[key] : Json();
+  };
+  for (const char* key : {"inMatch", "localSide", "round", "turn", "ended", "winner"})
+    compare(key, field(got, key), field(want, key));
+  const Json gs = field(got, "sides"), ws = field(want, "sides");
+  for (const char* side : {"A", "B"}) {
+    const Json g = field(gs, side), w = field(ws, side);
+    for (const char* key : {"god", "mana", "handCount", "taunts", "blockDraw"})
+      compare(side + std::string("'s ") + key, field(g, key), field(w, key));
+    for (const char* key : {"hand", "battlefield"})
+      if (field(g, key) != field(w, key)) parts.push_back(side + std::string("'s ") + key);
+  }
+  if (parts.empty() && got.is_object())
+    for (const auto& [key, value] : got.items()) compare(key, value, field(want, key));
+  std::string out = "the board differs";
+  for (size_t i = 0; i < parts.size() && i < 6; ++i) out += (i ? "; " : ": ") + parts[i];
+  if (parts.size() > 6) out += "; and " + std::to_string(parts.size() - 6) + " more";
+  return out;
 }
 
 const Json& member(const Json& obj, const char* key, const char* what) {
@@ -120,7 +156,8 @@ Json runEnd(ek::Client& client, size_t logFrom) {
 
 // --- recording ----------------------------------------------------------------------------
 
-ReplayRecorder::ReplayRecorder(ek::Client& client, const Options& o, uint64_t seed)
+ReplayRecorder::ReplayRecorder(ek::Client& client, const Options& o, uint64_t seed,
+                               const std::string& player)
     : client_(client) {
   ek::ClientContext& ctx = client.ctx();
   Json prefs = Json::array();
@@ -128,24 +165,40 @@ ReplayRecorder::ReplayRecorder(ek::Client& client, const Options& o, uint64_t se
     if (e.kind == ek::PrefKind::Int)
       prefs.push_back(Json{e.key, "int", e.number});
     else
-      prefs.push_back(Json{e.key, "text", e.text});
+      prefs.push_back(Json{e.key, "text", savedText(e.text)});
   }
   const auto& s = ctx.settings;
   const auto& d = ctx.device();
   start_ = Json{{"seed", seed},
                 {"catalogue", catalogueFingerprint(o.assetsDir)},
-                {"options", {{"quickMatch", o.quickMatch}, {"autopilot", o.autopilot}, {"screen", o.screen}}},
+                {"options",
+                 {{"quickMatch", o.quickMatch},
+                  {"autopilot", o.autopilot},
+                  {"screen", o.screen},
+                  {"player", player}}},
                 {"settings",
-                 {{"profileHost", s.profileHost},
-                  {"pictureHost", s.pictureHost},
-                  {"websiteUrl", s.websiteUrl},
-                  {"socialPageUrl", s.socialPageUrl},
-                  {"adsEnabled", s.adsEnabled}}},
+                 {{"profileHost", savedText(s.profileHost)},
+                  {"pictureHost", savedText(s.pictureHost)},
+                  {"websiteUrl", savedText(s.websiteUrl)},
+                  {"socialPageUrl", savedText(s.socialPageUrl)},
+                  {"adsEnabled", s.adsEnabled},
+                  {"looks", s.looks},
+                  {"shortDrags", s.shortDrags},
+                  {"matchOnly", s.matchOnly}}},
                 {"device",
                  {{"internetReachable", d.internetReachable},
                   {"screen", {d.screenSize.x, d.screenSize.y}},
                   {"dpi", d.dpi}}},
-                {"prefs", prefs}};
+                {"prefs", prefs},
+                {"afterLoad", Json::array()},
+                // The log's length and fingerprint at the end are taken over what it kept.
+                {"logCapacity", ctx.log.capacity}};
+  const std::string& botDeck = ctx.statics<MatchTooling>().botDeck;
+  if (!botDeck.empty()) start_["botDeck"] = savedText(botDeck);
+}
+
+void ReplayRecorder::afterLoad(const std::string& key, const std::string& text) {
+  start_["afterLoad"].push_back(Json{key, "text", savedText(text)});
 }
 
 ReplayRecorder::~ReplayRecorder() {
@@ -153,6 +206,8 @@ ReplayRecorder::~ReplayRecorder() {
   client_.frameObserver = nullptr;
   client_.ctx().inputObserver = nullptr;
   client_.ctx().web().setOutcomeObserver(nullptr);
+  // The room outlives this recorder in the client; it must not ask a gone recorder for frames.
+  if (room_) room_->record(nullptr);
 }
 
 void ReplayRecorder::start() {
@@ -177,8 +232,8 @@ void ReplayRecorder::start() {
         break;
       case K::Move: input_.push_back(Json{frameCount_, "move", e.position.x, e.position.y}); break;
       case K::Up: input_.push_back(Json{frameCount_, "up", e.position.x, e.position.y}); break;
-      case K::Key: input_.push_back(Json{frameCount_, "key", e.key}); break;
-      case K::Text: input_.push_back(Json{frameCount_, "text", e.key}); break;
+      case K::Key: input_.push_back(Json{frameCount_, "key", savedText(e.key)}); break;
+      case K::Text: input_.push_back(Json{frameCount_, "text", savedText(e.key)}); break;
     }
   };
   if ((room_ = dynamic_cast<RecordingRoom*>(&client_.ctx().room())))
@@ -186,7 +241,7 @@ void ReplayRecorder::start() {
   client_.ctx().web().setOutcomeObserver([this](const ek::WebService::Outcome& o) {
     // Taken inside a frame's poll: the frame under way.
     web_.push_back(Json{frameCount_ == 0 ? 0 : frameCount_ - 1, o.id, o.responded, o.status,
-                        o.body, o.error});
+                        savedText(o.body), savedText(o.error)});
   });
 }
 
@@ -222,10 +277,16 @@ void sealReplay(Json& replay) {
 
 void ReplayRecorder::save(const std::string& path) const {
   const std::string tmp = path + ".part";
+  std::string text;
+  try {
+    text = toJson().dump();
+  } catch (const nlohmann::json::exception& e) {
+    throw ReplayError(std::string("the run holds something a replay cannot save: ") + e.what());
+  }
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) throw ReplayError("cannot write the replay to " + tmp);
-    out << toJson().dump() << "\n";
+    out << text << "\n";
     out.flush();
     if (!out) throw ReplayError("writing the replay to " + tmp + " failed");
   }
@@ -246,9 +307,10 @@ Replay checkReplay(const Json& file, const std::string& assetsDir) {
   if (fingerprint(body.dump()) != file["check"].get<std::string>())
     throw ReplayError("the replay is damaged: its check does not match its contents");
   const Json version = file.value("version", Json());
-  if (!version.is_number_integer() || version.get<int64_t>() != kVersion)
-    throw ReplayError("the replay is of version " + version.dump() + "; this game plays version " +
-                      std::to_string(kVersion));
+  if (!version.is_number_integer() || version.get<int64_t>() < kOldestVersion ||
+      version.get<int64_t>() > kVersion)
+    throw ReplayError("the replay is of version " + version.dump() + "; this game plays versions " +
+                      std::to_string(kOldestVersion) + " to " + std::to_string(kVersion));
   Replay r;
   r.start = member(file, "start", "start");
   const std::string made = member(r.start, "catalogue", "catalogue fingerprint").is_string()
@@ -276,25 +338,43 @@ Replay checkReplay(const Json& file, const std::string& assetsDir) {
     if (file.contains("room")) {
       r.room = file["room"];
       ReplayRoom check(r.room);  // refuses a journal of the wrong form now
+    } else if (member(r.start, "options", "options").value("quickMatch", "") == "human") {
+      // Without what the relay delivered, the opponent's side of the match cannot be known.
+      throw ReplayError("the replay of a human match has no room journal");
     }
     member(r.start, "seed", "seed").get<uint64_t>();
     const Json& opts = member(r.start, "options", "options");
     for (auto [key, allowed] :
-         {std::pair<const char*, std::vector<std::string>>{"quickMatch", {"", "bot", "tutorial"}},
+         {std::pair<const char*, std::vector<std::string>>{"quickMatch", {"", "bot", "tutorial", "human"}},
           {"autopilot", {"", "A"}},
+          {"player", {"", "autopilot", "random", "bot"}},
           {"screen", {"", "deck", "leaderboard", "info", "tutorial"}}}) {
       const std::string v = opts.value(key, std::string());
       if (std::find(allowed.begin(), allowed.end(), v) == allowed.end())
         throw ReplayError("the replay is damaged: its start option " + std::string(key) + " \"" +
                           v + "\" is none this game knows");
     }
-    for (const auto& p : member(r.start, "prefs", "preferences"))
-      if (!p.is_array() || p.size() != 3 || !p[0].is_string() ||
-          !(p[1] == "int" ? p[2].is_number_integer() : p[1] == "text" && p[2].is_string()))
-        damaged(p, "is not a stored preference [key, \"int\" or \"text\", value]");
+    member(r.start, "prefs", "preferences");
+    for (const char* list : {"prefs", "afterLoad"})
+      for (const auto& p : r.start.value(list, Json::array()))
+        if (!p.is_array() || p.size() != 3 || !p[0].is_string() ||
+            !(p[1] == "int" ? p[2].is_number_integer() : p[1] == "text" && isSavedText(p[2])))
+          damaged(p, "is not a stored preference [key, \"int\" or \"text\", value]");
+    if (r.start.contains("logCapacity") && !r.start["logCapacity"].is_number_unsigned())
+      throw ReplayError("the replay is damaged: its log capacity is not a count");
+    if (r.start.contains("botDeck") && !isSavedText(r.start["botDeck"]))
+      throw ReplayError("the replay is damaged: its bot's deck is not a text");
     if (!r.start.value("settings", Json::object()).is_object() ||
         !r.start.value("device", Json::object()).is_object())
       throw ReplayError("the replay is damaged: its settings or device are not objects");
+    const Json settings = r.start.value("settings", Json::object());
+    for (const auto& [key, value] : settings.items()) {
+      const bool flag =
+          key == "adsEnabled" || key == "looks" || key == "shortDrags" || key == "matchOnly";
+      if (flag ? !value.is_boolean() : !isSavedText(value))
+        throw ReplayError("the replay is damaged: its setting " + key + " is not " +
+                          (flag ? "true or false" : "a text"));
+    }
   } catch (const nlohmann::json::exception& e) {
     throw ReplayError(std::string("the replay is damaged: ") + e.what());
   }
@@ -332,7 +412,7 @@ void ReplayPlayer::build(const std::string& assetsDir) {
       if (p.at(1) == "int")
         prefs->setInt(key, p.at(2).get<int32_t>());
       else
-        prefs->setString(key, p.at(2).get<std::string>());
+        prefs->setString(key, savedBytes(p.at(2)));
     }
   } catch (const nlohmann::json::exception& e) {
     throw ReplayError(std::string("the replay's preferences are damaged: ") + e.what());
@@ -359,16 +439,27 @@ void ReplayPlayer::build(const std::string& assetsDir) {
   }
   ek::ClientSettings settings;
   const Json& st = s.value("settings", Json::object());
-  settings.profileHost = st.value("profileHost", settings.profileHost);
-  settings.pictureHost = st.value("pictureHost", settings.pictureHost);
-  settings.websiteUrl = st.value("websiteUrl", settings.websiteUrl);
-  settings.socialPageUrl = st.value("socialPageUrl", settings.socialPageUrl);
+  auto text = [&st](const char* key, std::string& into) {
+    if (st.contains(key)) into = savedBytes(st[key]);
+  };
+  text("profileHost", settings.profileHost);
+  text("pictureHost", settings.pictureHost);
+  text("websiteUrl", settings.websiteUrl);
+  text("socialPageUrl", settings.socialPageUrl);
   settings.adsEnabled = st.value("adsEnabled", true);
+  settings.looks = st.value("looks", true);
+  settings.shortDrags = st.value("shortDrags", false);
+  settings.matchOnly = st.value("matchOnly", false);
   settings.assetsDir = assetsDir;
   auto ctx = std::make_unique<ek::ClientContext>(std::move(services), settings);
   ctx->random.reseed(s.at("seed").get<uint64_t>());
+  if (s.contains("botDeck")) ctx->statics<MatchTooling>().botDeck = savedBytes(s["botDeck"]);
+  ctx->log.capacity = s.value("logCapacity", ctx->log.capacity);
   client_ = std::make_unique<ek::Client>(std::move(ctx), buildGameScene);
   client_->load();
+  // What the run's starter stored between the scene's load and the start options (a chosen deck).
+  for (const auto& p : s.value("afterLoad", Json::array()))
+    client_->ctx().prefs().setString(p.at(0).get<std::string>(), savedBytes(p.at(2)));
   Options o;
   o.assetsDir = assetsDir;
   const Json& opts = s.at("options");
@@ -376,6 +467,9 @@ void ReplayPlayer::build(const std::string& assetsDir) {
   o.autopilot = opts.value("autopilot", "");
   o.screen = opts.value("screen", "");
   applyStartOptions(*client_, o);
+  const std::string player = opts.value("player", "");
+  if (player == "random") client_->scene().create("RandomPlayer").add<RandomPlayer>();
+  if (player == "bot") LocalBot::attach(client_->scene());
   replay_.start["logFrom"] = client_->ctx().log.all().size();
   commands_ = std::make_unique<Automation>(*client_);
   addSetupCommand(*commands_, *client_);
@@ -398,9 +492,9 @@ void ReplayPlayer::deliverUpTo(uint64_t frame) {
     else if (kind == "up")
       input.up({e.at(2).get<float>(), e.at(3).get<float>()});
     else if (kind == "key")
-      input.pressKey(e.at(2).get<std::string>());
+      input.pressKey(savedBytes(e.at(2)));
     else if (kind == "text")
-      input.typeText(e.at(2).get<std::string>());
+      input.typeText(savedBytes(e.at(2)));
     else if (kind == "command")
       commands_->handle(e.at(2).dump());
   }
@@ -409,11 +503,19 @@ void ReplayPlayer::deliverUpTo(uint64_t frame) {
     if (w.at(0).get<uint64_t>() > frame) break;
     ++nextWeb_;
     web_->queue({w.at(1).get<uint64_t>(), w.at(2).get<bool>(), w.at(3).get<long>(),
-                 w.at(4).get<std::string>(), w.at(5).get<std::string>()});
+                 savedBytes(w.at(4)), savedBytes(w.at(5))});
   }
 }
 
 bool ReplayPlayer::step() {
+  try {
+    return playStep();
+  } catch (const nlohmann::json::exception& e) {
+    throw ReplayError(std::string("the replay is damaged: ") + e.what());
+  }
+}
+
+bool ReplayPlayer::playStep() {
   if (run_ >= replay_.frames.size()) {
     deliverUpTo(frame_);  // what came after the last frame
     return false;
@@ -445,16 +547,20 @@ Json ReplayPlayer::verdict() {
   if (want.value("logLines", Json()) != end["logLines"] || want.value("log", Json()) != end["log"])
     differences.push_back("the log differs (" + end["logLines"].dump() + " lines against " +
                           want.value("logLines", Json()).dump() + " recorded)");
-  if (want.value("state", Json()) != end["state"]) differences.push_back("the board differs");
-  if (room_)
+  if (want.value("state", Json()) != end["state"])
+    differences.push_back(boardDifference(end["state"], want.value("state", Json())));
+  if (room_) {
     for (const auto& s : room_->strays()) differences.push_back(s);
+    for (const auto& s : room_->leftOver()) differences.push_back(s);
+  }
   const Json& st = end["state"];
   return Json{{"same", differences.empty()},
               {"differences", differences},
               {"frames", frame_},
               {"round", st.value("round", Json())},
               {"winner", st.value("winner", Json())},
-              {"ended", st.value("ended", Json())}};
+              {"ended", st.value("ended", Json())},
+              {"state", st}};
 }
 
 }  // namespace emberkin

@@ -42,9 +42,14 @@ std::string catalogueFingerprint(const std::string& assetsDir);
 class ReplayRecorder {
  public:
   /// Takes what the run starts from; call before the client loads its first scene. `seed` is
-  /// the seed the client's random source was given.
-  ReplayRecorder(ek::Client& client, const Options& options, uint64_t seed);
+  /// the seed the client's random source was given; `player`, who plays side A beside the
+  /// options' autopilot ("random" or "bot" for the simulator's players; "" or "autopilot": none).
+  ReplayRecorder(ek::Client& client, const Options& options, uint64_t seed,
+                 const std::string& player = "");
   ~ReplayRecorder();
+  /// A text preference the run's starter stored after the scene's load and before the start
+  /// options; the replay stores it at the same point.
+  void afterLoad(const std::string& key, const std::string& text);
   /// Starts taking frames, input and web replies; call once the start options have applied.
   void start();
   /// Records an automation command that changes the run other than through input (setup,
@@ -97,18 +102,21 @@ class ReplayPlayer {
   ReplayPlayer(Replay replay, const std::string& assetsDir);
   ~ReplayPlayer();
   ek::Client& client() { return *client_; }
-  /// Runs the next recorded frame with what came before it; false when all have run.
+  /// Runs the next recorded frame with what came before it; false when all have run. Throws
+  /// ReplayError when an entry due now cannot be played.
   bool step();
   /// The length of the frame step() runs next (0 when none is left).
   double nextFrameSeconds() const;
   /// Runs every frame left.
   void runToEnd();
   /// How the replay ended beside how the recording did: {"same": bool, "differences": [...],
-  /// "frames", "round", "winner"}.
+  /// "frames", "round", "winner", "ended", "state"}, where "state" is the board as the `state`
+  /// command shows it.
   nlohmann::json verdict();
 
  private:
   void build(const std::string& assetsDir);
+  bool playStep();
   void deliverUpTo(uint64_t frame);
   Replay replay_;
   std::unique_ptr<ek::Client> client_;

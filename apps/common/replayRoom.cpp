@@ -1,5 +1,7 @@
 #include "apps/common/replayRoom.hpp"
 
+#include "apps/common/replayText.hpp"
+
 namespace emberkin {
 
 using Json = nlohmann::json;
@@ -42,7 +44,7 @@ Json argsJson(const std::vector<ek::RpcArg>& args) {
     else if (const auto* b = std::get_if<bool>(&a))
       out.push_back(Json{"b", *b});
     else
-      out.push_back(Json{"s", std::get<std::string>(a)});
+      out.push_back(Json{"s", savedText(std::get<std::string>(a))});
   }
   return out;
 }
@@ -55,10 +57,31 @@ std::vector<ek::RpcArg> argsOf(const Json& j) {
       out.emplace_back(a.at(1).get<int32_t>());
     else if (t == "b")
       out.emplace_back(a.at(1).get<bool>());
+    else if (t == "s")
+      out.emplace_back(savedBytes(a.at(1)));
     else
-      out.emplace_back(a.at(1).get<std::string>());
+      throw Json::other_error::create(501, "a call's argument of no known kind '" + t + "'",
+                                      nullptr);
   }
   return out;
+}
+
+// A recorded state of the room, in the form roomState() writes, so that no question the game
+// asks of the replay room can fail halfway through a run.
+void checkState(const Json& s) {
+  if (!s.is_object())
+    throw Json::type_error::create(302, "a recorded room state must be an object", nullptr);
+  for (const char* flag : {"offline", "connected", "inRoom", "master"})
+    if (s.contains(flag) && !s[flag].is_boolean())
+      throw Json::type_error::create(302, std::string("the room state's ") + flag +
+                                              " must be true or false", nullptr);
+  for (const char* count : {"players", "listed"})
+    if (s.contains(count) && !(s[count].is_number_integer() && s[count].get<int64_t>() >= 0 &&
+                               s[count].get<int64_t>() <= 1000000))
+      throw Json::type_error::create(302, std::string("the room state's ") + count +
+                                              " must be a count", nullptr);
+  if (s.contains("room") && !isSavedText(s["room"]))
+    throw Json::type_error::create(302, "the room state's room must be a text", nullptr);
 }
 
 }  // namespace
@@ -66,7 +89,7 @@ std::vector<ek::RpcArg> argsOf(const Json& j) {
 Json roomState(const ek::RoomService& r) {
   return Json{{"offline", r.offlineMode()},  {"connected", r.connected()},
               {"inRoom", r.inRoom()},        {"master", r.isMasterClient()},
-              {"players", r.playerCount()},  {"room", r.roomName()},
+              {"players", r.playerCount()},  {"room", savedText(r.roomName())},
               {"listed", r.listedRoomCount()}};
 }
 
@@ -129,7 +152,8 @@ void RecordingRoom::onRemoteCall(const ek::RemoteCall& call) {
 
 void RecordingRoom::onRoomEvent(const ek::RoomEvent& event) {
   arrivals_.push_back(Json{frame_ ? frame_() : 0,
-                           Json{"event", kindName(event.kind), event.detail}, roomState(*inner_)});
+                           Json{"event", kindName(event.kind), savedText(event.detail)},
+                           roomState(*inner_)});
   deliver(event);
 }
 
@@ -140,15 +164,47 @@ ReplayRoom::ReplayRoom(const Json& journal)
   if (!ops_.is_array() || !arrivals_.is_array())
     throw Json::type_error::create(302, "the room journal's ops and arrivals must be lists",
                                    nullptr);
-  // Check every arrival's form now, so a damaged journal is refused before the replay starts.
+  // Check every entry's form now, so a damaged journal is refused before the replay starts.
+  for (const auto& o : ops_) {
+    o.at(0).get<std::string>();
+    checkState(o.at(1));
+  }
+  uint64_t last = 0;
   for (const auto& a : arrivals_) {
-    a.at(0).get<uint64_t>();
+    const uint64_t frame = a.at(0).get<uint64_t>();
+    if (frame < last)
+      throw Json::other_error::create(501, "an arrival comes before the one ahead of it",
+                                      nullptr);
+    last = frame;
     const Json& what = a.at(1);
     if (what.at(0) == "call")
       argsOf(what.at(2)), what.at(1).get<std::string>();
+    else if (what.at(0) == "event")
+      kindOf(what.at(1).get<std::string>()), savedBytes(what.at(2));
     else
-      kindOf(what.at(1).get<std::string>()), what.at(2).get<std::string>();
+      throw Json::other_error::create(501, "an arrival is neither a call nor an event", nullptr);
+    checkState(a.at(2));
   }
+}
+
+std::string ReplayRoom::roomName() const {
+  auto it = state_.find("room");
+  return it == state_.end() ? std::string() : savedBytes(*it);
+}
+
+std::vector<std::string> ReplayRoom::leftOver() const {
+  std::vector<std::string> out;
+  if (nextArrival_ < arrivals_.size())
+    out.push_back(std::to_string(arrivals_.size() - nextArrival_) + " of the " +
+                  std::to_string(arrivals_.size()) +
+                  " recorded arrivals from the room were never handed over (the next is " +
+                  arrivals_[nextArrival_].at(1).dump().substr(0, 120) + " at frame " +
+                  arrivals_[nextArrival_].at(0).dump() + ")");
+  if (nextOp_ < ops_.size())
+    out.push_back("the run asked the room for " + std::to_string(nextOp_) + " of the " +
+                  std::to_string(ops_.size()) + " recorded operations (the next is " +
+                  ops_[nextOp_].at(0).get<std::string>() + ")");
+  return out;
 }
 
 void ReplayRoom::beginFrame(uint64_t frame) { frame_ = frame; }
@@ -158,10 +214,22 @@ void ReplayRoom::op(const char* name) {
     state_ = ops_[nextOp_++].at(1);
     return;
   }
-  strays_.push_back(std::string("the run asked the room to ") + name +
-                    (nextOp_ < ops_.size() ? ", where the recording has " +
-                                                 ops_[nextOp_].at(0).get<std::string>()
-                                           : ", which the recording never did"));
+  std::string stray = std::string("the run asked the room to ") + name +
+                      (nextOp_ < ops_.size() ? ", where the recording has " +
+                                                   ops_[nextOp_].at(0).get<std::string>()
+                                             : ", which the recording never did");
+  // A run gone its own way may ask the same every frame: said once, with how often.
+  if (!strays_.empty() && strays_.back().first == stray)
+    ++strays_.back().second;
+  else
+    strays_.emplace_back(std::move(stray), 1);
+}
+
+std::vector<std::string> ReplayRoom::strays() const {
+  std::vector<std::string> out;
+  for (const auto& [text, times] : strays_)
+    out.push_back(times == 1 ? text : text + " (" + std::to_string(times) + " times)");
+  return out;
 }
 
 void ReplayRoom::rpc(const std::string& method, std::vector<ek::RpcArg> args, bool) {
@@ -179,7 +247,7 @@ void ReplayRoom::poll() {
     if (what.at(0) == "call")
       deliver(ek::RemoteCall{what.at(1).get<std::string>(), argsOf(what.at(2)), false});
     else
-      deliver(ek::RoomEvent{kindOf(what.at(1).get<std::string>()), what.at(2).get<std::string>()});
+      deliver(ek::RoomEvent{kindOf(what.at(1).get<std::string>()), savedBytes(what.at(2))});
   }
 }
 

@@ -68,7 +68,10 @@ class ReplayRoom final : public ek::RoomService {
   /// as RecordingRoom::record numbers them; 0 before the first recorded frame).
   void beginFrame(uint64_t frame);
   /// Questions the run asked that the recording cannot answer (the run went its own way).
-  const std::vector<std::string>& strays() const { return strays_; }
+  std::vector<std::string> strays() const;
+  /// What the recording holds that the run never reached: arrivals not handed over and
+  /// operations not asked for (none when the run went as recorded to its end).
+  std::vector<std::string> leftOver() const;
 
   void setOfflineMode(bool) override { op("setOfflineMode"); }
   bool offlineMode() const override { return state_.value("offline", false); }
@@ -76,7 +79,7 @@ class ReplayRoom final : public ek::RoomService {
   bool inRoom() const override { return state_.value("inRoom", false); }
   bool isMasterClient() const override { return state_.value("master", false); }
   int playerCount() const override { return state_.value("players", 0); }
-  std::string roomName() const override { return state_.value("room", ""); }
+  std::string roomName() const override;
   int listedRoomCount() const override { return state_.value("listed", 0); }
   void connect(const std::string&) override { op("connect"); }
   void joinRandomRoom() override { op("joinRandomRoom"); }
@@ -93,7 +96,7 @@ class ReplayRoom final : public ek::RoomService {
   nlohmann::json ops_, arrivals_, state_ = nlohmann::json::object();
   size_t nextOp_ = 0, nextArrival_ = 0;
   uint64_t frame_ = 0;
-  std::vector<std::string> strays_;
+  std::vector<std::pair<std::string, int>> strays_;  // each with how often, in a row
 };
 
 }  // namespace emberkin

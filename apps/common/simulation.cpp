@@ -13,6 +13,7 @@
 #include "apps/common/LocalBot.hpp"
 #include "apps/common/RandomPlayer.hpp"
 #include "apps/common/game.hpp"
+#include "apps/common/replay.hpp"
 #include "cards/cardLine.hpp"
 #include "cards/cardStats.hpp"
 #include "engine/scene.hpp"
@@ -72,7 +73,8 @@ const std::vector<std::string>& policiesB() {
 }
 
 MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool keepLog,
-                         const MatchSetup& setup, MatchRecord* record) {
+                         const MatchSetup& setup, MatchRecord* record,
+                         const std::string& replayFile) {
   auto client = makeTestClient(seed);
   // Enough to read the first error; bounded for bulk runs unless a trace is wanted.
   client->ctx().log.capacity = keepLog ? 10000000 : 4000;
@@ -82,15 +84,21 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
   MatchTooling& tooling = client->ctx().statics<MatchTooling>();
   tooling.observer = record;
   tooling.botDeck = setup.deckB;
-  client->load();
-  if (!setup.deckA.empty())
-    client->ctx().prefs().setString(std::string(names::prefMyDeck), setup.deckA);
   Options o;
   o.quickMatch = "bot";
   o.autopilot = setup.policyA == "autopilot" ? "A" : "";
+  // Only when asked for: a match saved as a replay (nothing of it otherwise).
+  std::unique_ptr<ReplayRecorder> replay;
+  if (!replayFile.empty()) replay = std::make_unique<ReplayRecorder>(*client, o, seed, setup.policyA);
+  client->load();
+  if (!setup.deckA.empty()) {
+    client->ctx().prefs().setString(std::string(names::prefMyDeck), setup.deckA);
+    if (replay) replay->afterLoad(std::string(names::prefMyDeck), setup.deckA);
+  }
   applyStartOptions(*client, o);
   if (setup.policyA == "random") client->scene().create("RandomPlayer").add<RandomPlayer>();
   if (setup.policyA == "bot") LocalBot::attach(client->scene());
+  if (replay) replay->start();
   MatchOutcome out;
   const double chunk = 5.0;
   double endedAt = -1;
@@ -122,11 +130,23 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
   if (!out.ended && out.firstError.empty())
     out.firstError = "seed " + std::to_string(seed) + ": the match did not end";
   out.frames = client->ctx().clock.frame();
+  if (replay) {
+    try {
+      replay->save(replayFile);
+    } catch (const ReplayError& e) {
+      ++out.errors;
+      if (out.firstError.empty()) out.firstError = std::string("the replay was not saved: ") + e.what();
+    }
+  }
   out.endTick = std::llround(out.matchSeconds * BalanceTally::kTicksPerSecond);
   tooling.observer = nullptr;
   if (keepLog)
     for (auto& l : client->ctx().log.all()) out.log.push_back(l.text);
   return out;
+}
+
+std::string replayFileFor(const std::string& dir, uint64_t seed) {
+  return dir + "/" + std::to_string(seed) + ".replay";
 }
 
 int threadsFor(int jobs) {
@@ -146,8 +166,9 @@ SimSummary runSimulation(const SimOptions& o) {
     for (int i = next++; i < o.matches; i = next++) {
       MatchRecord record;
       MatchOutcome& m = outcomes[static_cast<size_t>(i)];
-      m = runSimMatch(o.seed + static_cast<uint64_t>(i), o.fast, o.limitSeconds, false, o.setup,
-                      o.tally ? &record : nullptr);
+      const uint64_t seed = o.seed + static_cast<uint64_t>(i);
+      m = runSimMatch(seed, o.fast, o.limitSeconds, false, o.setup, o.tally ? &record : nullptr,
+                      o.replayDir.empty() ? std::string() : replayFileFor(o.replayDir, seed));
       if (o.tally) {
         // A match with no winner to read cannot be counted for either side.
         if (m.error() || (m.winner != "A" && m.winner != "B"))

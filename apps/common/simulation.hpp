@@ -45,6 +45,7 @@ struct SimOptions {
   double limitSeconds = 2 * 3600;  // a match still running after this is an error
   MatchSetup setup;
   bool tally = false;  // keep the balance report's counts (SimSummary::tally)
+  std::string replayDir;  // save each match as a replay in this folder (replayFileFor); "" = none
   /// Called about four times a second from a watching thread while the matches run, with
   /// the matches finished so far and the seconds since the start; not called when empty.
   std::function<void(int done, int total, double seconds)> onProgress;
@@ -62,9 +63,13 @@ struct SimSummary {
 
 /// Plays one match of the autopilot against the bot with this seed. With `record`, the rules
 /// report into it while the match runs, and the decks and the hands at the end are added.
+/// With `replayFile`, the match is saved there as a replay (a failure to save is an error of
+/// the match).
 MatchOutcome runSimMatch(uint64_t seed, bool fast = true, double limitSeconds = 2 * 3600,
                          bool keepLog = false, const MatchSetup& setup = {},
-                         MatchRecord* record = nullptr);
+                         MatchRecord* record = nullptr, const std::string& replayFile = {});
+/// The replay file of the match of `seed` in the folder `dir`: DIR/SEED.replay.
+std::string replayFileFor(const std::string& dir, uint64_t seed);
 /// Plays `matches` matches with seeds seed, seed+1, … on `jobs` threads.
 SimSummary runSimulation(const SimOptions& o);
 /// The summary as one JSON line.

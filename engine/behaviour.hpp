@@ -92,6 +92,9 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   /// Whether update() does anything, so the frame loop visits only behaviours that update.
   /// A class that replaces update() answers true (BehaviourT works this out by itself).
   virtual bool updatesEachFrame() const { return true; }
+  /// Whether start() does anything. A behaviour with neither a start step nor an update never
+  /// waits for its start (nothing would tell), so started() stays false for it.
+  virtual bool hasStartStep() const { return true; }
   virtual void onEnable() {}
   virtual void onDisable() {}
   virtual void onDestroy() {}
@@ -194,6 +197,9 @@ class BehaviourT : public Behaviour {
   bool updatesEachFrame() const override {
     // &Derived::update names Behaviour::update exactly when no class on the way replaced it.
     return !std::is_same_v<decltype(&Derived::update), void (Behaviour::*)()>;
+  }
+  bool hasStartStep() const override {
+    return !std::is_same_v<decltype(&Derived::start), void (Behaviour::*)()>;
   }
   std::shared_ptr<Behaviour> clone() const override {
     return makePooled<Derived>(static_cast<const Derived&>(*this));

@@ -209,26 +209,39 @@ void Scene::flush() {
     for (auto& w : removals)
       if (auto b = w.lock(); b && b->object_) std::erase(b->object_->behaviours_, b);
   }
-  if (registryHoles_) {
+  // The registry is only walked when the scene goes, so its holes are closed up once they are
+  // a good part of it rather than at every removal.
+  if (registryHoles_ > 32 && registryHoles_ * 4 > registry_.size()) {
     std::erase(registry_, nullptr);
     for (size_t i = 0; i < registry_.size(); ++i)
       registry_[i]->registryIndex_ = static_cast<int>(i);
-    std::erase(updaters_, nullptr);
-    for (size_t i = 0; i < updaters_.size(); ++i)
-      updaters_[i]->updateIndex_ = static_cast<int>(i);
-    registryHoles_ = false;
+    registryHoles_ = 0;
   }
+  // The frame walks updaters_, so its holes are closed at once, from the first one on.
+  if (firstUpdaterHole_ < updaters_.size()) {
+    size_t kept = firstUpdaterHole_;
+    for (size_t i = firstUpdaterHole_; i < updaters_.size(); ++i)
+      if (Behaviour* b = updaters_[i]) {
+        b->updateIndex_ = static_cast<int>(kept);
+        updaters_[kept++] = b;
+      }
+    updaters_.resize(kept);
+  }
+  firstUpdaterHole_ = SIZE_MAX;
 }
 
 void Scene::registerBehaviour(Behaviour& b) {
   if (b.registryIndex_ >= 0) return;
   b.registryIndex_ = static_cast<int>(registry_.size());
   registry_.push_back(&b);
-  if (b.updatesEachFrame()) {
+  const bool updates = b.updatesEachFrame();
+  if (updates) {
     b.updateIndex_ = static_cast<int>(updaters_.size());
     updaters_.push_back(&b);
   }
-  if (b.started_) return;
+  // Most of a card's behaviours only answer calls: they would wait for a start step of nothing
+  // frame after frame while disabled.
+  if (b.started_ || (!updates && !b.hasStartStep())) return;
   if (walkingStarts_)
     arrivals_.push_back({startsKept_, {b.weak_from_this(), &b}});
   else
@@ -239,9 +252,12 @@ void Scene::unregisterBehaviour(Behaviour& b) {
   if (b.registryIndex_ < 0) return;
   registry_[static_cast<size_t>(b.registryIndex_)] = nullptr;
   b.registryIndex_ = -1;
-  if (b.updateIndex_ >= 0) updaters_[static_cast<size_t>(b.updateIndex_)] = nullptr;
+  ++registryHoles_;
+  if (b.updateIndex_ >= 0) {
+    updaters_[static_cast<size_t>(b.updateIndex_)] = nullptr;
+    firstUpdaterHole_ = std::min(firstUpdaterHole_, static_cast<size_t>(b.updateIndex_));
+  }
   b.updateIndex_ = -1;
-  registryHoles_ = true;
 }
 
 void Scene::logFailure(const char* what, const Behaviour* b, const char* why) {
@@ -320,16 +336,21 @@ void Scene::addDueHint(Behaviour& owner, std::function<double()> due) {
 
 double Scene::nextDueTime() {
   double t = std::min(scheduler_.nextDueTime(), tweens_.nextDue());
-  std::erase_if(dueHints_, [](const DueHint& h) { return h.owner.expired(); });
-  // Asked before every frame; the owners are alive (expired ones were just dropped) and live
-  // on this thread, so they are read without a lock.
+  // Asked before every frame. An owner that has not expired lives on this thread until the
+  // frame, so it is read without a lock; the expired ones are dropped when there are any.
+  bool expired = false;
   for (auto& h : dueHints_) {
+    if (h.owner.expired()) {
+      expired = true;
+      continue;
+    }
     Behaviour* owner = h.raw;
     if (owner->removed() || !owner->enabled || !owner->gameObject().activeInHierarchy()) continue;
     double d = ctx_.clock.now();
     guarded("due hint", owner, [&] { d = h.due(); });
     t = std::min(t, d);
   }
+  if (expired) std::erase_if(dueHints_, [](const DueHint& h) { return h.owner.expired(); });
   return t;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The scene: the tree of objects, the behaviours' registry, the frame loop, sequences, tweens,
 // pointer input, remote-call routing and the end-of-frame flush of destroyed objects.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,6 +100,10 @@ class Scene : public RoomReceiver {
   /// made before it are looked up again. (De)activation needs no new lookup: a remembered
   /// object is checked for being active when it is handed out.
   void structureChanged() { ++generation_; }
+  /// Counts the moves in the tree above: equal counts mean no object was added, moved,
+  /// reordered or removed in between, so every change of a child list must be counted. The
+  /// hand arranger and the units rely on it to look at their slots only after a move.
+  uint64_t structureGeneration() const { return generation_; }
 
   // --- engine internals ---
   void registerBehaviour(Behaviour& b);
@@ -146,7 +151,10 @@ class Scene : public RoomReceiver {
   std::vector<Arrival> arrivals_;
   bool walkingStarts_ = false;
   size_t startsKept_ = 0;
-  bool registryHoles_ = false;
+  // Holes left by removals: how many in registry_, and the first in updaters_ (SIZE_MAX for
+  // none).
+  size_t registryHoles_ = 0;
+  size_t firstUpdaterHole_ = SIZE_MAX;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<std::weak_ptr<Behaviour>> behaviourRemovals_;
   struct CallRoute {

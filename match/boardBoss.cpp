@@ -20,7 +20,9 @@ bool shown(const ek::Ref<ek::GameObject>& r) {
 }  // namespace
 
 void boardBoss::update() {
-  if (!scene().input().keyPressed(std::string(endnames::backKey))) return;
+  // Asked every frame: the key's name is made once.
+  static const std::string backKey(endnames::backKey);
+  if (!scene().input().keyPressed(backKey)) return;
   if (shown(quitScreen)) {
     quitScreen->setActive(false);
     return;

@@ -19,8 +19,15 @@
 
 namespace emberkin {
 
-countDownStatics& countDown::st() const { return ctx().statics<countDownStatics>(); }
-NetworkManager1Statics& countDown::flags() const { return ctx().statics<NetworkManager1Statics>(); }
+// The fields live as long as the client, which outlives its scenes and their behaviours.
+countDownStatics& countDown::st() const {
+  if (!fields_.round) fields_.round = &ctx().statics<countDownStatics>();
+  return *fields_.round;
+}
+NetworkManager1Statics& countDown::flags() const {
+  if (!fields_.flags) fields_.flags = &ctx().statics<NetworkManager1Statics>();
+  return *fields_.flags;
+}
 bool countDown::isMaster() const { return ctx().room().isMasterClient(); }
 
 void countDown::remap(const ek::CloneMap& m) {

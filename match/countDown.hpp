@@ -162,6 +162,16 @@ class countDown : public ek::BehaviourT<countDown> {
   void wakeOwnUnits(const std::vector<ek::Ref<ek::GameObject>>& slots);
   void hideMarkers(const std::vector<ek::Ref<ek::GameObject>>& slots, bool ignoreFailures);
   bool outOfTimeSentThisTurn_ = false;
+  // This client's match fields, found at the first ask (the clock reads them a few times a
+  // frame). A copy finds its own: a template may have served another client.
+  struct FieldsFound {
+    countDownStatics* round = nullptr;
+    NetworkManager1Statics* flags = nullptr;
+    FieldsFound() = default;
+    FieldsFound(const FieldsFound&) {}
+    FieldsFound& operator=(const FieldsFound&) { return *this; }
+  };
+  mutable FieldsFound fields_;
   // Both counts are read from the clock against a fixed moment, never summed from frame steps,
   // so they are the same however the time was cut into frames. They stand still while the
   // clock does not count (the tutorial, a finished match).

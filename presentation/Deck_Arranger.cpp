@@ -10,6 +10,7 @@ namespace emberkin {
 
 void Deck_Arranger::awake() {
   ref_To_Deck.clear();
+  settledAt_.reset();
   const std::string& t = gameObject().tag;
   if (t != names::deckA && t != names::deckB && t != names::deckARemote && t != names::deckBRemote)
     return;
@@ -24,7 +25,13 @@ void Deck_Arranger::awake() {
       *this, [this] { return hasGap() ? time() : std::numeric_limits<double>::infinity(); });
 }
 
+bool Deck_Arranger::settled() const {
+  const ek::Scene* s = gameObject().scene();
+  return s && settledAt_ == s->structureGeneration();
+}
+
 bool Deck_Arranger::hasGap() const {
+  if (settled()) return false;
   for (size_t i = 0; i + 1 < ref_To_Deck.size(); ++i) {
     const ek::GameObject* here = ref_To_Deck[i].get();
     const ek::GameObject* next = ref_To_Deck[i + 1].get();
@@ -34,6 +41,9 @@ bool Deck_Arranger::hasGap() const {
 }
 
 void Deck_Arranger::adjustHandDeck() {
+  // Polled every frame, while a hand changes a few times a turn.
+  if (settled()) return;
+  bool moved = false;
   for (size_t i = 0; i + 1 < ref_To_Deck.size(); ++i) {
     ek::GameObject* here = ref_To_Deck[i].get();
     ek::GameObject* next = ref_To_Deck[i + 1].get();
@@ -41,7 +51,10 @@ void Deck_Arranger::adjustHandDeck() {
     ek::GameObject& card = next->child(0);
     reparentKeepWorld(card, *here);
     scene().tweens().moveTo(card, {0, 0}, kSlideSeconds);
+    moved = true;
   }
+  if (!moved)
+    if (const ek::Scene* s = gameObject().scene()) settledAt_ = s->structureGeneration();
 }
 
 }  // namespace emberkin

@@ -1,6 +1,8 @@
 #pragma once
 // The hand arranger on each hand holder: closes the gaps of a hand. Cards arrive at the
 // holder's child 0 and slide, one slot a frame, toward the holder's last child.
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/behaviour.hpp"
@@ -27,6 +29,13 @@ class Deck_Arranger : public ek::BehaviourT<Deck_Arranger> {
   void adjustHandDeck();
   /// Some position holds no card while the next one does: the next frame's pass moves it.
   bool hasGap() const;
+
+ private:
+  /// Whether the slots are as the last pass that moved nothing left them: cards only come
+  /// and go through moves in the scene's tree, so no move means no gap to look for.
+  bool settled() const;
+  // The scene's count of tree moves when a pass last moved nothing; none yet at first.
+  std::optional<uint64_t> settledAt_;
 };
 
 }  // namespace emberkin

@@ -164,15 +164,29 @@ DepthManager& DepthManager::attachTo(ek::GameObject& cardTemplate) {
   return d;
 }
 
-int DepthManager::depthOf(Part part, Profile profile) {
-  if (part < 0 || part >= kPartCount || profile < 0 || profile >= kProfileCount) return kKeep;
-  if (part < kTableParts) return kTable[part][profile];
+namespace {
+// Every part's depth in every profile, the followers worked out from their leaders once:
+// each depth change of a card reads all the parts.
+constexpr int followedDepth(int part, int profile) {
+  if (part < P::kTableParts) return kTable[part][profile];
   for (const Follow& f : kFollows)
     if (f.part == part) {
       const int d = kTable[f.leader][profile];
-      return d == kKeep ? kKeep : d + f.offset;
+      return d == K ? K : d + f.offset;
     }
-  return kKeep;
+  return K;
+}
+constexpr std::array<std::array<int, P::kPartCount>, P::kProfileCount> kDepths = [] {
+  std::array<std::array<int, P::kPartCount>, P::kProfileCount> t{};
+  for (int profile = 0; profile < P::kProfileCount; ++profile)
+    for (int part = 0; part < P::kPartCount; ++part) t[profile][part] = followedDepth(part, profile);
+  return t;
+}();
+}  // namespace
+
+int DepthManager::depthOf(Part part, Profile profile) {
+  if (part < 0 || part >= kPartCount || profile < 0 || profile >= kProfileCount) return kKeep;
+  return kDepths[profile][part];
 }
 
 std::string_view DepthManager::profileName(Profile profile) {
@@ -186,8 +200,10 @@ void DepthManager::setDepth(ek::GameObject& obj, int depth) {
 }
 
 void DepthManager::apply(Profile profile) {
+  if (profile < 0 || profile >= kProfileCount) return;
+  const auto& depths = kDepths[profile];
   for (int p = 0; p < kPartCount; ++p) {
-    const int d = depthOf(static_cast<Part>(p), profile);
+    const int d = depths[p];
     if (d == kKeep) continue;
     if (ek::GameObject* o = ref(static_cast<Part>(p)).get()) setDepth(*o, d);
   }

@@ -58,10 +58,25 @@ SpawnAttackIndicator& SpawnAttackIndicator::attachTo(ek::GameObject& cardTemplat
   return h;
 }
 
+bool SpawnAttackIndicator::inBattlefieldSlot() {
+  const ek::GameObject& card = gameObject();
+  const ek::GameObject* slot = card.parent();
+  const ek::Scene* s = card.scene();
+  if (!s) return terms::isBattlefieldSlot(slot);
+  const uint64_t at = s->structureGeneration();
+  if (!place_.known || place_.slot != slot || place_.at != at) {
+    place_.slot = slot;
+    place_.at = at;
+    place_.battlefield = terms::isBattlefieldSlot(slot);
+    place_.known = true;
+  }
+  return place_.battlefield;
+}
+
 void SpawnAttackIndicator::update() {
   ek::GameObject& card = gameObject();
   // Only a card on a battlefield is a unit; in the hand the highlighter owns the state mark.
-  if (!terms::isBattlefieldSlot(card.parent())) return;
+  if (!inBattlefieldSlot()) return;
   if (card.touch) card.touch->enabled = true;
   // The flag first: most units may act, and then the turn need not be looked up every frame.
   if (!canPlayThisRound && isMyRound()) {

@@ -156,6 +156,19 @@ class SpawnAttackIndicator : public DragDropItemT<SpawnAttackIndicator>,
   ek::Task spellDeployAnimSeq();
   ek::Task basicAnimSeq(ek::Ref<ek::GameObject> card);
 
+  /// Whether the card sits in a battlefield slot (asked every frame).
+  bool inBattlefieldSlot();
+  // The answer for `slot`, worked out when the scene's tree had made `at` moves: a card only
+  // changes slots, and slots only come and go, through such moves. A copy works it out anew.
+  struct PlaceSeen {
+    const ek::GameObject* slot = nullptr;
+    uint64_t at = 0;
+    bool known = false, battlefield = false;
+    PlaceSeen() = default;
+    PlaceSeen(const PlaceSeen&) {}
+    PlaceSeen& operator=(const PlaceSeen&) { return *this; }
+  };
+  PlaceSeen place_;
   int returnDepth_ = 0;         // > 0 while a returned attack is being applied
   bool workedOutBoth_ = false;  // a skill both clients work out themselves: send no per-hit moves
 };

@@ -1,6 +1,8 @@
 // The object tree: names, tags, order, deferred destroy, templates and their references.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/scene.hpp"
 #include "tests/engine_fixture.hpp"
 
@@ -267,4 +269,98 @@ TEST(EngineTree, AFoundNameIsLookedUpAgainWhenItsObjectIsGoneRenamedOrHidden) {
   EXPECT_EQ(s.find("ManaA"), nullptr);
   GameObject& c = s.create("Holder").addChild("ManaA");
   EXPECT_EQ(s.find("ManaA"), &c);
+}
+
+TEST(EngineTree, UpdatesKeepTheirOrderAfterBehavioursBeforeThemAreRemoved) {
+  std::vector<std::string> events;
+  auto client = bareClient();
+  Scene& s = client->scene();
+  std::vector<Lifecycle*> made;
+  for (const char* n : {"A", "B", "C", "D", "E"})
+    made.push_back(&s.create(n).add<Lifecycle>(&events));
+  client->frame(1.0 / 60);
+  events.clear();
+  made[1]->gameObject().destroy();               // B goes with its object
+  made[3]->gameObject().removeBehaviour(*made[3]);  // D alone, its object stays
+  client->frame(1.0 / 60);
+  // B is marked at once and goes when the frame ends.
+  EXPECT_EQ(events, (std::vector<std::string>{"update A", "update C", "update E", "destroy B"}));
+  events.clear();
+  s.create("F").add<Lifecycle>(&events);
+  client->frame(1.0 / 60);
+  EXPECT_EQ(events, (std::vector<std::string>{"awake F", "start F", "update A", "update C",
+                                              "update E", "update F"}));
+  // The places of the ones after the holes were rewritten: E's removal takes E, nobody else.
+  events.clear();
+  made[4]->gameObject().removeBehaviour(*made[4]);
+  client->frame(1.0 / 60);
+  EXPECT_EQ(events, (std::vector<std::string>{"update A", "update C", "update F"}));
+}
+
+namespace {
+struct StartsOnly : BehaviourT<StartsOnly> {
+  static constexpr const char* kTypeName = "StartsOnly";
+  explicit StartsOnly(int* s) : starts(s) {}
+  int* starts;
+  void start() override { ++*starts; }
+};
+struct AnswersOnly : BehaviourT<AnswersOnly> {
+  static constexpr const char* kTypeName = "AnswersOnly";
+};
+}  // namespace
+
+TEST(EngineTree, ADisabledBehaviourStartsOnTheFirstFrameItIsEnabled) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  int starts = 0;
+  GameObject& card = s.create("Card");
+  auto& passive = card.add<AnswersOnly>();
+  passive.enabled = false;
+  auto& late = card.add<StartsOnly>(&starts);
+  late.enabled = false;
+  for (int i = 0; i < 3; ++i) client->frame(1.0 / 60);
+  EXPECT_EQ(starts, 0);
+  passive.enabled = true;
+  late.enabled = true;
+  client->frame(1.0 / 60);
+  client->frame(1.0 / 60);
+  EXPECT_EQ(starts, 1);
+  EXPECT_TRUE(late.started());
+  EXPECT_FALSE(passive.hasStartStep());
+  EXPECT_TRUE(late.hasStartStep());
+}
+
+TEST(EngineTree, EveryChangeOfAChildListIsCountedAsATreeMove) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& hand = s.create("Hand");
+  GameObject& slotA = hand.addChild("SlotA");
+  GameObject& slotB = hand.addChild("SlotB");
+  GameObject& tmpl = s.prefabs().addChild("Card");
+  tmpl.addChild("Face");
+  GameObject* card = nullptr;
+  struct Move {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Move> moves = {
+      {"addChild", [&] { card = &slotA.addChild("Card"); }},
+      {"setParent", [&] { card->setParent(slotB); }},
+      {"setSiblingIndex", [&] { slotB.setSiblingIndex(0); }},
+      {"instantiate", [&] { s.instantiate(tmpl, slotA); }},
+      {"destroy and flush", [&] {
+         card->destroy();
+         s.flush();
+       }},
+  };
+  for (const Move& m : moves) {
+    const uint64_t before = s.structureGeneration();
+    m.run();
+    EXPECT_NE(s.structureGeneration(), before) << m.what;
+  }
+  // Neither a frame with nothing moving nor a hidden object counts.
+  const uint64_t still = s.structureGeneration();
+  client->frame(1.0 / 60);
+  slotA.setActive(false);
+  EXPECT_EQ(s.structureGeneration(), still);
 }

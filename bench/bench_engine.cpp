@@ -1,5 +1,5 @@
 // Engine costs per frame: a scene of 1,000 objects with a behaviour each and 200 waiting
-// sequences, and making and destroying a card-sized subtree from a template.
+// sequences, and making, dealing and destroying a card-sized subtree from a template.
 #include <benchmark/benchmark.h>
 
 #include "engine/client.hpp"
@@ -99,6 +99,32 @@ void BM_InstantiateAndDestroyGameCard(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InstantiateAndDestroyGameCard)->Unit(benchmark::kMicrosecond);
+
+// A card dealt as the match deals it: copied off the board (under the inactive templates), moved
+// under an active holder where its handlers' creation steps run, moved on into a hand slot, and
+// at last destroyed with the frame's end.
+void BM_DealGameCardThroughAHolderIntoAHandSlot(benchmark::State& state) {
+  auto client = makeClient(emberkin::buildGameScene);
+  ek::Scene& scene = client->scene();
+  ek::GameObject* tmpl = scene.prefabs().childNamed(emberkin::kCardTemplateName);
+  ek::GameObject* hand = scene.findIncludingInactive("PlayerDeckA");
+  if (!tmpl || !hand || hand->childCount() == 0) {
+    state.SkipWithError("the scene has no card template or hand");
+    return;
+  }
+  hand->setActive(true);
+  if (auto* board = hand->parent()) board->setActive(true);
+  ek::GameObject& holder = scene.create("Holder");
+  ek::GameObject* slot = &hand->child(0);
+  for (auto _ : state) {
+    ek::GameObject& card = scene.instantiate(*tmpl, scene.prefabs());
+    card.setParent(holder);
+    card.setParent(*slot);
+    card.destroy();
+    scene.flush();
+  }
+}
+BENCHMARK(BM_DealGameCardThroughAHolderIntoAHandSlot)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -13,32 +13,29 @@
 namespace ek {
 
 namespace {
-template <class K, class V>
-V* copyOf(const std::vector<std::pair<const K*, V*>>& pairs, const K* from) {
-  auto it = std::lower_bound(
-      pairs.begin(), pairs.end(), from,
-      [](const std::pair<const K*, V*>& e, const K* k) { return std::less<const K*>{}(e.first, k); });
-  return it != pairs.end() && it->first == from ? it->second : nullptr;
-}
+std::atomic<uint64_t> lastCloneStamp{0};
 }  // namespace
 
-void CloneMap::seal() {
-  auto byFrom = [](const auto& a, const auto& b) {
-    return std::less<const void*>{}(a.first, b.first);
-  };
-  std::sort(objects_.begin(), objects_.end(), byFrom);
-  std::sort(behaviours_.begin(), behaviours_.end(), byFrom);
+CloneMap::CloneMap(Lists lists)
+    : stamp_(lastCloneStamp.fetch_add(1, std::memory_order_relaxed) + 1),
+      objects_(std::move(lists.objects)),
+      behaviours_(std::move(lists.behaviours)) {
+  objects_.clear();
+  behaviours_.clear();
 }
 
-GameObject* CloneMap::objectCopy(const GameObject* from) const { return copyOf(objects_, from); }
+GameObject* CloneMap::objectCopy(const GameObject* from) const {
+  return from && from->cloneStamp_ == stamp_ ? objects_[from->cloneSlot_] : nullptr;
+}
 
 Behaviour* CloneMap::behaviourCopy(const Behaviour* from) const {
-  return copyOf(behaviours_, from);
+  return from && from->cloneStamp_ == stamp_ ? behaviours_[from->cloneSlot_] : nullptr;
 }
 
 void CloneMap::operator()(Ref<GameObject>& r) const {
+  // The copy's weak pointer is taken as it is: no strong count goes up and down for it.
   if (auto* p = r.get())
-    if (GameObject* c = objectCopy(p)) r = Ref<GameObject>(c->shared_from_this());
+    if (GameObject* c = objectCopy(p)) r = Ref<GameObject>(c->weak_from_this(), c);
 }
 
 Behaviour::~Behaviour() { stopAllSequences(); }

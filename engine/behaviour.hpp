@@ -4,6 +4,7 @@
 // update, the per-frame update while enabled and active, and the touch handlers.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/blockPool.hpp"
 #include "engine/math.hpp"
 #include "engine/ref.hpp"
 #include "engine/sequence.hpp"
@@ -24,10 +26,23 @@ class Log;
 
 /// Maps the objects and behaviours of a template to their copies while instantiating, so
 /// references inside the copied subtree point at the copy and references outside stay.
-/// A card is copied dozens of times a match with a few dozen objects each, so the pairs sit in
-/// two sorted vectors rather than hash maps (one allocation each, no nodes).
+/// A card is copied dozens of times a match with a few dozen objects each, and its record holds
+/// a reference to nearly every part. So each template object and behaviour is marked, while it
+/// is copied, with this copy's number and its place in the list of copies: finding the copy of
+/// a target is one comparison and one read, and no search.
 class CloneMap {
  public:
+  /// The lists a map fills: handed to it (emptied, their room kept) and taken back after the
+  /// copy, so that the scene need not allocate them for every card.
+  struct Lists {
+    std::vector<GameObject*> objects;
+    std::vector<Behaviour*> behaviours;
+  };
+  CloneMap() : CloneMap(Lists{}) {}
+  explicit CloneMap(Lists lists);
+  CloneMap(const CloneMap&) = delete;
+  CloneMap& operator=(const CloneMap&) = delete;
+
   void operator()(Ref<GameObject>& r) const;
   template <class T>
   void operator()(Ref<T>& r) const;
@@ -36,17 +51,22 @@ class CloneMap {
     for (auto& r : v) (*this)(r);
   }
 
-  // Filled by the scene while it copies: every pair is added, then sealed once.
-  void addObject(const GameObject* from, GameObject* to) { objects_.push_back({from, to}); }
-  void addBehaviour(const Behaviour* from, Behaviour* to) { behaviours_.push_back({from, to}); }
-  void seal();
+  // Filled by the scene while it copies, every pair before the first remap (defined with
+  // Scene::instantiate).
+  void addObject(const GameObject* from, GameObject* to);
+  void addBehaviour(const Behaviour* from, Behaviour* to);
+  /// The copies of the template's behaviours, in the order they were added.
+  const std::vector<Behaviour*>& behaviourCopies() const { return behaviours_; }
+  Lists takeLists() { return {std::move(objects_), std::move(behaviours_)}; }
   /// The copy of a template object or behaviour, or nullptr for one outside the template.
   GameObject* objectCopy(const GameObject* from) const;
   Behaviour* behaviourCopy(const Behaviour* from) const;
 
  private:
-  std::vector<std::pair<const GameObject*, GameObject*>> objects_;
-  std::vector<std::pair<const Behaviour*, Behaviour*>> behaviours_;
+  // Told apart from every other copy made by the process, on any thread.
+  uint64_t stamp_;
+  std::vector<GameObject*> objects_;
+  std::vector<Behaviour*> behaviours_;
 };
 
 class Behaviour : public std::enable_shared_from_this<Behaviour> {
@@ -135,6 +155,10 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   int registryIndex_ = -1;
   int updateIndex_ = -1;  // place in the scene's list of behaviours that update
   mutable int typeIndex_ = -1;
+  // Marks left by the CloneMap of the last copy that included this behaviour as a template.
+  friend class CloneMap;
+  mutable uint32_t cloneSlot_ = 0;
+  mutable uint64_t cloneStamp_ = 0;
 };
 
 template <class T>
@@ -178,7 +202,7 @@ class BehaviourT : public Behaviour {
     return !std::is_same_v<decltype(&Derived::start), void (Behaviour::*)()>;
   }
   std::shared_ptr<Behaviour> clone() const override {
-    return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+    return makePooled<Derived>(static_cast<const Derived&>(*this));
   }
 };
 

@@ -1,12 +1,27 @@
 #include "engine/object.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <cmath>
 
 #include "engine/behaviour.hpp"
+#include "engine/blockPool.hpp"
 #include "engine/scene.hpp"
 
 namespace ek {
+
+GameObject::GameObject(const GameObject& src, CopyKey)
+    : name(src.name),
+      tag(src.tag),
+      position(src.position),
+      scale(src.scale),
+      rotation(src.rotation),
+      label(src.label),
+      sprite(src.sprite),
+      touch(src.touch),
+      texture(src.texture),
+      active_(src.active_) {}
 
 GameObject::~GameObject() {
   // Behaviours go first so that their sequences are stopped while the object still exists.
@@ -43,7 +58,7 @@ GameObject* GameObject::findDescendant(const std::string& n) const {
 }
 
 GameObject& GameObject::addChild(std::string childName, int index) {
-  auto c = std::make_shared<GameObject>(std::move(childName));
+  auto c = makePooled<GameObject>(std::move(childName));
   GameObject& r = *c;
   auto pos = (index < 0 || static_cast<size_t>(index) > children_.size())
                  ? children_.end()
@@ -75,7 +90,9 @@ void GameObject::setParent(GameObject& newParent, int index) {
   kids.insert(pos, self);
   parent_ = &newParent;
   newParent.touchesMayHaveGrown();
-  setSceneRecursive(newParent.scene_);
+  // A subtree is always wholly in its parent's scene, so a move within one scene leaves every
+  // object's and behaviour's scene as it is.
+  if (scene_ != newParent.scene_) setSceneRecursive(newParent.scene_);
   if (scene_) scene_->structureChanged();
   refreshActive(newParent.activeInHierarchy_);
 }
@@ -96,37 +113,69 @@ void GameObject::setActive(bool on) {
   refreshActive(parent_ ? parent_->activeInHierarchy_ : (scene_ && this == &scene_->root()));
 }
 
+namespace {
+// The behaviours or children of an object as they were when a walk over them began: a creation
+// step may add behaviours to its own object or move children, and the walk goes over the list
+// it started with. Most lists are short, so they are held without an allocation.
+template <class T>
+class Snapshot {
+ public:
+  explicit Snapshot(const std::vector<std::shared_ptr<T>>& v) : n_(v.size()) {
+    if (n_ <= kInline)
+      std::uninitialized_copy(v.begin(), v.end(), inlined());
+    else
+      heap_ = v;
+  }
+  ~Snapshot() {
+    if (n_ <= kInline) std::destroy_n(inlined(), n_);
+  }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+  std::shared_ptr<T>* begin() { return n_ <= kInline ? inlined() : heap_.data(); }
+  std::shared_ptr<T>* end() { return begin() + n_; }
+
+ private:
+  static constexpr size_t kInline = 12;
+  std::shared_ptr<T>* inlined() { return std::launder(reinterpret_cast<std::shared_ptr<T>*>(raw_)); }
+  size_t n_;
+  alignas(std::shared_ptr<T>) unsigned char raw_[kInline * sizeof(std::shared_ptr<T>)];
+  std::vector<std::shared_ptr<T>> heap_;
+};
+}  // namespace
+
 void GameObject::refreshActive(bool parentActive) {
   const bool now = active_ && parentActive && scene_ != nullptr;
   if (now == activeInHierarchy_) {
     return;
   }
   activeInHierarchy_ = now;
-  // Copy: a creation step may add behaviours to its own object.
-  auto list = behaviours_;
-  for (auto& b : list) {
-    if (b->removed_) continue;
-    if (now) {
-      if (!b->awoken_) {
-        b->awoken_ = true;
-        scene_->registerBehaviour(*b);
-        scene_->guarded("awake", b.get(), [&] { b->awake(); });
-      }
-      if (activeInHierarchy_ && b->enabled && !b->enabledSeen_) {
-        b->enabledSeen_ = true;
-        scene_->guarded("onEnable", b.get(), [&] { b->onEnable(); });
-      }
-    } else {
-      b->stopAllSequences();
-      if (b->enabledSeen_) {
-        b->enabledSeen_ = false;
-        if (scene_) scene_->guarded("onDisable", b.get(), [&] { b->onDisable(); });
+  if (!behaviours_.empty()) {
+    Snapshot<Behaviour> list(behaviours_);
+    for (auto& b : list) {
+      if (b->removed_) continue;
+      if (now) {
+        if (!b->awoken_) {
+          b->awoken_ = true;
+          scene_->registerBehaviour(*b);
+          scene_->guarded("awake", b.get(), [&] { b->awake(); });
+        }
+        if (activeInHierarchy_ && b->enabled && !b->enabledSeen_) {
+          b->enabledSeen_ = true;
+          scene_->guarded("onEnable", b.get(), [&] { b->onEnable(); });
+        }
+      } else {
+        b->stopAllSequences();
+        if (b->enabledSeen_) {
+          b->enabledSeen_ = false;
+          if (scene_) scene_->guarded("onDisable", b.get(), [&] { b->onDisable(); });
+        }
       }
     }
   }
   // A creation step may have deactivated this object again.
   if (activeInHierarchy_ != now) return;
-  auto kids = children_;
+  if (children_.empty()) return;
+  Snapshot<GameObject> kids(children_);
   for (auto& c : kids) c->refreshActive(activeInHierarchy_);
 }
 

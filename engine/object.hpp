@@ -1,11 +1,13 @@
 #pragma once
 // Scene objects: a named, tagged node with ordered children, a local transform, optional
 // visual state and behaviours. Objects are owned by their parent; everything else holds Refs.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/blockPool.hpp"
 #include "engine/math.hpp"
 #include "engine/ref.hpp"
 #include "engine/visual.hpp"
@@ -23,6 +25,14 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
+  /// Only the scene may copy objects (see Scene::instantiate).
+  class CopyKey {
+    friend class Scene;
+    CopyKey() = default;
+  };
+  /// A copy of a template object's own state: name, tag, transform, visual parts and whether it
+  /// is active; not its children, behaviours, parent or scene.
+  GameObject(const GameObject& src, CopyKey);
 
   std::string name;
   std::string tag;
@@ -78,7 +88,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   /// Adds a behaviour; its creation step runs at once when the object is active in the scene.
   template <class T, class... Args>
   T& add(Args&&... args) {
-    auto b = std::make_shared<T>(std::forward<Args>(args)...);
+    auto b = makePooled<T>(std::forward<Args>(args)...);
     T& r = *b;
     attachBehaviour(std::move(b));
     return r;
@@ -157,6 +167,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool activeInHierarchy_ = false;  // true only when attached under an active scene root
   bool destroyed_ = false;
   mutable signed char touchBelow_ = -1;  // -1 not known yet, else kTouchHere | kTouchInChildren
+  // Marks left by the CloneMap of the last copy that included this object as a template.
+  friend class CloneMap;
+  mutable uint32_t cloneSlot_ = 0;
+  mutable uint64_t cloneStamp_ = 0;
 };
 
 template <>

@@ -22,6 +22,8 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(const std::shared_ptr<T>& p) : ptr_(p), raw_(p.get()) {}
+  /// From a weak pointer and the target it was taken from (raw is what w pointed at).
+  Ref(std::weak_ptr<T> w, T* raw) : ptr_(std::move(w)), raw_(raw) {}
   template <class U>
   Ref(const Ref<U>& other) : ptr_(other.weak()), raw_(other.rawTarget()) {}
 

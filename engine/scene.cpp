@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/blockPool.hpp"
 #include "engine/context.hpp"
 
 namespace ek {
@@ -11,10 +12,10 @@ Scene::Scene(ClientContext& ctx)
       scheduler_(ctx.clock, ctx.log),
       tweens_(ctx.clock, ctx.random.next()),
       input_(*this) {
-  root_ = std::make_shared<GameObject>("Scene");
+  root_ = makePooled<GameObject>("Scene");
   root_->scene_ = this;
   root_->activeInHierarchy_ = true;
-  prefabs_ = std::make_shared<GameObject>("Prefabs");
+  prefabs_ = makePooled<GameObject>("Prefabs");
   prefabs_->scene_ = this;
   prefabs_->active_ = false;
 }
@@ -90,25 +91,39 @@ std::vector<GameObject*> Scene::findAllWithTag(const std::string& tag) const {
   return out;
 }
 
+// The scene is the only one to fill a CloneMap; here the marking is inlined into the copy.
+void CloneMap::addObject(const GameObject* from, GameObject* to) {
+  from->cloneStamp_ = stamp_;
+  from->cloneSlot_ = static_cast<uint32_t>(objects_.size());
+  objects_.push_back(to);
+}
+
+void CloneMap::addBehaviour(const Behaviour* from, Behaviour* to) {
+  from->cloneStamp_ = stamp_;
+  from->cloneSlot_ = static_cast<uint32_t>(behaviours_.size());
+  behaviours_.push_back(to);
+}
+
+namespace {
+struct CopyLists {
+  CloneMap::Lists map;
+  std::vector<std::pair<const GameObject*, GameObject*>> order;
+};
+// Kept between copies on each thread, so that a card's copy allocates no lists. A copy made
+// while another is under way finds them taken and makes lists of its own.
+thread_local CopyLists spareLists;
+}  // namespace
+
 GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int index) {
-  CloneMap map;
+  CopyLists lists = std::move(spareLists);
+  lists.order.clear();
+  CloneMap map(std::move(lists.map));
   // First the objects, so that behaviours can be pointed at the copies.
-  struct Pending {
-    const GameObject* src;
-    GameObject* dst;
-  };
-  std::vector<Pending> order;
+  auto& order = lists.order;
   auto copy = [&](auto& self, const GameObject& src) -> std::shared_ptr<GameObject> {
-    auto dst = std::make_shared<GameObject>(src.name);
-    dst->tag = src.tag;
-    dst->position = src.position;
-    dst->scale = src.scale;
-    dst->rotation = src.rotation;
-    dst->label = src.label;
-    dst->sprite = src.sprite;
-    dst->touch = src.touch;
-    dst->texture = src.texture;
-    dst->active_ = src.active_;
+    auto dst = makePooled<GameObject>(src, GameObject::CopyKey{});
+    // Set here for the whole copy rather than by a second walk once it is attached.
+    dst->scene_ = this;
     map.addObject(&src, dst.get());
     order.push_back({&src, dst.get()});
     dst->children_.reserve(src.children_.size());
@@ -120,27 +135,27 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
     return dst;
   };
   auto top = copy(copy, tmpl);
-  std::vector<Behaviour*> copies;
-  for (auto& p : order) {
-    p.dst->behaviours_.reserve(p.src->behaviours_.size());
-    for (auto& b : p.src->behaviours_) {
+  for (auto& [src, dst] : order) {
+    dst->behaviours_.reserve(src->behaviours_.size());
+    for (auto& b : src->behaviours_) {
       if (b->removed_) continue;
       auto c = b->clone();
-      c->object_ = p.dst;
+      c->object_ = dst;
+      c->scene_ = this;
       map.addBehaviour(b.get(), c.get());
-      copies.push_back(c.get());
-      p.dst->behaviours_.push_back(std::move(c));
+      dst->behaviours_.push_back(std::move(c));
     }
   }
-  map.seal();
-  for (auto& c : copies) c->remap(map);
+  for (Behaviour* c : map.behaviourCopies()) c->remap(map);
+  // Back for the next copy before any creation step runs (one may make a copy of its own).
+  lists.map = map.takeLists();
+  spareLists = std::move(lists);
   auto& kids = parent.children_;
   auto pos =
       (index < 0 || static_cast<size_t>(index) > kids.size()) ? kids.end() : kids.begin() + index;
   kids.insert(pos, top);
   top->parent_ = &parent;
   parent.touchesMayHaveGrown();
-  top->setSceneRecursive(this);
   structureChanged();
   top->refreshActive(parent.activeInHierarchy_);
   return *top;

@@ -29,7 +29,7 @@ class UIDragDropItem1 : public ek::Behaviour {
   static constexpr const char* kTypeName = "UIDragDropItem1";
   const char* typeName() const override { return kTypeName; }
   std::shared_ptr<ek::Behaviour> clone() const override {
-    return std::make_shared<UIDragDropItem1>(*this);
+    return ek::makePooled<UIDragDropItem1>(*this);
   }
 
   enum class Restriction { None = 0, Horizontal = 1, Vertical = 2, PressAndHold = 3 };
@@ -120,7 +120,7 @@ class DragDropItemT : public UIDragDropItem1 {
  public:
   const char* typeName() const override { return Derived::kTypeName; }
   std::shared_ptr<ek::Behaviour> clone() const override {
-    return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+    return ek::makePooled<Derived>(static_cast<const Derived&>(*this));
   }
 };
 

@@ -138,6 +138,86 @@ TEST(EngineTree, InstantiateCopiesSubtreeBehavioursAndPointsInnerReferencesAtThe
   EXPECT_FALSE(tmpl.activeInHierarchy());
 }
 
+TEST(EngineTree, ACopyOfACopyPointsAtItsOwnPartsAndOldMarksPointNowhere) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& tmpl = s.create("Card", &s.prefabs());
+  GameObject& face = tmpl.addChild("Face");
+  tmpl.add<Holder>().inside = face.ref();
+  // A second template refers into the first one: that part is outside it and must stay.
+  GameObject& other = s.create("Other", &s.prefabs());
+  GameObject& otherPart = other.addChild("Part");
+  auto& oh = other.add<Holder>();
+  oh.inside = otherPart.ref();
+  oh.outside = face.ref();
+  GameObject& slot = s.create("Slot");
+  GameObject& first = s.instantiate(tmpl, s.prefabs());
+  GameObject& second = s.instantiate(first, slot);
+  GameObject& third = s.instantiate(other, slot);
+  EXPECT_EQ(first.get<Holder>()->inside.get(), &first.child(0));
+  EXPECT_EQ(second.get<Holder>()->inside.get(), &second.child(0));
+  EXPECT_EQ(third.get<Holder>()->inside.get(), &third.child(0));
+  EXPECT_EQ(third.get<Holder>()->outside.get(), &face);
+  // A reference that reads as gone stays gone in the copy.
+  first.child(0).destroy();
+  s.flush();
+  GameObject& fourth = s.instantiate(first, slot);
+  EXPECT_EQ(fourth.get<Holder>()->inside.get(), nullptr);
+}
+
+namespace {
+// A card's handler that makes a pop-up from another template at its creation step.
+struct PopUpMaker : BehaviourT<PopUpMaker> {
+  static constexpr const char* kTypeName = "PopUpMaker";
+  Ref<GameObject> popUpTemplate;
+  Ref<GameObject> made;
+  void awake() override { made = scene().instantiate(popUpTemplate.deref(), gameObject()).ref(); }
+};
+}  // namespace
+
+TEST(EngineTree, ACopyMadeByACreationStepOfAnotherCopyPointsAtItsOwnParts) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& popUp = s.create("PopUp", &s.prefabs());
+  GameObject& popUpText = popUp.addChild("Text");
+  popUp.add<Holder>().inside = popUpText.ref();
+  GameObject& card = s.create("Card", &s.prefabs());
+  GameObject& face = card.addChild("Face");
+  card.add<Holder>().inside = face.ref();
+  card.add<PopUpMaker>().popUpTemplate = popUp.ref();
+  GameObject& slot = s.create("Slot");
+  for (int k = 0; k < 3; ++k) {
+    GameObject& copy = s.instantiate(card, slot);
+    EXPECT_EQ(copy.get<Holder>()->inside.get(), &copy.child(0));
+    GameObject* made = copy.get<PopUpMaker>()->made.get();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->parent(), &copy);
+    EXPECT_EQ(made->get<Holder>()->inside.get(), &made->child(0));
+    EXPECT_EQ(copy.get<PopUpMaker>()->popUpTemplate.get(), &popUp);
+  }
+}
+
+TEST(EngineTree, AnObjectBuiltOutsideTheSceneJoinsItWithItsWholeSubtree) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  std::vector<std::string> events;
+  auto loose = std::make_shared<GameObject>("Loose");
+  GameObject& inner = loose->addChild("Inner");
+  inner.add<Lifecycle>(&events);
+  EXPECT_EQ(inner.scene(), nullptr);
+  GameObject& hand = s.create("Hand");
+  GameObject& field = s.create("Field");
+  loose->setParent(hand);
+  EXPECT_EQ(loose->scene(), &s);
+  EXPECT_EQ(inner.scene(), &s);
+  EXPECT_EQ(&inner.get<Lifecycle>()->scene(), &s);
+  EXPECT_EQ(events, (std::vector<std::string>{"awake Inner"}));
+  loose->setParent(field);
+  EXPECT_EQ(inner.scene(), &s);
+  EXPECT_TRUE(inner.activeInHierarchy());
+  EXPECT_EQ(events.size(), 1u);
+}
+
 TEST(EngineTree, SetParentMovesACardBetweenSlots) {
   auto client = bareClient();
   Scene& s = client->scene();

@@ -1,5 +1,7 @@
 #include "match/SinglePlayerResultAnimator.hpp"
 
+#include <utility>
+
 #include "engine/scene.hpp"
 #include "match/matchEndNames.hpp"
 
@@ -14,7 +16,9 @@ void SinglePlayerResultAnimator::awake() {
   for (auto* control : {playAgain.get(), backToMenu.get()}) {
     if (!control) continue;
     ek::setAlpha(*control, 0.f, true);
-    tw.fadeTo(*control, 1.f, 1.f, {.delay = 1.f});
+    ek::TweenOptions late;
+    late.delay = 1.f;
+    tw.fadeTo(*control, 1.f, 1.f, std::move(late));
   }
 }
 

@@ -1,6 +1,7 @@
 // The end of a match on the turn clock: a god's death, the end sequence that picks the result
 // for this client's role and the match kind, the match-length records and the plain reload.
 #include <string>
+#include <utility>
 
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
@@ -70,7 +71,9 @@ ek::Task countDown::killGodIE(std::string deadGodTag) {
     screen.setActive(true);
     // The backdrop fades; the panel makes its own entrance (SinglePlayerResultAnimator).
     ek::setAlpha(screen, 0.f, false);
-    scene().tweens().fadeTo(screen, 1.f, 1.f, {.includeChildren = false});
+    ek::TweenOptions backdropOnly;
+    backdropOnly.includeChildren = false;
+    scene().tweens().fadeTo(screen, 1.f, 1.f, std::move(backdropOnly));
     co_return;
   }
   if (sideALost)

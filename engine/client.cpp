@@ -35,6 +35,11 @@ void Client::frame(double dt) {
     explicit InFrame(bool& f) : flag(f) { flag = true; }
     ~InFrame() { flag = false; }
   } inFrame(inFrame_);
+  // A frame that stands for several (skipped idle frames, a replay of them, a slow frame in
+  // the window) first lands the tweens that ended by the last frame it stands for, as that
+  // frame would have landed them; a frame of one step finds nothing to land.
+  constexpr double kStep = 1.0 / Clock::kGridPerSecond;
+  if (dt > 1.5 * kStep) scene_->tweens().finishEndedBy(ctx_->clock.after(dt - kStep));
   ctx_->clock.advance(dt);
   if (beforeFrame) beforeFrame();
   // Replies and remote calls arrive between frames, on this thread.

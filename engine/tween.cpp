@@ -176,11 +176,36 @@ bool TweenManager::isTweening(const GameObject& obj) const {
   return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.key == &obj; });
 }
 
+namespace {
+// Whether a started tween's end must be a frame of its own (see nextDue).
+template <class T>
+bool endNeedsAFrame(const T& t) {
+  return t.kind == TweenKind::Shake || static_cast<bool>(t.onComplete);
+}
+}  // namespace
+
 double TweenManager::nextDue() const {
   double best = std::numeric_limits<double>::infinity();
-  // A delayed tween's start is due too: it takes its start value when it begins.
-  for (auto& t : tweens_) best = std::min(best, t.started ? t.endsAt : t.startsAt);
+  for (auto& t : tweens_) {
+    if (!t.started)
+      best = std::min(best, t.startsAt);
+    else if (endNeedsAFrame(t))
+      best = std::min(best, t.endsAt);
+  }
   return best;
+}
+
+void TweenManager::finishEndedBy(double t) {
+  const double now = clock_.now();
+  for (auto it = tweens_.begin(); it != tweens_.end();) {
+    Tween& tw = *it;
+    if (!tw.started || endNeedsAFrame(tw) || !Clock::dueAt(tw.endsAt, t)) {
+      ++it;
+      continue;
+    }
+    if (GameObject* o = tw.target.get(); o && !o->destroyed()) apply(tw, 1.f, now);
+    it = tweens_.erase(it);
+  }
 }
 
 }  // namespace ek

@@ -53,8 +53,16 @@ class TweenManager {
   void stopAll(const GameObject& obj);
   bool isTweening(const GameObject& obj) const;
   size_t count() const { return tweens_.size(); }
-  /// The clock time at which the next tween starts after its delay or ends; +inf when none.
+  /// The clock time at which something must happen in a frame: a tween starts after its
+  /// delay (it takes its start value then), a shake ends (its path depends on the frames), a
+  /// tween with a completion callback ends. +inf when none. The end of any other tween needs
+  /// no frame of its own: finishEndedBy lands it before the next frame that runs.
   double nextDue() const;
+  /// Lands every started tween without a completion callback (shakes aside) that a run of every
+  /// frame would have finished by a frame at clock time `t`: it takes its end value and goes,
+  /// as advance() would have done then. Frame skipping calls it with the time of the last
+  /// skipped frame before running the next one; with nothing skipped it finds nothing to do.
+  void finishEndedBy(double t);
 
  private:
   struct Tween {

@@ -118,3 +118,48 @@ TEST(EngineFastForward, AWaitAfterALongEmptyStretchIsMetOnItsFrame) {
   EXPECT_EQ(seen[1], seen[0]);
   EXPECT_EQ(seen[0], (std::vector<std::string>{"428", "468", "528", "529"}));
 }
+
+namespace {
+// A move and a turn with no completion step, and a look at the object long after they ended.
+struct PlainMover : BehaviourT<PlainMover> {
+  static constexpr const char* kTypeName = "PlainMover";
+  std::vector<std::string>* out = nullptr;
+  void start() override {
+    scene().tweens().moveTo(gameObject(), {40, -13}, 0.37f);
+    scene().tweens().rotateTo(gameObject(), 30.f, 0.2f, {.delay = 0.1f});
+    startSequence(look());
+  }
+  Task look() {
+    co_await wait(1.0);
+    out->push_back(std::to_string(tick(time())) + " " + exact(gameObject().position) + " " +
+                   std::to_string(gameObject().rotation) +
+                   (scene().tweens().isTweening(gameObject()) ? " moving" : " at rest"));
+  }
+};
+}  // namespace
+
+TEST(EngineFastForward, APlainTweenEndNeedsNoFrameAndHasLandedByTheNextOne) {
+  std::vector<std::string> seen[2];
+  uint64_t frames[2] = {0, 0};
+  for (int fast = 0; fast < 2; ++fast) {
+    auto client =
+        bareClient([&](Scene& s) { s.create("Mover").add<PlainMover>().out = &seen[fast]; });
+    client->advance(0.25);  // the move and the turn (started after its delay) are under way
+    const uint64_t before = client->ctx().clock.frame();
+    if (fast) {
+      // Only the look (one second after the first frame) is due: the two ends call for none.
+      EXPECT_NEAR(client->scene().nextDueTime(), 1.0 / 60 + 1.0, 1e-9);
+      client->advanceFast(3.0);
+    } else {
+      client->advance(3.0);
+    }
+    frames[fast] = client->ctx().clock.frame() - before;
+  }
+  ASSERT_EQ(seen[0].size(), 1u);
+  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_NE(seen[0][0].find(exact({40, -13}) + " 30.000000 at rest"), std::string::npos)
+      << seen[0][0];
+  // One frame to the look, then the rest of the three seconds in frames of at most a second;
+  // a frame at each of the two ends would make six.
+  EXPECT_EQ(frames[1], 4u);
+}

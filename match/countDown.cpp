@@ -368,6 +368,9 @@ ek::Task countDown::turnIndicator() {
   if (isMaster())
     if (auto* sm = scene().find(std::string(names::soundManager)))
       if (auto* sound = seamOn<MatchSoundSeam>(*sm)) sound->play_MyTurnSound();
+  // The banner is a picture that comes and goes (it takes no touch): nothing to show when
+  // nothing is shown.
+  if (!ctx().settings.looks) co_return;
   ek::GameObject& banner = turnBanner.deref();
   banner.setActive(true);
   static constexpr float kCornerAngles[4] = {180.f, 90.f, 0.f, -90.f};

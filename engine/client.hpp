@@ -36,8 +36,10 @@ class Client {
   /// Skipping frames: the rule every behaviour keeps, so that a skipped frame cannot change
   /// the result. A frame is skipped when nothing asked for it; a behaviour asks by what it
   /// registers with the scene:
-  ///  - a sequence's wait (co_await wait / nextFrame) and a tween's delayed start and end are
-  ///    due by themselves;
+  ///  - a sequence's wait (co_await wait / nextFrame), a tween's delayed start, a shake's end
+  ///    and the end of a tween with a completion step are due by themselves; any other
+  ///    tween's end needs no frame: frame() lands it before running a frame that stands for
+  ///    several, as the last of them would have;
   ///  - a per-frame update that acts when a time is reached (the turn clock's time-out)
   ///    registers that time with Scene::addDueHint;
   ///  - a per-frame update that changes the state a step a frame, or takes several frames to

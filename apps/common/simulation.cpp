@@ -104,7 +104,7 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
   double endedAt = -1;
   while (client->ctx().clock.now() < limitSeconds) {
     if (fast)
-      client->advanceFast(chunk);
+      client->advanceFast(chunk, 1.0 / 60.0, chunk);
     else
       client->advance(chunk);
     auto* clock = turnClock(client->scene());

@@ -78,24 +78,34 @@ void BM_InstantiateAndDestroyCard(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateAndDestroyCard)->Unit(benchmark::kMicrosecond);
 
-// The game's own card template, with every badge, mark and card handler, made in a hand slot
-// of the real board (its handlers find the board's objects at their creation step).
-void BM_InstantiateAndDestroyGameCard(benchmark::State& state) {
-  auto client = makeClient(emberkin::buildGameScene);
+// The game's real board with its card template and the first slot of side A's hand, shown
+// (the card handlers find the board's objects at their creation step).
+struct GameCardBoard {
+  std::unique_ptr<ek::Client> client = makeClient(emberkin::buildGameScene);
   ek::Scene& scene = client->scene();
   ek::GameObject* tmpl = scene.prefabs().childNamed(emberkin::kCardTemplateName);
-  ek::GameObject* hand = scene.findIncludingInactive("PlayerDeckA");
-  if (!tmpl || !hand || hand->childCount() == 0) {
-    state.SkipWithError("the scene has no card template or hand");
-    return;
+  ek::GameObject* slot = nullptr;
+
+  explicit GameCardBoard(benchmark::State& state) {
+    ek::GameObject* hand = scene.findIncludingInactive("PlayerDeckA");
+    if (!tmpl || !hand || hand->childCount() == 0) {
+      state.SkipWithError("the scene has no card template or hand");
+      return;
+    }
+    hand->setActive(true);
+    if (auto* board = hand->parent()) board->setActive(true);
+    slot = &hand->child(0);
   }
-  hand->setActive(true);
-  if (auto* board = hand->parent()) board->setActive(true);
-  ek::GameObject* slot = &hand->child(0);
+};
+
+// The game's own card template, with every badge, mark and card handler, made in a hand slot.
+void BM_InstantiateAndDestroyGameCard(benchmark::State& state) {
+  GameCardBoard b(state);
+  if (!b.slot) return;
   for (auto _ : state) {
-    ek::GameObject& card = scene.instantiate(*tmpl, *slot);
+    ek::GameObject& card = b.scene.instantiate(*b.tmpl, *b.slot);
     card.destroy();
-    scene.flush();
+    b.scene.flush();
   }
 }
 BENCHMARK(BM_InstantiateAndDestroyGameCard)->Unit(benchmark::kMicrosecond);
@@ -104,24 +114,15 @@ BENCHMARK(BM_InstantiateAndDestroyGameCard)->Unit(benchmark::kMicrosecond);
 // under an active holder where its handlers' creation steps run, moved on into a hand slot, and
 // at last destroyed with the frame's end.
 void BM_DealGameCardThroughAHolderIntoAHandSlot(benchmark::State& state) {
-  auto client = makeClient(emberkin::buildGameScene);
-  ek::Scene& scene = client->scene();
-  ek::GameObject* tmpl = scene.prefabs().childNamed(emberkin::kCardTemplateName);
-  ek::GameObject* hand = scene.findIncludingInactive("PlayerDeckA");
-  if (!tmpl || !hand || hand->childCount() == 0) {
-    state.SkipWithError("the scene has no card template or hand");
-    return;
-  }
-  hand->setActive(true);
-  if (auto* board = hand->parent()) board->setActive(true);
-  ek::GameObject& holder = scene.create("Holder");
-  ek::GameObject* slot = &hand->child(0);
+  GameCardBoard b(state);
+  if (!b.slot) return;
+  ek::GameObject& holder = b.scene.create("Holder");
   for (auto _ : state) {
-    ek::GameObject& card = scene.instantiate(*tmpl, scene.prefabs());
+    ek::GameObject& card = b.scene.instantiate(*b.tmpl, b.scene.prefabs());
     card.setParent(holder);
-    card.setParent(*slot);
+    card.setParent(*b.slot);
     card.destroy();
-    scene.flush();
+    b.scene.flush();
   }
 }
 BENCHMARK(BM_DealGameCardThroughAHolderIntoAHandSlot)->Unit(benchmark::kMicrosecond);

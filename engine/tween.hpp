@@ -25,7 +25,7 @@ struct TweenOptions {
   float delay = 0;
   Ease ease = Ease::InOutQuad;
   bool includeChildren = true;  // alpha fades reach the whole subtree
-  std::function<void()> onComplete;
+  std::function<void()> onComplete = {};
 };
 
 class TweenManager {

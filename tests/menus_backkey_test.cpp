@@ -8,20 +8,10 @@
 #include "shell/MainMenuManager.hpp"
 #include "tests/menus_fixture.hpp"
 
+using menutest::guestStore;
 using menutest::Menus;
 
 namespace {
-
-std::unique_ptr<ek::Prefs> guestStore() {
-  auto prefs = std::make_unique<ek::MemoryPrefs>();
-  prefs->setString("1.6vReset", "false");
-  prefs->setString("Tutorial", "Off");
-  prefs->setString("LoginMode", "Guest");
-  prefs->setString("playername", "Ghost77");
-  prefs->setString("fbid", "0");
-  prefs->setString("PlayerExp", "0");
-  return prefs;
-}
 
 emberkin::MainMenuManager& menuOf(Menus& m) {
   return *m.obj("MenuControllers").get<emberkin::MainMenuManager>();

@@ -23,6 +23,18 @@
 
 namespace menutest {
 
+// A store that has been through the start-up as a guest: the menu opens at once.
+inline std::unique_ptr<ek::Prefs> guestStore() {
+  auto prefs = std::make_unique<ek::MemoryPrefs>();
+  prefs->setString("1.6vReset", "false");
+  prefs->setString("Tutorial", "Off");
+  prefs->setString("LoginMode", "Guest");
+  prefs->setString("playername", "Ghost77");
+  prefs->setString("fbid", "0");
+  prefs->setString("PlayerExp", "0");
+  return prefs;
+}
+
 using json = nlohmann::json;
 
 struct Menus {

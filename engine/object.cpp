@@ -211,8 +211,6 @@ void GameObject::attachBehaviour(std::shared_ptr<Behaviour> b) {
   }
 }
 
-bool GameObject::isRemoved(const Behaviour& b) { return b.removed_; }
-
 void GameObject::removeBehaviour(Behaviour& b) {
   if (b.removed_) return;
   b.stopAllSequences();

@@ -97,14 +97,14 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   template <class T>
   T* get() const {
     for (auto& b : behaviours_)
-      if (auto* p = behaviourCast<T>(b.get()); p && !isRemoved(*b)) return p;
+      if (auto* p = behaviourCast<T>(b.get()); p && !removedOf(b.get())) return p;
     return nullptr;
   }
   /// Like get<T>, as a weak reference.
   template <class T>
   Ref<T> getRef() const {
     for (auto& b : behaviours_)
-      if (behaviourCast<T>(b.get()) && !isRemoved(*b))
+      if (auto* p = behaviourCast<T>(b.get()); p && !removedOf(b.get()))
         return Ref<T>(std::static_pointer_cast<T>(b));
     return {};
   }
@@ -147,7 +147,12 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   friend class Scene;
   friend class Behaviour;
   void attachBehaviour(std::shared_ptr<Behaviour> b);
-  static bool isRemoved(const Behaviour& b);
+  // A template so that the flag is read inline where get<T> is used (the behaviour class is
+  // complete there, not here): rules ask cards for their record at every step.
+  template <class B>
+  static bool removedOf(const B* b) {
+    return b->removed();
+  }
   /// Works out whether this object is active in the scene under a parent that is (or is not)
   /// and, when that changes, runs the creation or stop steps of the subtree (changeActive).
   /// Most calls change nothing (an object moved within the active tree, or one shown or hidden

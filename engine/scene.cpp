@@ -334,8 +334,12 @@ void Scene::addDueHint(Behaviour& owner, std::function<double()> due) {
   dueHints_.push_back({owner.weak_from_this(), &owner, std::move(due)});
 }
 
-double Scene::nextDueTime() {
-  double t = std::min(scheduler_.nextDueTime(), tweens_.nextDue());
+double Scene::nextDueTime(double enough) {
+  double t = scheduler_.nextDueTime();
+  // A sequence waiting for the next frame is the common answer while a move plays out.
+  if (Clock::dueAt(t, enough)) return t;
+  t = std::min(t, tweens_.nextDue());
+  if (Clock::dueAt(t, enough)) return t;
   // Asked before every frame. An owner that has not expired lives on this thread until the
   // frame, so it is read without a lock; the expired ones are dropped when there are any.
   bool expired = false;
@@ -349,6 +353,7 @@ double Scene::nextDueTime() {
     double d = ctx_.clock.now();
     guarded("due hint", owner, [&] { d = h.due(); });
     t = std::min(t, d);
+    if (Clock::dueAt(t, enough)) break;
   }
   if (expired) std::erase_if(dueHints_, [](const DueHint& h) { return h.owner.expired(); });
   return t;

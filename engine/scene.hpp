@@ -155,6 +155,7 @@ class Scene : public RoomReceiver {
   };
   std::vector<Arrival> arrivals_;
   bool walkingStarts_ = false;
+  bool walkingUpdates_ = false;
   size_t startsKept_ = 0;
   // Holes left by removals: how many in registry_, and the first in updaters_ (SIZE_MAX for
   // none).

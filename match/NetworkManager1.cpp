@@ -13,6 +13,7 @@
 #include "match/countDown.hpp"
 #include "match/deckShuffle.hpp"
 #include "match/deckString.hpp"
+#include "match/matchCatalogue.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchSeams.hpp"
 #include "match/remoteCalls.hpp"
@@ -103,9 +104,7 @@ std::optional<std::string> NetworkManager1::whyNoBotMatchCanBeDealt() const {
   if (!deck) return "the stored deck cannot be played: " + deck.error().message;
   // The bot's deck is drawn at random later; whether twelve cards fit the allowances at the
   // player's level does not depend on the draw, so it is known now.
-  std::optional<std::filesystem::path> dir;
-  if (!ctx().settings.assetsDir.empty()) dir = ctx().settings.assetsDir;
-  auto catalogue = sharedCatalogue(dir);
+  auto catalogue = matchCatalogue(ctx());
   if (!catalogue) return "the bot's deck cannot be built: " + catalogue.error().message;
   int32_t level = 0;
   try {

@@ -13,6 +13,7 @@
 #include "match/boardHelpers.hpp"
 #include "match/deckShuffle.hpp"
 #include "match/deckString.hpp"
+#include "match/matchCatalogue.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchObserver.hpp"
 #include "match/matchSeams.hpp"
@@ -108,7 +109,7 @@ bool cardSpawnManager1::ShuffleDeck() {
     myDeck = splitAtLineFeeds(given);
   } else {
     maxTaunts = maxSpells = maxHeroes = maxSpecial = deckClassLimit;
-    auto catalogue = sharedCatalogue(assetsOverride(ctx()));
+    auto catalogue = matchCatalogue(ctx());
     if (!catalogue) {
       log().error("cardSpawnManager1: the catalogue cannot be read: " + catalogue.error().message);
       return false;

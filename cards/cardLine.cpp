@@ -120,10 +120,9 @@ CardResult<CardLine> readCardLine(std::string_view text, int lineNumber, std::st
 // another client sends) from growing it without end.
 class ReadLines {
  public:
-  std::optional<CardLine> find(std::string_view text) const {
+  const CardLine* find(std::string_view text) const {
     auto it = lines_.find(text);
-    if (it == lines_.end()) return std::nullopt;
-    return it->second;
+    return it == lines_.end() ? nullptr : &it->second;
   }
   void keep(std::string_view text, const CardLine& card) {
     if (lines_.size() < kMaxLines) lines_.try_emplace(std::string(text), card);
@@ -145,7 +144,8 @@ ReadLines& readLines() {
 }  // namespace
 
 CardResult<CardLine> parseCardLine(std::string_view text, int lineNumber, std::string_view source) {
-  if (auto known = readLines().find(text)) return std::move(*known);
+  // Copied once, straight into the result.
+  if (const CardLine* known = readLines().find(text)) return *known;
   CardResult<CardLine> card = readCardLine(text, lineNumber, source);
   if (card) readLines().keep(text, card.value());
   return card;

@@ -151,6 +151,15 @@ CardResult<CardLine> parseCardLine(std::string_view text, int lineNumber, std::s
   return card;
 }
 
+std::optional<CardDataError> cardLineError(std::string_view text, int lineNumber,
+                                           std::string_view source) {
+  if (readLines().find(text)) return std::nullopt;
+  CardResult<CardLine> card = readCardLine(text, lineNumber, source);
+  if (!card) return card.error();
+  readLines().keep(text, card.value());
+  return std::nullopt;
+}
+
 namespace {
 CardResult<CardLine> readCardLine(std::string_view text, int lineNumber, std::string_view source) {
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);

@@ -132,7 +132,11 @@ class ReadLines {
   static constexpr size_t kMaxLines = 8192;
   struct Hash {
     using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    // A line's first bytes hold the card's name, which tells the few hundred lines apart;
+    // hashing all of a line's hundred bytes cost more than the rest of finding it.
+    size_t operator()(std::string_view s) const {
+      return std::hash<std::string_view>{}(s.substr(0, 32)) ^ s.size();
+    }
   };
   std::unordered_map<std::string, CardLine, Hash, std::equal_to<>> lines_;
 };

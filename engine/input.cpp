@@ -97,11 +97,20 @@ bool PointerInput::keyPressed(const std::string& key) const {
 
 void PointerInput::down(Vec2 p, int touchId) {
   report(InputEvent::Kind::Down, p, touchId);
+  press(hitTest(p), p, touchId);
+}
+
+void PointerInput::downOn(GameObject* hit, Vec2 p, int touchId) {
+  // The observer only records the press (it changes nothing a hit test reads).
+  report(InputEvent::Kind::Down, p, touchId);
+  press(hit, p, touchId);
+}
+
+void PointerInput::press(GameObject* hit, Vec2 p, int touchId) {
   touchId_ = touchId;
   pos_ = downPos_ = p;
   down_ = true;
   dragging_ = false;
-  GameObject* hit = hitTest(p);
   pressed_ = hit ? hit->ref() : Ref<GameObject>{};
   notify(hit, [](Behaviour& b) { b.onPress(true); });
 }

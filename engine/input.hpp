@@ -31,6 +31,10 @@ class PointerInput {
   /// A press at p by `touchId`: 0 and up for fingers, -1 the left mouse button, -2 the right,
   /// -3 the middle one (the game ignores presses by -2 and -3).
   void down(Vec2 p, int touchId = -1);
+  /// The same press as down(p, touchId) when the caller has just asked hitTest(p) itself and
+  /// got `hit`, with nothing run since that could change the scene (no frame, no handler): the
+  /// press lands on that object without walking the scene a second time.
+  void downOn(GameObject* hit, Vec2 p, int touchId = -1);
   void move(Vec2 p);
   void up(Vec2 p);
   /// The enabled touch area on top at p among active objects, or nullptr.
@@ -67,6 +71,8 @@ class PointerInput {
   void notify(GameObject* obj, const Fn& fn);
   void report(InputEvent::Kind kind, Vec2 p, int touchId = -1, const std::string& key = {});
   void movePointer(Vec2 p);
+  /// The press itself, on what the hit test found.
+  void press(GameObject* hit, Vec2 p, int touchId);
   Scene& scene_;
   Vec2 pos_{}, downPos_{};
   bool down_ = false, dragging_ = false;

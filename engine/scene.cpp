@@ -164,7 +164,8 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
 void Scene::destroyMark(GameObject& obj) {
   obj.destroyed_ = true;
   for (auto& b : obj.behaviours_) b->stopAllSequences();
-  tweens_.stopAll(obj);
+  // Most of the time no tween runs at all: then there is none of this object's to stop.
+  if (tweens_.count() != 0) tweens_.stopAll(obj);
   for (auto& c : obj.children_) destroyMark(*c);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "tests/engine_fixture.hpp"
 
@@ -116,6 +117,51 @@ TEST(EngineInput, ADragDeliversTheFingersEventsAndTheDropGoesToTheSurfaceBelow) 
   in.up({500, 300});
   EXPECT_EQ(out, (std::vector<std::string>{"Card press", "Card dragstart", "Card drag",
                                            "Slot drop Card", "Card dragend", "Card release"}));
+}
+
+TEST(EngineInput, APressOnAnAlreadyFoundObjectIsTheSamePressAsOneThatLooksForIt) {
+  // A drag and a tap, each pressed once by down() and once by downOn() with what hitTest()
+  // answered just before: the handlers and the input observer meet the same events.
+  struct Run {
+    std::vector<std::string> events;
+    std::vector<std::string> observed;
+  };
+  auto play = [](bool knownHit, Vec2 from, Vec2 to) {
+    Run r;
+    auto client = bareClient();
+    Scene& s = client->scene();
+    touchable(s, "Slot", {500, 300}, 0, r.events);
+    touchable(s, "Card", {100, 600}, 5, r.events);
+    client->ctx().inputObserver = [&](const InputEvent& e) {
+      r.observed.push_back(std::to_string(static_cast<int>(e.kind)) + " " +
+                           std::to_string(e.position.x) + "," + std::to_string(e.position.y) +
+                           " " + std::to_string(e.touchId));
+    };
+    auto& in = s.input();
+    if (knownHit)
+      in.downOn(in.hitTest(from), from, 0);
+    else
+      in.down(from, 0);
+    EXPECT_EQ(in.pressed(), in.hitTest(from));
+    EXPECT_EQ(in.touchId(), 0);
+    in.move(from + (to - from) * 0.5f);
+    in.up(to);
+    client->ctx().inputObserver = nullptr;
+    return r;
+  };
+  struct Case {
+    const char* what;
+    Vec2 from, to;
+  };
+  for (const auto& c : std::vector<Case>{{"a drag onto the slot", {100, 600}, {500, 300}},
+                                         {"a tap on the card", {100, 600}, {101, 601}},
+                                         {"a press on nothing", {900, 100}, {500, 300}}}) {
+    SCOPED_TRACE(c.what);
+    const Run looked = play(false, c.from, c.to), known = play(true, c.from, c.to);
+    EXPECT_FALSE(looked.observed.empty());
+    EXPECT_EQ(known.events, looked.events);
+    EXPECT_EQ(known.observed, looked.observed);
+  }
 }
 
 TEST(EngineInput, ATapIsAClickAndTheTopAreaWins) {

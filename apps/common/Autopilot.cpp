@@ -117,7 +117,9 @@ ek::Task Autopilot::playTurn(int round) {
     tried_.insert(m.key);
     log().info("autopilot: " + m.key + " with " + std::to_string(readMana(scene(), ourSide)) +
                " mana");
-    co_await fingerDrag(scene(), m.from, m.to);
+    // Nothing has run since chooseMove's hit test found the card at m.from (a set, a log line),
+    // so the press need not look for it again.
+    co_await fingerDrag(scene(), *m.pressed, m.from, m.to);
     ++movesMade;
     // Let the move's own sequences (an attack's run and return, a death) play out.
     co_await ek::wait(1.6);
@@ -156,7 +158,7 @@ bool Autopilot::chooseMove(Move& out) {
     if (!fresh(key)) return false;
     // Only a press that reaches the card itself is a move of that card.
     if (scene().input().hitTest(card->worldPosition()) != card) return false;
-    out = {card->worldPosition(), target->worldPosition(), key};
+    out = {card, card->worldPosition(), target->worldPosition(), key};
     return true;
   };
   auto tauntTargets = [&] {

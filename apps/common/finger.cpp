@@ -9,9 +9,15 @@ namespace emberkin {
 
 using namespace terms;
 
-ek::Task fingerDrag(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to) {
+namespace {
+// A drag; `pressed` is what the press reaches when the caller knows it already.
+ek::Task drag(ek::Scene& scene, bool pressKnown, ek::GameObject* pressed, ek::Vec2 from,
+              ek::Vec2 to) {
   auto& in = scene.input();
-  in.down(from, 0);
+  if (pressKnown)
+    in.downOn(pressed, from, 0);
+  else
+    in.down(from, 0);
   co_await ek::nextFrame();
   if (scene.ctx().settings.shortDrags) {
     // The release moves the pointer to the target first, which starts the drag and carries the
@@ -27,6 +33,15 @@ ek::Task fingerDrag(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to) {
   }
   in.up(to);
   co_await ek::nextFrame();
+}
+}  // namespace
+
+ek::Task fingerDrag(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to) {
+  return drag(scene, false, nullptr, from, to);
+}
+
+ek::Task fingerDrag(ek::Scene& scene, ek::GameObject& pressed, ek::Vec2 from, ek::Vec2 to) {
+  return drag(scene, true, &pressed, from, to);
 }
 
 ek::Task fingerTap(ek::Scene& scene, ek::Vec2 at) {

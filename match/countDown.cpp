@@ -151,8 +151,10 @@ void countDown::ShownNumber::show(ek::GameObject& holder, int number) {
         static_cast<uint8_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
   }
   std::string& text = labelObjectOf(holder).label->text;
-  const std::string_view shown(digits, length);
-  if (text != shown) text.assign(shown);
+  // A few characters, compared in place rather than by a call to memcmp.
+  bool same = text.size() == length;
+  for (size_t i = 0; same && i < length; ++i) same = text[i] == digits[i];
+  if (!same) text.assign(digits, length);
 }
 
 void countDown::update() {

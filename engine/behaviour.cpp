@@ -84,7 +84,7 @@ void Behaviour::stopSequence(const std::shared_ptr<SequenceState>& s) {
   s->scheduler->stop(s);
 }
 
-void Behaviour::stopAllSequences() {
+void Behaviour::stopSequences() {
   auto list = std::move(sequences_);
   sequences_.clear();
   for (auto& s : list) s->scheduler->stop(s);

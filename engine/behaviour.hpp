@@ -141,8 +141,11 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   std::shared_ptr<SequenceState> startSequence(Task task, std::string name = {});
   /// Stops one sequence (never resumed again).
   void stopSequence(const std::shared_ptr<SequenceState>& s);
-  /// Stops every sequence this behaviour owns.
-  void stopAllSequences();
+  /// Stops every sequence this behaviour owns. (Most behaviours own none when their object
+  /// goes, so that case costs no call.)
+  void stopAllSequences() {
+    if (!sequences_.empty()) stopSequences();
+  }
   size_t runningSequences() const { return sequences_.size(); }
 
  private:
@@ -150,6 +153,7 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   friend class Scene;
   friend class Scheduler;
   [[noreturn]] void notInScene() const;
+  void stopSequences();
   GameObject* object_ = nullptr;
   // The object's scene, kept up to date by the object: rules reach it at every step.
   Scene* scene_ = nullptr;

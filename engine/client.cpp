@@ -82,8 +82,10 @@ void Client::advanceFast(double seconds, double step, double maxStep) {
   long done = 0;
   while (done < total) {
     if (!scene_) load();
+    // Whether the very next frame is due is all the count needs once something is due by it.
     const long frames =
-        framesUntilDue(scene_->nextDueTime(), step, std::min(maxFrames, total - done));
+        framesUntilDue(scene_->nextDueTime(ctx_->clock.after(step)), step,
+                       std::min(maxFrames, total - done));
     frame(static_cast<double>(frames) * step);
     done += frames;
   }

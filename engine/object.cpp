@@ -116,30 +116,28 @@ void GameObject::setActive(bool on) {
 namespace {
 // The behaviours or children of an object as they were when a walk over them began: a creation
 // step may add behaviours to its own object or move children, and the walk goes over the list
-// it started with. Most lists are short, so they are held without an allocation.
+// it started with. Most lists are short, so they are held without an allocation. Plain
+// pointers are enough: nothing a walk visits is freed while it runs, since a destroyed object
+// or a removed behaviour is freed by the scene's flush at the end of a frame (a creation step
+// only marks it), and an object moved to another parent lives on there. So the walk pays no
+// count updates for its list.
 template <class T>
 class Snapshot {
  public:
   explicit Snapshot(const std::vector<std::shared_ptr<T>>& v) : n_(v.size()) {
-    if (n_ <= kInline)
-      std::uninitialized_copy(v.begin(), v.end(), inlined());
-    else
-      heap_ = v;
-  }
-  ~Snapshot() {
-    if (n_ <= kInline) std::destroy_n(inlined(), n_);
+    T** out = n_ <= kInline ? inline_ : (heap_ = std::make_unique<T*[]>(n_)).get();
+    for (size_t i = 0; i < n_; ++i) out[i] = v[i].get();
   }
   Snapshot(const Snapshot&) = delete;
   Snapshot& operator=(const Snapshot&) = delete;
-  std::shared_ptr<T>* begin() { return n_ <= kInline ? inlined() : heap_.data(); }
-  std::shared_ptr<T>* end() { return begin() + n_; }
+  T** begin() { return n_ <= kInline ? inline_ : heap_.get(); }
+  T** end() { return begin() + n_; }
 
  private:
-  static constexpr size_t kInline = 12;
-  std::shared_ptr<T>* inlined() { return std::launder(reinterpret_cast<std::shared_ptr<T>*>(raw_)); }
+  static constexpr size_t kInline = 16;
   size_t n_;
-  alignas(std::shared_ptr<T>) unsigned char raw_[kInline * sizeof(std::shared_ptr<T>)];
-  std::vector<std::shared_ptr<T>> heap_;
+  T* inline_[kInline];
+  std::unique_ptr<T*[]> heap_;
 };
 }  // namespace
 
@@ -151,23 +149,23 @@ void GameObject::refreshActive(bool parentActive) {
   activeInHierarchy_ = now;
   if (!behaviours_.empty()) {
     Snapshot<Behaviour> list(behaviours_);
-    for (auto& b : list) {
+    for (Behaviour* b : list) {
       if (b->removed_) continue;
       if (now) {
         if (!b->awoken_) {
           b->awoken_ = true;
           scene_->registerBehaviour(*b);
-          scene_->guarded("awake", b.get(), [&] { b->awake(); });
+          scene_->guarded("awake", b, [&] { b->awake(); });
         }
         if (activeInHierarchy_ && b->enabled && !b->enabledSeen_) {
           b->enabledSeen_ = true;
-          scene_->guarded("onEnable", b.get(), [&] { b->onEnable(); });
+          scene_->guarded("onEnable", b, [&] { b->onEnable(); });
         }
       } else {
         b->stopAllSequences();
         if (b->enabledSeen_) {
           b->enabledSeen_ = false;
-          if (scene_) scene_->guarded("onDisable", b.get(), [&] { b->onDisable(); });
+          if (scene_) scene_->guarded("onDisable", b, [&] { b->onDisable(); });
         }
       }
     }
@@ -176,7 +174,13 @@ void GameObject::refreshActive(bool parentActive) {
   if (activeInHierarchy_ != now) return;
   if (children_.empty()) return;
   Snapshot<GameObject> kids(children_);
-  for (auto& c : kids) c->refreshActive(activeInHierarchy_);
+  for (GameObject* c : kids) {
+    // A child whose state does not change (most often one that is inactive itself) is not
+    // visited: the call would return at once.
+    const bool here = activeInHierarchy_;
+    if ((c->active_ && here && c->scene_ != nullptr) != c->activeInHierarchy_)
+      c->refreshActive(here);
+  }
 }
 
 signed char GameObject::findTouchBelow() const {

@@ -164,7 +164,8 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
 void Scene::destroyMark(GameObject& obj) {
   obj.destroyed_ = true;
   for (auto& b : obj.behaviours_) b->stopAllSequences();
-  tweens_.stopAll(obj);
+  // Most of the time no tween runs at all: then there is none of this object's to stop.
+  if (tweens_.count() != 0) tweens_.stopAll(obj);
   for (auto& c : obj.children_) destroyMark(*c);
 }
 
@@ -217,7 +218,9 @@ void Scene::flush() {
       registry_[i]->registryIndex_ = static_cast<int>(i);
     registryHoles_ = 0;
   }
-  // The frame walks updaters_, so its holes are closed at once, from the first one on.
+  // The frame walks updaters_, so its holes are closed at once, from the first one on (but not
+  // under the walk itself: the frame's own flush closes them).
+  if (walkingUpdates_) return;
   if (firstUpdaterHole_ < updaters_.size()) {
     size_t kept = firstUpdaterHole_;
     for (size_t i = firstUpdaterHole_; i < updaters_.size(); ++i)
@@ -311,9 +314,12 @@ void Scene::frame() {
       arrivals_.clear();
     }
   }
-  // Behaviours registered during this pass update from the next frame on.
+  // Behaviours registered during this pass update from the next frame on. The list only grows
+  // while it is walked (a flush from inside an update leaves its holes for the frame's own),
+  // so its length is read once.
+  walkingUpdates_ = true;
   const size_t n = updaters_.size();
-  for (size_t i = 0; i < n && i < updaters_.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     Behaviour* b = updaters_[i];
     if (!b || !b->started_ || !b->enabled || !b->object_->activeInHierarchy_ ||
         b->object_->destroyed_)
@@ -324,6 +330,7 @@ void Scene::frame() {
       guarded("update", b, [] { throw; });
     }
   }
+  walkingUpdates_ = false;
   scheduler_.runDue();
   tweens_.advance();
   input_.endFrame();
@@ -334,8 +341,12 @@ void Scene::addDueHint(Behaviour& owner, std::function<double()> due) {
   dueHints_.push_back({owner.weak_from_this(), &owner, std::move(due)});
 }
 
-double Scene::nextDueTime() {
-  double t = std::min(scheduler_.nextDueTime(), tweens_.nextDue());
+double Scene::nextDueTime(double enough) {
+  double t = scheduler_.nextDueTime();
+  // A sequence waiting for the next frame is the common answer while a move plays out.
+  if (Clock::dueAt(t, enough)) return t;
+  t = std::min(t, tweens_.nextDue());
+  if (Clock::dueAt(t, enough)) return t;
   // Asked before every frame. An owner that has not expired lives on this thread until the
   // frame, so it is read without a lock; the expired ones are dropped when there are any.
   bool expired = false;
@@ -349,6 +360,7 @@ double Scene::nextDueTime() {
     double d = ctx_.clock.now();
     guarded("due hint", owner, [&] { d = h.due(); });
     t = std::min(t, d);
+    if (Clock::dueAt(t, enough)) break;
   }
   if (expired) std::erase_if(dueHints_, [](const DueHint& h) { return h.owner.expired(); });
   return t;

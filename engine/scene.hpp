@@ -3,6 +3,7 @@
 // pointer input, remote-call routing and the end-of-frame flush of destroyed objects.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -79,7 +80,11 @@ class Scene : public RoomReceiver {
   /// that time in seconds of the clock, or +inf. The rule is at Client::advanceFast.
   void addDueHint(Behaviour& owner, std::function<double()> due);
   /// The earliest moment a sequence, tween or due hint needs a frame; +inf when nothing waits.
-  double nextDueTime();
+  /// Bulk simulation only needs to know whether a frame at `enough` is due: once something is
+  /// due by then, nothing more is asked and that moment is returned (it may be later than the
+  /// earliest, but it is due by `enough` too). The hints have no effects, so asking fewer of
+  /// them changes nothing else.
+  double nextDueTime(double enough = -std::numeric_limits<double>::infinity());
 
   /// Runs fn, logging a MissingObject or other exception instead of letting it escape; false
   /// when it threw. (A template, so that the many small steps it wraps cost no std::function.)
@@ -150,6 +155,7 @@ class Scene : public RoomReceiver {
   };
   std::vector<Arrival> arrivals_;
   bool walkingStarts_ = false;
+  bool walkingUpdates_ = false;
   size_t startsKept_ = 0;
   // Holes left by removals: how many in registry_, and the first in updaters_ (SIZE_MAX for
   // none).

@@ -14,31 +14,44 @@ void switchCardHandlers(ek::GameObject& card, bool spell, bool own) {
     if (auto* back = card.childOrNull(1)) back->setActive(true);
     if (card.touch) card.touch->enabled = false;
   }
-  for (auto& b : std::vector(card.behaviours())) {
-    auto* h = ek::behaviourCast<CardHandlerSeam>(b.get());
-    if (!h || b->removed()) continue;
+  auto switchOne = [&](ek::Behaviour& b) {
+    auto* h = ek::behaviourCast<CardHandlerSeam>(&b);
+    if (!h || b.removed()) return;
     switch (h->cardHandlerRole()) {
       case CardHandlerRole::Unit:
       case CardHandlerRole::Placement:
         if (spell)
-          card.removeBehaviour(*b);
+          card.removeBehaviour(b);
         else
-          b->enabled = true;
+          b.enabled = true;
         break;
       case CardHandlerRole::Spell:
         if (spell)
-          b->enabled = true;
+          b.enabled = true;
         else
-          card.removeBehaviour(*b);
+          card.removeBehaviour(b);
         break;
       case CardHandlerRole::Highlight:
       case CardHandlerRole::Depth:
-        if (own) b->enabled = true;
+        if (own) b.enabled = true;
         break;
       case CardHandlerRole::Zoom:
-        if (!own) card.removeBehaviour(*b);
+        if (!own) card.removeBehaviour(b);
         break;
     }
+  };
+  // The handlers as they were before any is removed. In a scene a removed behaviour stays on
+  // its object until the end of the frame, so plain pointers to them stay good (and a card has
+  // a handful); outside a scene one goes at once, so the list holds the behaviours themselves.
+  const auto& now = card.behaviours();
+  constexpr size_t kFew = 32;
+  if (card.scene() && now.size() <= kFew) {
+    ek::Behaviour* list[kFew];
+    const size_t n = now.size();
+    for (size_t i = 0; i < n; ++i) list[i] = now[i].get();
+    for (size_t i = 0; i < n; ++i) switchOne(*list[i]);
+  } else {
+    for (auto& b : std::vector(now)) switchOne(*b);
   }
 }
 

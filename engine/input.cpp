@@ -143,11 +143,31 @@ void PointerInput::up(Vec2 p) {
   GameObject* obj = pressed_.get();
   GameObject* under = hitTest(p);
   if (dragging_) {
+    // The drag end asks what lies under the release again; the answer just found holds until
+    // a notice that may change the scene has run (or thrown halfway).
+    release_ = {p, under, true};
     if (under && obj) {
       Ref<GameObject> dragged = obj->ref();
-      notify(under, [&](Behaviour& b) { b.onDrop(dragged.get()); });
+      notify(under, [&](Behaviour& b) {
+        if (b.dropChangesScene()) release_.known = false;
+        b.onDrop(dragged.get());
+      });
     }
-    if ((obj = pressed_.get())) notify(obj, [](Behaviour& b) { b.onDragEnd(); });
+    // A drag-end notice may ask before it changes anything, so the answer is forgotten once
+    // the notice is over (also when it throws).
+    struct ForgetAfter {
+      Release& release;
+      bool handles;
+      ~ForgetAfter() {
+        if (handles) release.known = false;
+      }
+    };
+    if ((obj = pressed_.get()))
+      notify(obj, [&](Behaviour& b) {
+        ForgetAfter forget{release_, b.dragEndChangesScene()};
+        b.onDragEnd();
+      });
+    release_.known = false;
   }
   if ((obj = pressed_.get())) notify(obj, [](Behaviour& b) { b.onPress(false); });
   if (!dragging_ && (obj = pressed_.get()) && under == obj)

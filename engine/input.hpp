@@ -43,6 +43,13 @@ class PointerInput {
   Vec2 position() const { return pos_; }
   /// The object under the pointer now (what a release would land on).
   GameObject* hovered() const { return hitTest(pos_); }
+  /// What hovered() answers, for a drag end's notice that has changed nothing yet: during a
+  /// release, the object the release's own hit test found, as long as no drop or drag-end
+  /// notice that may change the scene (see Behaviour::dropChangesScene) has run since;
+  /// otherwise a hit test of its own.
+  GameObject* releaseTarget() const {
+    return release_.known && pos_ == release_.point ? release_.hit : hovered();
+  }
   /// The touch that pressed: see down().
   int touchId() const { return touchId_; }
   bool dragging() const { return dragging_; }
@@ -78,6 +85,12 @@ class PointerInput {
   bool down_ = false, dragging_ = false;
   int touchId_ = -1;
   Ref<GameObject> pressed_;
+  // The release under way and what its hit test found (see releaseTarget()).
+  struct Release {
+    Vec2 point{};
+    GameObject* hit = nullptr;
+    bool known = false;
+  } release_;
   std::vector<std::string> keys_;
   std::string typed_;
 };

@@ -40,6 +40,7 @@ struct CardView {
 // client may have taken it off already, so a move at it would not mean the same there).
 std::vector<CardView> cardsIn(const SlotList& slots, bool battlefield) {
   std::vector<CardView> out;
+  out.reserve(slots.size());
   for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
     ek::GameObject* card = cardOfSlot(slotAt(slots, i));
     if (!card || card->destroyed()) continue;
@@ -157,8 +158,9 @@ bool Autopilot::chooseMove(Move& out) {
   auto propose = [&](ek::GameObject* card, ek::GameObject* target, const std::string& key) {
     if (!fresh(key)) return false;
     // Only a press that reaches the card itself is a move of that card.
-    if (scene().input().hitTest(card->worldPosition()) != card) return false;
-    out = {card, card->worldPosition(), target->worldPosition(), key};
+    const ek::Vec2 at = card->worldPosition();
+    if (scene().input().hitTest(at) != card) return false;
+    out = {card, at, target->worldPosition(), key};
     return true;
   };
   auto tauntTargets = [&] {

@@ -42,7 +42,7 @@ std::vector<CardView> cardsIn(const SlotList& slots, bool battlefield) {
   std::vector<CardView> out;
   out.reserve(slots.size());
   for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
-    ek::GameObject* card = cardOfSlot(slotAt(slots, i));
+    ek::GameObject* card = cardOfSlot(slots[static_cast<size_t>(i)].get());
     if (!card || card->destroyed()) continue;
     auto* cs = card->get<cardStats>();
     if (!cs) continue;

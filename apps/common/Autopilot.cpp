@@ -110,14 +110,13 @@ ek::Task Autopilot::playTurn(int round) {
     // A finger waits for the cards to come to rest, so that it presses the card it means.
     for (int f = 0; f < 180 && !boardAtRest(scene(), ctx(), ourSide); ++f) co_await ek::nextFrame();
     Move m;
+    // The log lines tell the mana chooseMove read: nothing has run since.
     if (!chooseMove(m)) {
-      log().info("autopilot: nothing more to do with " + std::to_string(readMana(scene(), ourSide)) +
-                 " mana");
+      log().info("autopilot: nothing more to do with " + std::to_string(m.mana) + " mana");
       break;
     }
     tried_.insert(m.key);
-    log().info("autopilot: " + m.key + " with " + std::to_string(readMana(scene(), ourSide)) +
-               " mana");
+    log().info("autopilot: " + m.key + " with " + std::to_string(m.mana) + " mana");
     // Nothing has run since chooseMove's hit test found the card at m.from (a set, a log line),
     // so the press need not look for it again.
     co_await fingerDrag(scene(), *m.pressed, m.from, m.to);
@@ -138,7 +137,7 @@ ek::Task Autopilot::playTurn(int round) {
 bool Autopilot::chooseMove(Move& out) {
   ek::ClientContext& c = ctx();
   const std::string ourSide = side();
-  const int mana = readMana(scene(), ourSide);
+  const int mana = out.mana = readMana(scene(), ourSide);
   auto hand = cardsIn(friendlyHand(c, ourSide), false);
   auto own = cardsIn(friendlyBattlefield(c, ourSide), true);
   auto enemies = cardsIn(enemyBattlefield(c, ourSide), true);
@@ -160,7 +159,7 @@ bool Autopilot::chooseMove(Move& out) {
     // Only a press that reaches the card itself is a move of that card.
     const ek::Vec2 at = card->worldPosition();
     if (scene().input().hitTest(at) != card) return false;
-    out = {card, at, target->worldPosition(), key};
+    out = {card, at, target->worldPosition(), key, false, mana};
     return true;
   };
   auto tauntTargets = [&] {

@@ -32,10 +32,18 @@ Behaviour* CloneMap::behaviourCopy(const Behaviour* from) const {
   return from && from->cloneStamp_ == stamp_ ? behaviours_[from->cloneSlot_] : nullptr;
 }
 
-void CloneMap::operator()(Ref<GameObject>& r) const {
-  // The copy's weak pointer is taken as it is: no strong count goes up and down for it.
+namespace {
+// The copy's weak pointer is taken as it is: no strong count goes up and down for it.
+inline void pointAtCopy(const CloneMap& m, Ref<GameObject>& r) {
   if (auto* p = r.get())
-    if (GameObject* c = objectCopy(p)) r = Ref<GameObject>(c->weak_from_this(), c);
+    if (GameObject* c = m.objectCopy(p)) r = Ref<GameObject>(c->weak_from_this(), c);
+}
+}  // namespace
+
+void CloneMap::operator()(Ref<GameObject>& r) const { pointAtCopy(*this, r); }
+
+void CloneMap::operator()(std::initializer_list<Ref<GameObject>*> refs) const {
+  for (Ref<GameObject>* r : refs) pointAtCopy(*this, *r);
 }
 
 Behaviour::~Behaviour() { stopAllSequences(); }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -44,6 +45,8 @@ class CloneMap {
   CloneMap& operator=(const CloneMap&) = delete;
 
   void operator()(Ref<GameObject>& r) const;
+  /// Like the above for each of many references (a card's record holds dozens), in one call.
+  void operator()(std::initializer_list<Ref<GameObject>*> refs) const;
   template <class T>
   void operator()(Ref<T>& r) const;
   template <class T>

@@ -95,6 +95,59 @@ struct PooledAllocator {
   }
 };
 
+/// An allocator for the short lists a scene object keeps (its children, its behaviours). They
+/// are made and freed with the object, a dozen times for every card, so lists of up to
+/// kPooledElements elements take their blocks, rounded up to a power of two, from the pool of
+/// that size; longer ones (a board holder's children) come from the general allocator.
+template <class T>
+struct PooledListAllocator {
+  using value_type = T;
+  static constexpr std::size_t kPooledElements = 16;
+  PooledListAllocator() = default;
+  template <class U>
+  PooledListAllocator(const PooledListAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    void* p;
+    if (n <= 1)
+      p = BlockPool<sizeof(T)>::take();
+    else if (n <= 2)
+      p = BlockPool<2 * sizeof(T)>::take();
+    else if (n <= 4)
+      p = BlockPool<4 * sizeof(T)>::take();
+    else if (n <= 8)
+      p = BlockPool<8 * sizeof(T)>::take();
+    else if (n <= kPooledElements)
+      p = BlockPool<kPooledElements * sizeof(T)>::take();
+    else
+      p = ::operator new(n * sizeof(T));
+    return static_cast<T*>(p);
+  }
+  // A list hands back the count it asked for, so the block goes to the pool it came from.
+  void deallocate(T* p, std::size_t n) {
+    if (n <= 1)
+      BlockPool<sizeof(T)>::give(p);
+    else if (n <= 2)
+      BlockPool<2 * sizeof(T)>::give(p);
+    else if (n <= 4)
+      BlockPool<4 * sizeof(T)>::give(p);
+    else if (n <= 8)
+      BlockPool<8 * sizeof(T)>::give(p);
+    else if (n <= kPooledElements)
+      BlockPool<kPooledElements * sizeof(T)>::give(p);
+    else
+      ::operator delete(p);
+  }
+  template <class U>
+  friend bool operator==(const PooledListAllocator&, const PooledListAllocator<U>&) {
+    return true;
+  }
+};
+
+/// The list type of a scene object's children and behaviours.
+template <class T>
+using PooledList = std::vector<T, PooledListAllocator<T>>;
+
 /// A new T held by a shared pointer, its block (with the count) from the pool of its size. Scene
 /// objects and behaviours are made this way: they are made and freed by the dozen with every card.
 template <class T, class... Args>

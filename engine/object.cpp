@@ -124,7 +124,7 @@ namespace {
 template <class T>
 class Snapshot {
  public:
-  explicit Snapshot(const std::vector<std::shared_ptr<T>>& v) : n_(v.size()) {
+  explicit Snapshot(const PooledList<std::shared_ptr<T>>& v) : n_(v.size()) {
     T** out = n_ <= kInline ? inline_ : (heap_ = std::make_unique<T*[]>(n_)).get();
     for (size_t i = 0; i < n_; ++i) out[i] = v[i].get();
   }

@@ -55,7 +55,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   GameObject* childOrNull(size_t i) const {
     return i < children_.size() ? children_[i].get() : nullptr;
   }
-  const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
+  const PooledList<std::shared_ptr<GameObject>>& children() const { return children_; }
   /// This object's position among its parent's children, or -1 without a parent.
   int siblingIndex() const;
   /// Index of a direct child, or -1.
@@ -116,7 +116,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
       if (auto* p = c->getInChildren<T>()) return p;
     return nullptr;
   }
-  const std::vector<std::shared_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+  const PooledList<std::shared_ptr<Behaviour>>& behaviours() const { return behaviours_; }
   /// Removes a behaviour at the end of the frame; its sequences stop at once.
   void removeBehaviour(Behaviour& b);
 
@@ -161,8 +161,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
-  std::vector<std::shared_ptr<GameObject>> children_;
-  std::vector<std::shared_ptr<Behaviour>> behaviours_;
+  // Their blocks come from the pools: lists are made and freed with every object of a card.
+  PooledList<std::shared_ptr<GameObject>> children_;
+  PooledList<std::shared_ptr<Behaviour>> behaviours_;
   bool active_ = true;
   bool activeInHierarchy_ = false;  // true only when attached under an active scene root
   bool destroyed_ = false;

@@ -142,21 +142,22 @@ void countDown::onEnable() {
   setMatchTime(matchTime_);
 }
 
-namespace {
 // The clock's numbers are shown every frame but change about once a second: the text is
 // written only when it differs, so a frame costs a comparison instead of a new string.
-void showNumber(ek::GameObject& holder, int value) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+void countDown::ShownNumber::show(ek::GameObject& holder, int number) {
+  if (length == 0 || number != value) {
+    value = number;
+    length =
+        static_cast<uint8_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  }
   std::string& text = labelObjectOf(holder).label->text;
-  const std::string_view shown(digits, static_cast<size_t>(end - digits));
+  const std::string_view shown(digits, length);
   if (text != shown) text.assign(shown);
 }
-}  // namespace
 
 void countDown::update() {
   if (!flags().isTutorialMatch && !gameEnded) {
-    showNumber(timerLabel.deref(), static_cast<int>(std::trunc(timer_)));
+    timerShown_.show(timerLabel.deref(), static_cast<int>(std::trunc(timer_)));
     timer_ = turnEndsAt_ - time();
     if (timer_ < kTurnSeconds)
       if (auto* rope = refRope.get(); rope && rope->sprite)
@@ -168,7 +169,7 @@ void countDown::update() {
     if (timer_ < 0 && flags().isSinglePlayer) changeTurnRPC();
     matchTime_ = time() - matchStartedAt_;
   }
-  showNumber(roundHolder.deref(), st().roundNum);
+  roundShown_.show(roundHolder.deref(), st().roundNum);
 }
 
 bool countDown::isMyRound() const {

@@ -69,8 +69,7 @@ bool SpawnAttackIndicator::inBattlefieldSlot() {
   return workOutPlace(slot, at);
 }
 
-[[gnu::noinline]] bool SpawnAttackIndicator::workOutPlace(const ek::GameObject* slot,
-                                                           uint64_t at) {
+[[gnu::noinline]] bool SpawnAttackIndicator::workOutPlace(const ek::GameObject* slot, uint64_t at) {
   place_.slot = slot;
   place_.at = at;
   place_.battlefield = terms::isBattlefieldSlot(slot);

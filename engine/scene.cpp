@@ -54,29 +54,41 @@ void findAll(GameObject& obj, const Pred& pred, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-GameObject* Scene::cachedFind(std::unordered_map<std::string, Found>& cache,
+GameObject* Scene::cachedFind(std::unordered_map<std::string, Found>& cache, RecentFinds& recent,
                               const std::string& name, bool includeInactive) const {
+  auto stillAnswers = [&](GameObject* o) {
+    return o && o->name == name && o->scene() == this && (includeInactive || o->activeInHierarchy());
+  };
+  RecentFind& last =
+      recent[(name.size() * 7 + (name.empty() ? 0u : static_cast<unsigned char>(name.back()))) %
+             recent.size()];
+  if (last.name == name)
+    if (GameObject* o = last.obj.get(); stillAnswers(o)) return o;
   auto it = cache.find(name);
   if (it != cache.end()) {
     GameObject* o = it->second.obj.get();
-    if (o && o->name == name && o->scene() == this && (includeInactive || o->activeInHierarchy()))
+    if (stillAnswers(o)) {
+      last = {name, it->second.obj};
       return o;
+    }
   }
   GameObject* o =
       findFirst(*root_, includeInactive, [&](const GameObject& x) { return x.name == name; });
-  if (o)
+  if (o) {
     cache[name] = {o->ref(), generation_};
-  else if (it != cache.end())
+    last = {name, o->ref()};
+  } else if (it != cache.end()) {
     cache.erase(it);
+  }
   return o;
 }
 
 GameObject* Scene::find(const std::string& name) const {
-  return cachedFind(activeFinds_, name, false);
+  return cachedFind(activeFinds_, recentActive_, name, false);
 }
 
 GameObject* Scene::findIncludingInactive(const std::string& name) const {
-  return cachedFind(anyFinds_, name, true);
+  return cachedFind(anyFinds_, recentAny_, name, true);
 }
 
 GameObject* Scene::findWithTag(const std::string& tag) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The scene: the tree of objects, the behaviours' registry, the frame loop, sequences, tweens,
 // pointer input, remote-call routing and the end-of-frame flush of destroyed objects.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -134,9 +135,19 @@ class Scene : public RoomReceiver {
     Ref<GameObject> obj;
     uint64_t generation;
   };
-  GameObject* cachedFind(std::unordered_map<std::string, Found>& cache, const std::string& name,
-                         bool includeInactive) const;
+  // In front of each map, the last object found under a name, in a small table indexed by the
+  // name's length and last letter: the rules ask for the same few names hundreds of times a
+  // match, and a hit there is checked as a hit in the map, without hashing the name. Both are
+  // written together, so the table never answers other than the map would.
+  struct RecentFind {
+    std::string name;
+    Ref<GameObject> obj;
+  };
+  using RecentFinds = std::array<RecentFind, 32>;
+  GameObject* cachedFind(std::unordered_map<std::string, Found>& cache, RecentFinds& recent,
+                         const std::string& name, bool includeInactive) const;
   mutable std::unordered_map<std::string, Found> activeFinds_, anyFinds_;
+  mutable RecentFinds recentActive_, recentAny_;
   uint64_t generation_ = 0;
   std::vector<Behaviour*> registry_;
   // The registered behaviours whose update does something, in registration order: the frame

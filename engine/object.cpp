@@ -245,38 +245,6 @@ Vec2 GameObject::worldScale() const {
 
 Vec2 GameObject::worldPosition() const {
   if (!parent_) return position;
-  // Each object's place is its parent's world place plus its own position, scaled by the
-  // parent's world scale and turned by the parent's world rotation. The chain of ancestors is
-  // read once; every scale and rotation is still multiplied and summed from the object upwards,
-  // in the order worldScale() and the rotation walk use, so the answer is the same to the bit.
-  constexpr int kDeep = 24;
-  const GameObject* chain[kDeep];
-  int n = 0;
-  for (const GameObject* o = this; o && n < kDeep; o = o->parent_) chain[n++] = o;
-  if (n == kDeep && chain[n - 1]->parent_) return slowWorldPosition();
-  Vec2 world = chain[n - 1]->position;
-  for (int k = n - 2; k >= 0; --k) {
-    // chain[k]'s parent is chain[k + 1]: its world scale and rotation, bottom-up.
-    Vec2 ps = chain[k + 1]->scale;
-    float pr = chain[k + 1]->rotation;
-    for (int j = k + 2; j < n; ++j) {
-      ps = {ps.x * chain[j]->scale.x, ps.y * chain[j]->scale.y};
-      pr += chain[j]->rotation;
-    }
-    const Vec2& pos = chain[k]->position;
-    Vec2 local{pos.x * ps.x, pos.y * ps.y};
-    if (pr != 0) {
-      const float rad = pr * 3.14159265358979f / 180.f;
-      const float c = std::cos(rad), s = std::sin(rad);
-      local = {local.x * c - local.y * s, local.x * s + local.y * c};
-    }
-    world = world + local;
-  }
-  return world;
-}
-
-Vec2 GameObject::slowWorldPosition() const {
-  if (!parent_) return position;
   const Vec2 ps = parent_->worldScale();
   Vec2 local{position.x * ps.x, position.y * ps.y};
   const float pr = worldRotationOf(*parent_);
@@ -285,7 +253,7 @@ Vec2 GameObject::slowWorldPosition() const {
     const float c = std::cos(rad), s = std::sin(rad);
     local = {local.x * c - local.y * s, local.x * s + local.y * c};
   }
-  return parent_->slowWorldPosition() + local;
+  return parent_->worldPosition() + local;
 }
 
 void GameObject::setWorldPosition(Vec2 p) {

@@ -122,9 +122,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   // --- transform ---
   Vec2 worldPosition() const;
-  /// worldPosition() one parent at a time: for trees deeper than the fast walk holds, and as
-  /// the plain form that the fast walk must equal.
-  Vec2 slowWorldPosition() const;
   Vec2 worldScale() const;
   void setWorldPosition(Vec2 p);
 

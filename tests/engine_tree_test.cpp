@@ -1,10 +1,8 @@
 // The object tree: names, tags, order, deferred destroy, templates and their references.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
-#include "engine/random.hpp"
 #include "engine/scene.hpp"
 #include "tests/engine_fixture.hpp"
 
@@ -394,28 +392,4 @@ TEST(EngineTree, EveryChangeOfAChildListIsCountedAsATreeMove) {
   client->frame(1.0 / 60);
   slotA.setActive(false);
   EXPECT_EQ(s.structureGeneration(), still);
-}
-
-TEST(EngineTree, AWorldPlaceIsTheSameToTheBitAsWorkedOutOneParentAtATime) {
-  // Chains of random positions, scales and rotations, deeper than the fast walk holds too:
-  // the one-pass answer must equal the parent-by-parent one exactly, since hit tests and
-  // moves read it and a match must play the same either way.
-  auto client = bareClient();
-  Scene& s = client->scene();
-  Random random(5);
-  auto pick = [&](int lo, int hi) { return static_cast<float>(random.range(lo, hi)); };
-  for (int chain = 0; chain < 40; ++chain) {
-    GameObject* o = &s.create("chain");
-    const int depth = 1 + chain % 31;
-    for (int d = 0; d < depth; ++d) {
-      o = &o->addChild("link");
-      o->position = {pick(-400, 400) / 7.f, pick(-400, 400) / 3.f};
-      o->scale = {pick(5, 20) / 10.f, pick(-20, 20) / 9.f};
-      o->rotation = chain % 3 == 0 ? 0.f : pick(-180, 180) / 1.7f;
-    }
-    const Vec2 fast = o->worldPosition(), slow = o->slowWorldPosition();
-    EXPECT_EQ(std::memcmp(&fast, &slow, sizeof fast), 0)
-        << "depth " << depth << ": " << fast.x << "," << fast.y << " vs " << slow.x << ","
-        << slow.y;
-  }
 }

@@ -120,10 +120,9 @@ CardResult<CardLine> readCardLine(std::string_view text, int lineNumber, std::st
 // another client sends) from growing it without end.
 class ReadLines {
  public:
-  std::optional<CardLine> find(std::string_view text) const {
+  const CardLine* find(std::string_view text) const {
     auto it = lines_.find(text);
-    if (it == lines_.end()) return std::nullopt;
-    return it->second;
+    return it == lines_.end() ? nullptr : &it->second;
   }
   void keep(std::string_view text, const CardLine& card) {
     if (lines_.size() < kMaxLines) lines_.try_emplace(std::string(text), card);
@@ -133,7 +132,11 @@ class ReadLines {
   static constexpr size_t kMaxLines = 8192;
   struct Hash {
     using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    // A line's first bytes hold the card's name, which tells the few hundred lines apart;
+    // hashing all of a line's hundred bytes cost more than the rest of finding it.
+    size_t operator()(std::string_view s) const {
+      return std::hash<std::string_view>{}(s.substr(0, 32)) ^ s.size();
+    }
   };
   std::unordered_map<std::string, CardLine, Hash, std::equal_to<>> lines_;
 };
@@ -145,10 +148,20 @@ ReadLines& readLines() {
 }  // namespace
 
 CardResult<CardLine> parseCardLine(std::string_view text, int lineNumber, std::string_view source) {
-  if (auto known = readLines().find(text)) return std::move(*known);
+  // Copied once, straight into the result.
+  if (const CardLine* known = readLines().find(text)) return *known;
   CardResult<CardLine> card = readCardLine(text, lineNumber, source);
   if (card) readLines().keep(text, card.value());
   return card;
+}
+
+std::optional<CardDataError> cardLineError(std::string_view text, int lineNumber,
+                                           std::string_view source) {
+  if (readLines().find(text)) return std::nullopt;
+  CardResult<CardLine> card = readCardLine(text, lineNumber, source);
+  if (!card) return card.error();
+  readLines().keep(text, card.value());
+  return std::nullopt;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,11 @@ std::string spacesToUnderscores(std::string_view text);
 // against the vocabulary: an unknown word is legal and simply has no effect in play.
 CardResult<CardLine> parseCardLine(std::string_view text, int lineNumber,
                                    std::string_view source = "AllCards");
+
+// Why parseCardLine refuses `text`, or nothing when it reads: the same check and message,
+// without handing back (and so copying) the card.
+std::optional<CardDataError> cardLineError(std::string_view text, int lineNumber,
+                                           std::string_view source = "AllCards");
 
 // Writes a card back as a line: spaces become "_" in every field, numbers are plain
 // decimal. Any card that parseCardLine produced comes back as a line that parses to

@@ -21,7 +21,8 @@ struct CardDataError {
 template <class T>
 class CardResult {
  public:
-  CardResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  CardResult(const T& value) : state_(std::in_place_index<0>, value) {}
+  CardResult(T&& value) : state_(std::in_place_index<0>, std::move(value)) {}
   CardResult(CardDataError error) : state_(std::in_place_index<1>, std::move(error)) {}
 
   bool ok() const { return state_.index() == 0; }

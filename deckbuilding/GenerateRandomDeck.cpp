@@ -7,6 +7,7 @@
 #include "engine/context.hpp"
 #include "match/boardHelpers.hpp"
 #include "match/deckShuffle.hpp"
+#include "match/matchCatalogue.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchSeams.hpp"
 #include "match/profilePost.hpp"
@@ -21,9 +22,7 @@ bool GenerateRandomDeck::genRandomDeck() {
   maxTaunts = maxSpells = maxHeroes = maxSpecial = deckClassLimit;
   postProfileCommand(*this, names::cmdRandomDeck);
 
-  std::optional<std::filesystem::path> dir;
-  if (!ctx().settings.assetsDir.empty()) dir = ctx().settings.assetsDir;
-  auto catalogue = sharedCatalogue(dir);
+  auto catalogue = matchCatalogue(ctx());
   if (!catalogue) {
     log().error("GenerateRandomDeck: no random deck, the catalogue cannot be read: " +
                 catalogue.error().message);

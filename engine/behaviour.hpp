@@ -110,6 +110,12 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   virtual void onDragEnd() {}
   /// Called on the surface under the pointer when a drag of `dragged` ends over it.
   virtual void onDrop(GameObject* dragged) {}
+  /// Whether onDrop() may change the scene (its objects, transforms or touch areas), and
+  /// whether onDragEnd() may: a release whose notices reach only behaviours that answer false
+  /// leaves the scene as its hit test found it. A class that replaces the notice answers true
+  /// (BehaviourT works this out by itself) unless the notice plainly only keeps its own records.
+  virtual bool dropChangesScene() const { return true; }
+  virtual bool dragEndChangesScene() const { return true; }
 
   bool enabled = true;
 
@@ -207,6 +213,12 @@ class BehaviourT : public Behaviour {
   }
   bool hasStartStep() const override {
     return !std::is_same_v<decltype(&Derived::start), void (Behaviour::*)()>;
+  }
+  bool dropChangesScene() const override {
+    return !std::is_same_v<decltype(&Derived::onDrop), void (Behaviour::*)(GameObject*)>;
+  }
+  bool dragEndChangesScene() const override {
+    return !std::is_same_v<decltype(&Derived::onDragEnd), void (Behaviour::*)()>;
   }
   std::shared_ptr<Behaviour> clone() const override {
     return makePooled<Derived>(static_cast<const Derived&>(*this));

@@ -82,8 +82,12 @@ void Client::advanceFast(double seconds, double step, double maxStep) {
   long done = 0;
   while (done < total) {
     if (!scene_) load();
+    // Whether the very next frame is due is all the count needs once something is due by it,
+    // and then the count is that one frame.
+    const double first = ctx_->clock.after(step);
+    const double due = scene_->nextDueTime(first);
     const long frames =
-        framesUntilDue(scene_->nextDueTime(), step, std::min(maxFrames, total - done));
+        Clock::dueAt(due, first) ? 1 : framesUntilDue(due, step, std::min(maxFrames, total - done));
     frame(static_cast<double>(frames) * step);
     done += frames;
   }

@@ -32,7 +32,12 @@ class Clock {
   double after(double dt) const {
     const double t = now_ + (dt < 0 ? 0 : dt);
     const double ticks = t * kGridPerSecond;
-    const double nearest = std::round(ticks);
+    // Asked several times a frame. For a time from 0 on, the tick below ticks + 0.5 is the
+    // nearest one whenever ticks lies within the snapping distance of a tick, which is all
+    // that is used, and it costs no call into the maths library.
+    const double nearest = ticks >= 0 && ticks < 1e15
+                               ? static_cast<double>(static_cast<int64_t>(ticks + 0.5))
+                               : std::round(ticks);
     return std::abs(ticks - nearest) < 1e-6 ? nearest / kGridPerSecond : t;
   }
   /// Whether a moment `at` is due at clock time `t`: the one rule for every wait, tween end

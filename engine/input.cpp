@@ -39,20 +39,21 @@ struct HitWalk {
       if (!touchable && c->childCount() == 0) continue;
       Vec2 local{c->position.x * parent.scale.x, c->position.y * parent.scale.y};
       if (parent.rotation != 0) local = {local.x * cs - local.y * sn, local.x * sn + local.y * cs};
-      const Frame here{parent.pos + local,
-                       {parent.scale.x * c->scale.x, parent.scale.y * c->scale.y},
-                       parent.rotation + c->rotation};
+      const Vec2 pos = parent.pos + local;
+      const Vec2 scale{parent.scale.x * c->scale.x, parent.scale.y * c->scale.y};
       if (touchable) {
-        const float hw = std::abs(c->touch->size.x * here.scale.x) / 2,
-                    hh = std::abs(c->touch->size.y * here.scale.y) / 2;
+        const float hw = std::abs(c->touch->size.x * scale.x) / 2,
+                    hh = std::abs(c->touch->size.y * scale.y) / 2;
         // Later objects are drawn over earlier ones, so they win ties.
-        if (p.x >= here.pos.x - hw && p.x <= here.pos.x + hw && p.y >= here.pos.y - hh &&
-            p.y <= here.pos.y + hh && c->touch->depth >= bestDepth) {
+        if (p.x >= pos.x - hw && p.x <= pos.x + hw && p.y >= pos.y - hh && p.y <= pos.y + hh &&
+            c->touch->depth >= bestDepth) {
           best = c.get();
           bestDepth = c->touch->depth;
         }
       }
-      if (c->childCount() && c->touchInChildren()) walk(*c, here);
+      // The frame is put together only for an object whose children are walked.
+      if (c->childCount() && c->touchInChildren())
+        walk(*c, Frame{pos, scale, parent.rotation + c->rotation});
     }
   }
 };
@@ -97,11 +98,20 @@ bool PointerInput::keyPressed(const std::string& key) const {
 
 void PointerInput::down(Vec2 p, int touchId) {
   report(InputEvent::Kind::Down, p, touchId);
+  press(hitTest(p), p, touchId);
+}
+
+void PointerInput::downOn(GameObject* hit, Vec2 p, int touchId) {
+  // The observer only records the press (it changes nothing a hit test reads).
+  report(InputEvent::Kind::Down, p, touchId);
+  press(hit, p, touchId);
+}
+
+void PointerInput::press(GameObject* hit, Vec2 p, int touchId) {
   touchId_ = touchId;
   pos_ = downPos_ = p;
   down_ = true;
   dragging_ = false;
-  GameObject* hit = hitTest(p);
   pressed_ = hit ? hit->ref() : Ref<GameObject>{};
   notify(hit, [](Behaviour& b) { b.onPress(true); });
 }
@@ -134,11 +144,31 @@ void PointerInput::up(Vec2 p) {
   GameObject* obj = pressed_.get();
   GameObject* under = hitTest(p);
   if (dragging_) {
+    // The drag end asks what lies under the release again; the answer just found holds until
+    // a notice that may change the scene has run (or thrown halfway).
+    release_ = {p, under, true};
     if (under && obj) {
       Ref<GameObject> dragged = obj->ref();
-      notify(under, [&](Behaviour& b) { b.onDrop(dragged.get()); });
+      notify(under, [&](Behaviour& b) {
+        if (b.dropChangesScene()) release_.known = false;
+        b.onDrop(dragged.get());
+      });
     }
-    if ((obj = pressed_.get())) notify(obj, [](Behaviour& b) { b.onDragEnd(); });
+    // A drag-end notice may ask before it changes anything, so the answer is forgotten once
+    // the notice is over (also when it throws).
+    struct ForgetAfter {
+      Release& release;
+      bool handles;
+      ~ForgetAfter() {
+        if (handles) release.known = false;
+      }
+    };
+    if ((obj = pressed_.get()))
+      notify(obj, [&](Behaviour& b) {
+        ForgetAfter forget{release_, b.dragEndChangesScene()};
+        b.onDragEnd();
+      });
+    release_.known = false;
   }
   if ((obj = pressed_.get())) notify(obj, [](Behaviour& b) { b.onPress(false); });
   if (!dragging_ && (obj = pressed_.get()) && under == obj)

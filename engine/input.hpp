@@ -31,6 +31,10 @@ class PointerInput {
   /// A press at p by `touchId`: 0 and up for fingers, -1 the left mouse button, -2 the right,
   /// -3 the middle one (the game ignores presses by -2 and -3).
   void down(Vec2 p, int touchId = -1);
+  /// The same press as down(p, touchId) when the caller has just asked hitTest(p) itself and
+  /// got `hit`, with nothing run since that could change the scene (no frame, no handler): the
+  /// press lands on that object without walking the scene a second time.
+  void downOn(GameObject* hit, Vec2 p, int touchId = -1);
   void move(Vec2 p);
   void up(Vec2 p);
   /// The enabled touch area on top at p among active objects, or nullptr.
@@ -39,6 +43,13 @@ class PointerInput {
   Vec2 position() const { return pos_; }
   /// The object under the pointer now (what a release would land on).
   GameObject* hovered() const { return hitTest(pos_); }
+  /// What hovered() answers, for a drag end's notice that has changed nothing yet: during a
+  /// release, the object the release's own hit test found, as long as no drop or drag-end
+  /// notice that may change the scene (see Behaviour::dropChangesScene) has run since;
+  /// otherwise a hit test of its own.
+  GameObject* releaseTarget() const {
+    return release_.known && pos_ == release_.point ? release_.hit : hovered();
+  }
   /// The touch that pressed: see down().
   int touchId() const { return touchId_; }
   bool dragging() const { return dragging_; }
@@ -67,11 +78,19 @@ class PointerInput {
   void notify(GameObject* obj, const Fn& fn);
   void report(InputEvent::Kind kind, Vec2 p, int touchId = -1, const std::string& key = {});
   void movePointer(Vec2 p);
+  /// The press itself, on what the hit test found.
+  void press(GameObject* hit, Vec2 p, int touchId);
   Scene& scene_;
   Vec2 pos_{}, downPos_{};
   bool down_ = false, dragging_ = false;
   int touchId_ = -1;
   Ref<GameObject> pressed_;
+  // The release under way and what its hit test found (see releaseTarget()).
+  struct Release {
+    Vec2 point{};
+    GameObject* hit = nullptr;
+    bool known = false;
+  } release_;
   std::vector<std::string> keys_;
   std::string typed_;
 };

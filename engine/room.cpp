@@ -47,6 +47,7 @@ void OfflineRoom::rpc(const std::string& method, std::vector<RpcArg> args, bool)
 }
 
 void OfflineRoom::poll() {
+  if (pending_.empty()) return;
   auto events = std::move(pending_);
   pending_.clear();
   for (auto& e : events) deliver(e);

@@ -54,29 +54,41 @@ void findAll(GameObject& obj, const Pred& pred, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-GameObject* Scene::cachedFind(std::unordered_map<std::string, Found>& cache,
+GameObject* Scene::cachedFind(std::unordered_map<std::string, Found>& cache, RecentFinds& recent,
                               const std::string& name, bool includeInactive) const {
+  auto stillAnswers = [&](GameObject* o) {
+    return o && o->name == name && o->scene() == this && (includeInactive || o->activeInHierarchy());
+  };
+  RecentFind& last =
+      recent[(name.size() * 7 + (name.empty() ? 0u : static_cast<unsigned char>(name.back()))) %
+             recent.size()];
+  if (last.name == name)
+    if (GameObject* o = last.obj.get(); stillAnswers(o)) return o;
   auto it = cache.find(name);
   if (it != cache.end()) {
     GameObject* o = it->second.obj.get();
-    if (o && o->name == name && o->scene() == this && (includeInactive || o->activeInHierarchy()))
+    if (stillAnswers(o)) {
+      last = {name, it->second.obj};
       return o;
+    }
   }
   GameObject* o =
       findFirst(*root_, includeInactive, [&](const GameObject& x) { return x.name == name; });
-  if (o)
+  if (o) {
     cache[name] = {o->ref(), generation_};
-  else if (it != cache.end())
+    last = {name, o->ref()};
+  } else if (it != cache.end()) {
     cache.erase(it);
+  }
   return o;
 }
 
 GameObject* Scene::find(const std::string& name) const {
-  return cachedFind(activeFinds_, name, false);
+  return cachedFind(activeFinds_, recentActive_, name, false);
 }
 
 GameObject* Scene::findIncludingInactive(const std::string& name) const {
-  return cachedFind(anyFinds_, name, true);
+  return cachedFind(anyFinds_, recentAny_, name, true);
 }
 
 GameObject* Scene::findWithTag(const std::string& tag) const {
@@ -218,7 +230,9 @@ void Scene::flush() {
       registry_[i]->registryIndex_ = static_cast<int>(i);
     registryHoles_ = 0;
   }
-  // The frame walks updaters_, so its holes are closed at once, from the first one on.
+  // The frame walks updaters_, so its holes are closed at once, from the first one on (but not
+  // under the walk itself: the frame's own flush closes them).
+  if (walkingUpdates_) return;
   if (firstUpdaterHole_ < updaters_.size()) {
     size_t kept = firstUpdaterHole_;
     for (size_t i = firstUpdaterHole_; i < updaters_.size(); ++i)
@@ -312,9 +326,12 @@ void Scene::frame() {
       arrivals_.clear();
     }
   }
-  // Behaviours registered during this pass update from the next frame on.
+  // Behaviours registered during this pass update from the next frame on. The list only grows
+  // while it is walked (a flush from inside an update leaves its holes for the frame's own),
+  // so its length is read once.
+  walkingUpdates_ = true;
   const size_t n = updaters_.size();
-  for (size_t i = 0; i < n && i < updaters_.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     Behaviour* b = updaters_[i];
     if (!b || !b->started_ || !b->enabled || !b->object_->activeInHierarchy_ ||
         b->object_->destroyed_)
@@ -325,6 +342,7 @@ void Scene::frame() {
       guarded("update", b, [] { throw; });
     }
   }
+  walkingUpdates_ = false;
   scheduler_.runDue();
   tweens_.advance();
   input_.endFrame();
@@ -335,8 +353,12 @@ void Scene::addDueHint(Behaviour& owner, std::function<double()> due) {
   dueHints_.push_back({owner.weak_from_this(), &owner, std::move(due)});
 }
 
-double Scene::nextDueTime() {
-  double t = std::min(scheduler_.nextDueTime(), tweens_.nextDue());
+double Scene::nextDueTime(double enough) {
+  double t = scheduler_.nextDueTime();
+  // A sequence waiting for the next frame is the common answer while a move plays out.
+  if (Clock::dueAt(t, enough)) return t;
+  t = std::min(t, tweens_.nextDue());
+  if (Clock::dueAt(t, enough)) return t;
   // Asked before every frame. An owner that has not expired lives on this thread until the
   // frame, so it is read without a lock; the expired ones are dropped when there are any.
   bool expired = false;
@@ -350,6 +372,7 @@ double Scene::nextDueTime() {
     double d = ctx_.clock.now();
     guarded("due hint", owner, [&] { d = h.due(); });
     t = std::min(t, d);
+    if (Clock::dueAt(t, enough)) break;
   }
   if (expired) std::erase_if(dueHints_, [](const DueHint& h) { return h.owner.expired(); });
   return t;

@@ -1,8 +1,10 @@
 #pragma once
 // The scene: the tree of objects, the behaviours' registry, the frame loop, sequences, tweens,
 // pointer input, remote-call routing and the end-of-frame flush of destroyed objects.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -79,7 +81,11 @@ class Scene : public RoomReceiver {
   /// that time in seconds of the clock, or +inf. The rule is at Client::advanceFast.
   void addDueHint(Behaviour& owner, std::function<double()> due);
   /// The earliest moment a sequence, tween or due hint needs a frame; +inf when nothing waits.
-  double nextDueTime();
+  /// Bulk simulation only needs to know whether a frame at `enough` is due: once something is
+  /// due by then, nothing more is asked and that moment is returned (it may be later than the
+  /// earliest, but it is due by `enough` too). The hints have no effects, so asking fewer of
+  /// them changes nothing else.
+  double nextDueTime(double enough = -std::numeric_limits<double>::infinity());
 
   /// Runs fn, logging a MissingObject or other exception instead of letting it escape; false
   /// when it threw. (A template, so that the many small steps it wraps cost no std::function.)
@@ -129,9 +135,19 @@ class Scene : public RoomReceiver {
     Ref<GameObject> obj;
     uint64_t generation;
   };
-  GameObject* cachedFind(std::unordered_map<std::string, Found>& cache, const std::string& name,
-                         bool includeInactive) const;
+  // In front of each map, the last object found under a name, in a small table indexed by the
+  // name's length and last letter: the rules ask for the same few names hundreds of times a
+  // match, and a hit there is checked as a hit in the map, without hashing the name. Both are
+  // written together, so the table never answers other than the map would.
+  struct RecentFind {
+    std::string name;
+    Ref<GameObject> obj;
+  };
+  using RecentFinds = std::array<RecentFind, 32>;
+  GameObject* cachedFind(std::unordered_map<std::string, Found>& cache, RecentFinds& recent,
+                         const std::string& name, bool includeInactive) const;
   mutable std::unordered_map<std::string, Found> activeFinds_, anyFinds_;
+  mutable RecentFinds recentActive_, recentAny_;
   uint64_t generation_ = 0;
   std::vector<Behaviour*> registry_;
   // The registered behaviours whose update does something, in registration order: the frame
@@ -150,6 +166,7 @@ class Scene : public RoomReceiver {
   };
   std::vector<Arrival> arrivals_;
   bool walkingStarts_ = false;
+  bool walkingUpdates_ = false;
   size_t startsKept_ = 0;
   // Holes left by removals: how many in registry_, and the first in updaters_ (SIZE_MAX for
   // none).

@@ -137,6 +137,8 @@ void WebService::submit(WebMethod method, std::string url, Headers headers,
 }
 
 int WebService::poll() {
+  // Most frames nothing has come back and nothing waits.
+  if (refused_.empty() && ready_.empty() && !mayHaveFinished()) return 0;
   for (Result& r : refused_) ready_.push_back(std::move(r));
   refused_.clear();
   for (Result& r : takeFinished()) {

@@ -129,6 +129,9 @@ class WebService {
 
   // The results finished since the previous call, in the order they finished.
   virtual std::vector<Result> takeFinished() = 0;
+  // False only when takeFinished() would certainly return nothing now: poll() runs every frame
+  // and then costs a test. The default asks takeFinished() every time.
+  virtual bool mayHaveFinished() const { return true; }
 
  private:
   struct Pending {
@@ -213,6 +216,7 @@ class FakeWebService final : public WebService {
  private:
   void start(Request request) override;
   std::vector<Result> takeFinished() override;
+  bool mayHaveFinished() const override { return !finished_.empty(); }
   void finish(size_t index, Result result);
 
   std::vector<Recorded> requests_;
@@ -230,6 +234,7 @@ class ScriptedWebService final : public WebService {
  private:
   void start(Request) override {}
   std::vector<Result> takeFinished() override;
+  bool mayHaveFinished() const override { return !queued_.empty(); }
   std::vector<Result> queued_;
 };
 

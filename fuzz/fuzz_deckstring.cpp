@@ -45,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto stored = checkDeckString(deck);
   auto remote = checkDeckString(deck, "side B's deck");
   check(stored.ok() == remote.ok());
+  // The check before a deal gives the same verdict and the same message, without the cards.
+  auto why = deckStringError(deck, "side B's deck");
+  check(why.has_value() == !remote.ok());
+  if (why) check(why->message == remote.error().message && why->line == remote.error().line &&
+                 why->field == remote.error().field);
   if (!stored.ok()) {
     check(!stored.error().message.empty());
     check(remote.error().message.find("side B's deck") != std::string::npos);

@@ -13,6 +13,7 @@
 #include "match/countDown.hpp"
 #include "match/deckShuffle.hpp"
 #include "match/deckString.hpp"
+#include "match/matchCatalogue.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchSeams.hpp"
 #include "match/remoteCalls.hpp"
@@ -99,13 +100,11 @@ void NetworkManager1::registerRemoteCalls() {
 int32_t NetworkManager1::localPlayerLevel() const { return labelNumber(refplayerLevel.deref()); }
 
 std::optional<std::string> NetworkManager1::whyNoBotMatchCanBeDealt() const {
-  auto deck = checkDeckString(ctx().prefs().getString(std::string(names::prefMyDeck)));
-  if (!deck) return "the stored deck cannot be played: " + deck.error().message;
+  if (auto why = deckStringError(ctx().prefs().getString(std::string(names::prefMyDeck))))
+    return "the stored deck cannot be played: " + why->message;
   // The bot's deck is drawn at random later; whether twelve cards fit the allowances at the
   // player's level does not depend on the draw, so it is known now.
-  std::optional<std::filesystem::path> dir;
-  if (!ctx().settings.assetsDir.empty()) dir = ctx().settings.assetsDir;
-  auto catalogue = sharedCatalogue(dir);
+  auto catalogue = matchCatalogue(ctx());
   if (!catalogue) return "the bot's deck cannot be built: " + catalogue.error().message;
   int32_t level = 0;
   try {
@@ -367,9 +366,8 @@ void NetworkManager1::spawnTheCard(bool isTheMasterClient) {
     auto* sp = spawner->get<cardSpawnManager1>();
     if (!sp) throw ek::MissingObject("'" + spawner->name + "' carries no cardSpawnManager1");
     // A deck that is not twelve card lines is never dealt: a broken hand would follow.
-    auto checked = checkDeckString(deck, which);
-    if (!checked) {
-      log().error("spawnTheCard: " + checked.error().message);
+    if (auto why = deckStringError(deck, which)) {
+      log().error("spawnTheCard: " + why->message);
       return;
     }
     sp->deckListStm = deck;

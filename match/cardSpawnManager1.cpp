@@ -13,6 +13,7 @@
 #include "match/boardHelpers.hpp"
 #include "match/deckShuffle.hpp"
 #include "match/deckString.hpp"
+#include "match/matchCatalogue.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchObserver.hpp"
 #include "match/matchSeams.hpp"
@@ -92,23 +93,21 @@ bool cardSpawnManager1::ShuffleDeck() {
   std::string deckText;
   if (!isAIBot) {
     deckText = ctx().prefs().getString(std::string(names::prefMyDeck));
-    auto checked = checkDeckString(deckText);
-    if (!checked) {
-      log().error("cardSpawnManager1: the stored deck cannot be dealt: " + checked.error().message);
+    if (auto why = deckStringError(deckText)) {
+      log().error("cardSpawnManager1: the stored deck cannot be dealt: " + why->message);
       return false;
     }
   } else if (const std::string& given = ctx().statics<MatchTooling>().botDeck; !given.empty()) {
     // A deck chosen for the bot by a tool is dealt as it is, once it reads as a deck.
-    auto checked = checkDeckString(given, "the bot's given deck");
-    if (!checked) {
-      log().error("cardSpawnManager1: " + checked.error().message);
+    if (auto why = deckStringError(given, "the bot's given deck")) {
+      log().error("cardSpawnManager1: " + why->message);
       return false;
     }
     deckText = given;
     myDeck = splitAtLineFeeds(given);
   } else {
     maxTaunts = maxSpells = maxHeroes = maxSpecial = deckClassLimit;
-    auto catalogue = sharedCatalogue(assetsOverride(ctx()));
+    auto catalogue = matchCatalogue(ctx());
     if (!catalogue) {
       log().error("cardSpawnManager1: the catalogue cannot be read: " + catalogue.error().message);
       return false;

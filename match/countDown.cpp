@@ -142,21 +142,24 @@ void countDown::onEnable() {
   setMatchTime(matchTime_);
 }
 
-namespace {
 // The clock's numbers are shown every frame but change about once a second: the text is
 // written only when it differs, so a frame costs a comparison instead of a new string.
-void showNumber(ek::GameObject& holder, int value) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+void countDown::ShownNumber::show(ek::GameObject& holder, int number) {
+  if (length == 0 || number != value) {
+    value = number;
+    length =
+        static_cast<uint8_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  }
   std::string& text = labelObjectOf(holder).label->text;
-  const std::string_view shown(digits, static_cast<size_t>(end - digits));
-  if (text != shown) text.assign(shown);
+  // A few characters, compared in place rather than by a call to memcmp.
+  bool same = text.size() == length;
+  for (size_t i = 0; same && i < length; ++i) same = text[i] == digits[i];
+  if (!same) text.assign(digits, length);
 }
-}  // namespace
 
 void countDown::update() {
   if (!flags().isTutorialMatch && !gameEnded) {
-    showNumber(timerLabel.deref(), static_cast<int>(std::trunc(timer_)));
+    timerShown_.show(timerLabel.deref(), static_cast<int>(std::trunc(timer_)));
     timer_ = turnEndsAt_ - time();
     if (timer_ < kTurnSeconds)
       if (auto* rope = refRope.get(); rope && rope->sprite)
@@ -168,7 +171,7 @@ void countDown::update() {
     if (timer_ < 0 && flags().isSinglePlayer) changeTurnRPC();
     matchTime_ = time() - matchStartedAt_;
   }
-  showNumber(roundHolder.deref(), st().roundNum);
+  roundShown_.show(roundHolder.deref(), st().roundNum);
 }
 
 bool countDown::isMyRound() const {

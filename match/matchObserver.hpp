@@ -4,6 +4,7 @@
 // rule. With nothing attached, a report is a pointer test (a hit reads the target's numbers
 // once more for it).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@ class GameObject;
 }  // namespace ek
 
 namespace emberkin {
+
+struct Catalogue;
 
 class MatchObserver {
  public:
@@ -32,6 +35,8 @@ class MatchObserver {
 struct MatchTooling {
   MatchObserver* observer = nullptr;
   std::string botDeck;
+  /// The cards the client's matches deal from; none reads the catalogue file as in play.
+  std::shared_ptr<const Catalogue> catalogue;
 };
 
 namespace watch {

@@ -25,6 +25,8 @@ class DragDropSurface_A : public ek::BehaviourT<DragDropSurface_A> {
 
   /// The drop notice of a drag ending over this slot.
   void OnDrop(ek::GameObject* go) { isPositionFilled = true; }
+  /// The notice only marks the slot filled: nothing the pointer finds changes.
+  bool dropChangesScene() const override { return false; }
   /// Writes the hint for `card` into hintArea; nothing for an unknown key, a card without the
   /// key label (its fourth child) or a slot without a hint label.
   void showCardHint(ek::GameObject& card);

@@ -167,7 +167,8 @@ void UIDragDropItem1::OnDragEnd() {
   if (!interactable || !enabled || !drivenByMyTouch()) return;
   if (!mDragging) return;
   mDragging = false;
-  OnDragDropRelease(scene().input().hovered());
+  // Nothing has changed yet in this notice, so the release's own hit test may answer.
+  OnDragDropRelease(scene().input().releaseTarget());
   // The drag is over whatever the release did (the handlers' releases end no drag themselves).
   leaveDraggedList();
 }

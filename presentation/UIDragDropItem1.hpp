@@ -7,6 +7,7 @@
 // The engine keeps delivering a drag to the object that was pressed, so while a clone is being
 // dragged the item hands the drag's moves and its end on to the clone's own item.
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/behaviour.hpp"
@@ -121,6 +122,10 @@ class DragDropItemT : public UIDragDropItem1 {
   const char* typeName() const override { return Derived::kTypeName; }
   std::shared_ptr<ek::Behaviour> clone() const override {
     return ek::makePooled<Derived>(static_cast<const Derived&>(*this));
+  }
+  // The item takes no drop notice; a handler that replaces it may change the scene.
+  bool dropChangesScene() const override {
+    return !std::is_same_v<decltype(&Derived::onDrop), void (ek::Behaviour::*)(ek::GameObject*)>;
   }
 };
 

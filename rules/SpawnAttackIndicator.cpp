@@ -58,30 +58,39 @@ SpawnAttackIndicator& SpawnAttackIndicator::attachTo(ek::GameObject& cardTemplat
   return h;
 }
 
+// Every card asks this every frame, in the hand too; the answer it remembers costs no call.
 bool SpawnAttackIndicator::inBattlefieldSlot() {
   const ek::GameObject& card = gameObject();
   const ek::GameObject* slot = card.parent();
   const ek::Scene* s = card.scene();
   if (!s) return terms::isBattlefieldSlot(slot);
   const uint64_t at = s->structureGeneration();
-  if (!place_.known || place_.slot != slot || place_.at != at) {
-    place_.slot = slot;
-    place_.at = at;
-    place_.battlefield = terms::isBattlefieldSlot(slot);
-    place_.known = true;
-  }
+  if (place_.known && place_.slot == slot && place_.at == at) return place_.battlefield;
+  return workOutPlace(slot, at);
+}
+
+[[gnu::noinline]] bool SpawnAttackIndicator::workOutPlace(const ek::GameObject* slot, uint64_t at) {
+  place_.slot = slot;
+  place_.at = at;
+  place_.battlefield = terms::isBattlefieldSlot(slot);
+  place_.known = true;
   return place_.battlefield;
 }
 
 void SpawnAttackIndicator::update() {
-  ek::GameObject& card = gameObject();
   // Only a card on a battlefield is a unit; in the hand the highlighter owns the state mark.
-  if (!inBattlefieldSlot()) return;
+  if (inBattlefieldSlot()) updateOnBattlefield();
+}
+
+[[gnu::noinline]] void SpawnAttackIndicator::updateOnBattlefield() {
+  ek::GameObject& card = gameObject();
   if (card.touch) card.touch->enabled = true;
-  // The flag first: most units may act, and then the turn need not be looked up every frame.
-  if (!canPlayThisRound && isMyRound()) {
-    if (auto* cs = cardSt.get(); cs && partShown(cs->state)) showPart(cs->state, false);
-  }
+  // The flag first: most units may act. Then whether the mark shows (partShown, read here:
+  // it is asked every frame of a unit that may not act), before the turn; both only look.
+  if (canPlayThisRound) return;
+  const cardStats* cs = cardSt.get();
+  const ek::GameObject* mark = cs ? cs->state.get() : nullptr;
+  if (mark && mark->activeSelf() && isMyRound()) showPart(cs->state, false);
 }
 
 bool SpawnAttackIndicator::isMyRound() const { return terms::isSideTurn(ctx(), team_Side); }

@@ -158,6 +158,10 @@ class SpawnAttackIndicator : public DragDropItemT<SpawnAttackIndicator>,
 
   /// Whether the card sits in a battlefield slot (asked every frame).
   bool inBattlefieldSlot();
+  /// inBattlefieldSlot() after a move in the tree: looks at the slot and remembers the answer.
+  bool workOutPlace(const ek::GameObject* slot, uint64_t at);
+  /// update() for a card on a battlefield slot.
+  void updateOnBattlefield();
   // The answer for `slot`, worked out when the scene's tree had made `at` moves: a card only
   // changes slots, and slots only come and go, through such moves. A copy works it out anew.
   struct PlaceSeen {

@@ -23,7 +23,9 @@ TEST(EngineBlockPool, AFreedBlockIsTheNextOneHandedOutOnItsThread) {
   EXPECT_NE(a, b);
   alloc.deallocate(a, 1);
   Sample* again = alloc.allocate(1);
-  if (EK_BLOCK_POOL_KEEPS) EXPECT_EQ(again, a);
+  if (EK_BLOCK_POOL_KEEPS) {
+    EXPECT_EQ(again, a);
+  }
   a = again;
   // Runs of several go to the general allocator and back.
   Sample* run = alloc.allocate(3);

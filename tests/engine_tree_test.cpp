@@ -94,6 +94,35 @@ TEST(EngineTree, FindByNameTagAndOrder) {
   EXPECT_THROW(holder.child(8), MissingObject);
 }
 
+TEST(EngineTree, RememberedFindsFollowRenamesDeactivationAndDestruction) {
+  // "ManaA" and "MenuA" share a remembering slot (same length, same last letter): asked in
+  // turn, each is still answered with its own object, and a remembered answer that no longer
+  // holds is looked up again.
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& mana = s.create("ManaA");
+  GameObject& menu = s.create("MenuA");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(s.find("ManaA"), &mana);
+    EXPECT_EQ(s.find("MenuA"), &menu);
+    EXPECT_EQ(s.findIncludingInactive("ManaA"), &mana);
+  }
+  mana.name = "Other";
+  EXPECT_EQ(s.find("ManaA"), nullptr);
+  EXPECT_EQ(s.findIncludingInactive("ManaA"), nullptr);
+  EXPECT_EQ(s.find("Other"), &mana);
+  GameObject& later = s.create("Holder").addChild("MenuA");
+  EXPECT_EQ(s.find("MenuA"), &menu) << "the first found stays the answer while it holds";
+  menu.setActive(false);
+  EXPECT_EQ(s.find("MenuA"), &later);
+  EXPECT_EQ(s.findIncludingInactive("MenuA"), &menu);
+  s.destroy(later);
+  client->frame(1.0 / 60);
+  EXPECT_EQ(s.find("MenuA"), nullptr);
+  menu.setActive(true);
+  EXPECT_EQ(s.find("MenuA"), &menu);
+}
+
 TEST(EngineTree, CreationRunsAtOnceStartBeforeFirstUpdateAndNotForInactive) {
   std::vector<std::string> events;
   auto client = bareClient();

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "tests/engine_fixture.hpp"
 
@@ -116,6 +118,144 @@ TEST(EngineInput, ADragDeliversTheFingersEventsAndTheDropGoesToTheSurfaceBelow) 
   in.up({500, 300});
   EXPECT_EQ(out, (std::vector<std::string>{"Card press", "Card dragstart", "Card drag",
                                            "Slot drop Card", "Card dragend", "Card release"}));
+}
+
+TEST(EngineInput, APressOnAnAlreadyFoundObjectIsTheSamePressAsOneThatLooksForIt) {
+  // A drag and a tap, each pressed once by down() and once by downOn() with what hitTest()
+  // answered just before: the handlers and the input observer meet the same events.
+  struct Run {
+    std::vector<std::string> events;
+    std::vector<std::string> observed;
+  };
+  auto play = [](bool knownHit, Vec2 from, Vec2 to) {
+    Run r;
+    auto client = bareClient();
+    Scene& s = client->scene();
+    touchable(s, "Slot", {500, 300}, 0, r.events);
+    touchable(s, "Card", {100, 600}, 5, r.events);
+    client->ctx().inputObserver = [&](const InputEvent& e) {
+      r.observed.push_back(std::to_string(static_cast<int>(e.kind)) + " " +
+                           std::to_string(e.position.x) + "," + std::to_string(e.position.y) +
+                           " " + std::to_string(e.touchId));
+    };
+    auto& in = s.input();
+    if (knownHit)
+      in.downOn(in.hitTest(from), from, 0);
+    else
+      in.down(from, 0);
+    EXPECT_EQ(in.pressed(), in.hitTest(from));
+    EXPECT_EQ(in.touchId(), 0);
+    in.move(from + (to - from) * 0.5f);
+    in.up(to);
+    client->ctx().inputObserver = nullptr;
+    return r;
+  };
+  struct Case {
+    const char* what;
+    Vec2 from, to;
+  };
+  for (const auto& c : std::vector<Case>{{"a drag onto the slot", {100, 600}, {500, 300}},
+                                         {"a tap on the card", {100, 600}, {101, 601}},
+                                         {"a press on nothing", {900, 100}, {500, 300}}}) {
+    SCOPED_TRACE(c.what);
+    const Run looked = play(false, c.from, c.to), known = play(true, c.from, c.to);
+    EXPECT_FALSE(looked.observed.empty());
+    EXPECT_EQ(known.events, looked.events);
+    EXPECT_EQ(known.observed, looked.observed);
+  }
+}
+
+namespace {
+// A drag end that asks what lies under the release before it changes anything, as a drag
+// item's does, and what a fresh hit test says there.
+struct AsksOnDragEnd : BehaviourT<AsksOnDragEnd> {
+  static constexpr const char* kTypeName = "AsksOnDragEnd";
+  std::string answer, hovered;
+  void onDragEnd() override {
+    GameObject* o = scene().input().releaseTarget();
+    answer = o ? o->name : "nothing";
+    o = scene().input().hovered();
+    hovered = o ? o->name : "nothing";
+  }
+};
+// Notices that take the slot away from under the finger, and may throw after doing so.
+void takeAway(GameObject* slot, bool throws) {
+  slot->position = {2000, 2000};
+  if (throws) throw std::runtime_error("taken away");
+}
+struct TakesAwayOnDrop : BehaviourT<TakesAwayOnDrop> {
+  static constexpr const char* kTypeName = "TakesAwayOnDrop";
+  GameObject* slot = nullptr;
+  bool throws = false;
+  void onDrop(GameObject*) override { takeAway(slot, throws); }
+};
+struct TakesAwayOnDragEnd : BehaviourT<TakesAwayOnDragEnd> {
+  static constexpr const char* kTypeName = "TakesAwayOnDragEnd";
+  GameObject* slot = nullptr;
+  bool throws = false;
+  void onDragEnd() override { takeAway(slot, throws); }
+};
+struct Quiet : BehaviourT<Quiet> {
+  static constexpr const char* kTypeName = "Quiet";
+};
+}  // namespace
+
+TEST(EngineInput, OnlyNoticesThatDoNothingToTheSceneLetADragEndReuseTheReleasesHitTest) {
+  EXPECT_FALSE(Quiet{}.dropChangesScene());
+  EXPECT_FALSE(Quiet{}.dragEndChangesScene());
+  EXPECT_TRUE(TakesAwayOnDrop{}.dropChangesScene());
+  EXPECT_FALSE(TakesAwayOnDrop{}.dragEndChangesScene());
+  EXPECT_TRUE(TakesAwayOnDragEnd{}.dragEndChangesScene());
+
+  enum class Taker { None, Drop, DragEnd };
+  struct Case {
+    const char* what;
+    Taker taker;
+    bool throws;
+    const char* found;  // under the release when the drag end asks
+  };
+  const std::vector<Case> cases{
+      {"notices that change nothing", Taker::None, false, "Slot"},
+      {"a drop notice takes the slot away", Taker::Drop, false, "Table"},
+      {"a drop notice takes the slot away and throws", Taker::Drop, true, "Table"},
+      {"an earlier drag-end notice takes the slot away", Taker::DragEnd, false, "Table"},
+      {"an earlier drag-end notice takes it away and throws", Taker::DragEnd, true, "Table"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto client = bareClient();
+    Scene& s = client->scene();
+    GameObject& table = s.create("Table");
+    table.touch = TouchArea{{4000, 4000}, true, -10};
+    GameObject& slot = s.create("Slot");
+    slot.position = {500, 300};
+    slot.touch = TouchArea{{100, 140}, true, 0};
+    slot.add<Quiet>();
+    GameObject& card = s.create("Card");
+    card.position = {100, 600};
+    card.touch = TouchArea{{100, 140}, true, 5};
+    card.add<Quiet>();
+    if (c.taker == Taker::Drop) {
+      auto& t = slot.add<TakesAwayOnDrop>();
+      t.slot = &slot;
+      t.throws = c.throws;
+    } else if (c.taker == Taker::DragEnd) {
+      auto& t = card.add<TakesAwayOnDragEnd>();
+      t.slot = &slot;
+      t.throws = c.throws;
+    }
+    auto& asks = card.add<AsksOnDragEnd>();
+    auto& in = s.input();
+    in.down({100, 600});
+    card.touch->enabled = false;  // as a dragged item's area is
+    in.up({500, 300});
+    EXPECT_EQ(asks.answer, c.found);
+    EXPECT_EQ(asks.hovered, c.found);
+    // Outside a release the question is a hit test of its own.
+    slot.position = {500, 300};
+    ASSERT_NE(in.releaseTarget(), nullptr);
+    EXPECT_EQ(in.releaseTarget()->name, "Slot");
+  }
 }
 
 TEST(EngineInput, ATapIsAClickAndTheTopAreaWins) {

@@ -325,3 +325,41 @@ TEST(MatchDeal, RestartSinglePlayerDealsANewMatchOnTheSameScene) {
   EXPECT_EQ(m.godHealth("godA"), "30");
   EXPECT_EQ(m.text(names::manaA), "1");
 }
+
+TEST(MatchDeal, TheCheckBeforeADealGivesTheVerdictAndMessageOfTheFullRead) {
+  const std::string good = twelveCardDeck();
+  const std::vector<std::string> lines = splitLines(good);
+  auto withLine = [&](size_t i, const std::string& replacement) {
+    std::vector<std::string> l = lines;
+    l[i] = replacement;
+    return joinLines(l);
+  };
+  const std::vector<std::pair<const char*, std::string>> decks = {
+      {"a deck", good},
+      {"the empty text", ""},
+      {"eleven lines", joinLines(std::vector<std::string>(lines.begin(), lines.end() - 1))},
+      {"a trailing line feed", good + "\n"},
+      {"an empty fourth line", withLine(3, "")},
+      {"a bad health on the sixth line", withLine(5, [&] {
+         std::string l = lines[5];
+         const size_t f = l.find(' ', l.find(' ', l.find(' ', l.find(' ') + 1) + 1) + 1);
+         return l.substr(0, f + 1) + "x" + l.substr(l.find(' ', f + 1));
+       }())},
+      {"too few fields on the last line", withLine(11, "Solo")},
+      {"the same bad line twice, read from the store the second time", withLine(2, "Solo")},
+  };
+  for (const auto& [what, deck] : decks) {
+    SCOPED_TRACE(what);
+    for (int round = 0; round < 2; ++round) {  // the second round finds the lines read before
+      auto full = checkDeckString(deck, "side B's deck");
+      auto why = deckStringError(deck, "side B's deck");
+      ASSERT_EQ(why.has_value(), !full.ok());
+      if (!why) continue;
+      EXPECT_EQ(why->message, full.error().message);
+      EXPECT_EQ(why->line, full.error().line);
+      EXPECT_EQ(why->field, full.error().field);
+    }
+  }
+  EXPECT_FALSE(deckStringError(good).has_value());
+  EXPECT_TRUE(deckStringError(withLine(5, "Solo")).has_value());
+}

@@ -69,10 +69,6 @@ struct GameSide {
   }
 };
 
-std::map<std::string, std::string> fieldsOf(const std::vector<ek::FormField>& form) {
-  return {form.begin(), form.end()};
-}
-
 // Screen steps that record what they were asked to do.
 struct Screen {
   std::vector<std::string> steps;

@@ -28,12 +28,16 @@ TEST_P(ShieldArithmetic, TheShieldTakesTheHitFirstAndTheRestGoesToHealth) {
   SpyUnit& spy = b.spy(attacker);
   spy.DoBasicDmg(target);
   EXPECT_EQ(Board::shieldShown(target), c.shieldLeft);
-  if (c.shieldLeft) EXPECT_EQ(Board::shield(target), c.shieldAfter);
+  if (c.shieldLeft) {
+    EXPECT_EQ(Board::shield(target), c.shieldAfter);
+  }
   EXPECT_EQ(Board::health(target), c.healthAfter);
   EXPECT_EQ(spy.events, c.events);
   b.advance(0.9);
   EXPECT_TRUE(Board::alive(ref)) << "a dead card still stands for a second";
-  if (c.dies) EXPECT_EQ(Board::health(target), 4) << "and keeps its old health text meanwhile";
+  if (c.dies) {
+    EXPECT_EQ(Board::health(target), 4) << "and keeps its old health text meanwhile";
+  }
   b.advance(0.2);
   EXPECT_EQ(Board::alive(ref), !c.dies);
 }

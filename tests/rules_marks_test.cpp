@@ -66,7 +66,9 @@ TEST(RulesMarks, AffordableHandCardsAreBlueAfterTheDeal) {
   m.st().roundNum = 2;
   m.clock().checkManaForOtherCards();
   for (auto& slot : m.obj(names::handA).children())
-    if (slot->childCount() == 1) EXPECT_FALSE(marksOf(slot->child(0)).state);
+    if (slot->childCount() == 1) {
+      EXPECT_FALSE(marksOf(slot->child(0)).state);
+    }
 }
 
 // The playable mark follows the local mana exactly: a cost equal to the mana is playable.
@@ -85,7 +87,9 @@ TEST(RulesMarks, HandMarkFollowsTheMana) {
     b.st().roundNum = c.mine ? 3 : 4;
     card.get<ShaderManager>()->checkIfIHaveManaToDeploy();
     EXPECT_EQ(marksOf(card).state, c.shown);
-    if (c.shown) EXPECT_EQ(marksOf(card).colour, "blue");
+    if (c.shown) {
+      EXPECT_EQ(marksOf(card).colour, "blue");
+    }
   }
 }
 
@@ -175,7 +179,9 @@ TEST(RulesMarks, AttackTargetsAreRedWithDeathAndTauntMarks) {
       const Marks got = marksOf(*enemies[i]);
       const Marks& want = c.targets[i].expected;
       EXPECT_EQ(got.state, want.state);
-      if (want.state) EXPECT_EQ(got.colour, want.colour);
+      if (want.state) {
+        EXPECT_EQ(got.colour, want.colour);
+      }
       EXPECT_EQ(got.death, want.death);
       EXPECT_EQ(got.taunt, want.taunt);
     }
@@ -266,7 +272,9 @@ TEST(RulesMarks, BattlefieldMarkShowsWhoMayAttack) {
     ShaderManager& h = *unit.get<ShaderManager>();
     h.canIPlayThisRound();
     EXPECT_EQ(marksOf(unit).state, c.green);
-    if (c.green) EXPECT_EQ(marksOf(unit).colour, "green");
+    if (c.green) {
+      EXPECT_EQ(marksOf(unit).colour, "green");
+    }
     EXPECT_EQ(partShown(h.refToSleep), !c.green);
     for (auto* arrow : {&h.refGreen1Arrow, &h.refGreen2Arrow, &h.refRed1Arrow, &h.refRed2Arrow})
       EXPECT_EQ(partShown(*arrow), c.green);

@@ -429,7 +429,9 @@ TEST(RulesSpell, CastGlowAndSoundByCardId) {
     EXPECT_EQ(icon->childNamed(std::string(sn::spellAnimEffect))->activeSelf(), c.effect);
     const bool heard = std::find(sounds.played.begin(), sounds.played.end(),
                                  std::string(c.sound)) != sounds.played.end();
-    if (!c.sound.empty()) EXPECT_TRUE(heard);
+    if (!c.sound.empty()) {
+      EXPECT_TRUE(heard);
+    }
     EXPECT_NE(
         std::find(sounds.played.begin(), sounds.played.end(), std::string(sn::sndCardSpellAttack)),
         sounds.played.end());

@@ -17,6 +17,7 @@
 #include "apps/common/deckFile.hpp"
 #include "apps/common/simulation.hpp"
 #include "cards/cardLine.hpp"
+#include "cards/catalogue.hpp"
 #include "match/matchObserver.hpp"
 #include "tests/game_process.hpp"
 
@@ -333,6 +334,41 @@ TEST(BalanceReport, TheBotCanPlayBothSidesAndThenTheSeatIsAllThatDiffers) {
   EXPECT_EQ(r["run"]["errors"], 0);
   EXPECT_GT(r["sides"]["A"]["hits"].get<int>(), 0);
   EXPECT_GT(r["sides"]["B"]["hits"].get<int>(), 0);
+}
+
+TEST(BalanceReport, APinnedCatalogueIsTheOnlyOneBothSidesDealFrom) {
+  // A run deals every match from the catalogue it pinned when it began. Pin one without the
+  // card dealt most often: neither side's random deck may hold it any more.
+  auto full = sharedCatalogue();
+  ASSERT_TRUE(full.ok()) << full.error().message;
+  std::map<std::string, int> dealt;
+  for (uint64_t seed = 1; seed <= 6; ++seed) {
+    MatchRecord record;
+    ASSERT_FALSE(runSimMatch(seed, true, 7200, false, {}, &record).error());
+    for (const auto& side : record.sides)
+      for (const auto& [name, n] : side.inDeck) dealt[name] += n;
+  }
+  ASSERT_FALSE(dealt.empty());
+  const std::string left = std::max_element(dealt.begin(), dealt.end(), [](auto& a, auto& b) {
+                             return a.second < b.second;
+                           })->first;
+  Catalogue without = *full.value();
+  for (size_t i = 0; i < without.cards.size(); ++i)
+    if (without.cards[i].cardName == left) {
+      without.cards.erase(without.cards.begin() + static_cast<std::ptrdiff_t>(i));
+      without.lines.erase(without.lines.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  ASSERT_EQ(without.cards.size() + 1, full.value()->cards.size()) << left;
+  MatchSetup pinned;
+  pinned.catalogue = std::make_shared<const Catalogue>(without);
+  for (uint64_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    MatchRecord record;
+    const MatchOutcome m = runSimMatch(seed, true, 7200, false, pinned, &record);
+    ASSERT_FALSE(m.error()) << m.firstError;
+    for (const auto& side : record.sides) EXPECT_EQ(side.inDeck.count(left), 0u) << left;
+  }
 }
 
 TEST(BalanceReport, TheRunWithoutAReportKeepsNoTally) {

@@ -118,7 +118,9 @@ TEST(Sound, EveryOperationPlaysItsClipOnceWhileEffectsAreOn) {
     std::vector<std::string> want;
     if (!op.clip.empty()) want.push_back(std::string(op.clip));
     EXPECT_EQ(g.audio().clips, want) << op.name;
-    if (!op.clip.empty()) EXPECT_TRUE(knownClip(op.clip)) << op.clip;
+    if (!op.clip.empty()) {
+      EXPECT_TRUE(knownClip(op.clip)) << op.clip;
+    }
     // The same operation asked for by its name, as the rules ask for it.
     g.audio().clips.clear();
     seams::ruleSound(g.scene(), op.name);

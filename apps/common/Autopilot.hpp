@@ -33,9 +33,12 @@ class Autopilot : public ek::BehaviourT<Autopilot> {
 
  private:
   struct Move {
+    // The card the press at `from` reaches: the hit test that chose the move found it there.
+    ek::GameObject* pressed = nullptr;
     ek::Vec2 from, to;
     std::string key;  // the card and target, so that a refused move is not tried again
     bool endsTurn = false;
+    int mana = 0;  // the side's mana when the move was chosen (also when none was)
   };
   ek::Task playTurn(int round);
   bool chooseMove(Move& out);

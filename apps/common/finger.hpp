@@ -9,6 +9,7 @@
 
 namespace ek {
 class ClientContext;
+class GameObject;
 class Scene;
 }  // namespace ek
 
@@ -17,6 +18,9 @@ namespace emberkin {
 /// Presses at `from`, moves to `to` in eight frames and releases there (with the client's
 /// shortDrags setting: releases there in the frame after the press).
 ek::Task fingerDrag(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to);
+/// The same drag for a caller that has just found, by hitTest(from), that the press lands on
+/// `pressed`, and has run nothing since that could change the scene (see PointerInput::downOn).
+ek::Task fingerDrag(ek::Scene& scene, ek::GameObject& pressed, ek::Vec2 from, ek::Vec2 to);
 /// Presses and releases at `at`, a frame each.
 ek::Task fingerTap(ek::Scene& scene, ek::Vec2 at);
 /// No card in `side`'s hand or on either battlefield is moving, none arrives over another, and

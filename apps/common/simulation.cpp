@@ -16,6 +16,7 @@
 #include "apps/common/replay.hpp"
 #include "cards/cardLine.hpp"
 #include "cards/cardStats.hpp"
+#include "cards/catalogue.hpp"
 #include "engine/scene.hpp"
 #include "match/NetworkManager1.hpp"
 #include "match/countDown.hpp"
@@ -84,6 +85,7 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
   MatchTooling& tooling = client->ctx().statics<MatchTooling>();
   tooling.observer = record;
   tooling.botDeck = setup.deckB;
+  tooling.catalogue = setup.catalogue;
   Options o;
   o.quickMatch = "bot";
   o.autopilot = setup.policyA == "autopilot" ? "A" : "";
@@ -162,12 +164,16 @@ SimSummary runSimulation(const SimOptions& o) {
   // Each thread sums its own matches; the sums are whole numbers, so merging them afterwards
   // gives the same tally however the matches were shared out.
   std::vector<BalanceTally> tallies(static_cast<size_t>(threadCount));
+  MatchSetup setup = o.setup;
+  if (!setup.catalogue)
+    // A catalogue that cannot be read is left to every match to report, as in play.
+    if (auto catalogue = sharedCatalogue(); catalogue) setup.catalogue = catalogue.value();
   auto worker = [&](size_t thread) {
     for (int i = next++; i < o.matches; i = next++) {
       MatchRecord record;
       MatchOutcome& m = outcomes[static_cast<size_t>(i)];
       const uint64_t seed = o.seed + static_cast<uint64_t>(i);
-      m = runSimMatch(seed, o.fast, o.limitSeconds, false, o.setup, o.tally ? &record : nullptr,
+      m = runSimMatch(seed, o.fast, o.limitSeconds, false, setup, o.tally ? &record : nullptr,
                       o.replayDir.empty() ? std::string() : replayFileFor(o.replayDir, seed));
       if (o.tally) {
         // A match with no winner to read cannot be counted for either side.

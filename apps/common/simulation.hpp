@@ -4,6 +4,7 @@
 // honest, so a match that logs an error or never ends counts as an error.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,17 @@
 
 namespace emberkin {
 
+struct Catalogue;
+
 /// Who plays each side and with which deck.
 struct MatchSetup {
   std::string deckA;  // side A's deck string; "" = the random deck a new player is given
   std::string deckB;  // the bot's deck string; "" = drawn from the catalogue as in play
   std::string policyA = "autopilot";  // one of policiesA()
   std::string policyB = "bot";        // one of policiesB()
+  /// The cards every match deals from; none reads the catalogue file as in play. A run pins
+  /// the catalogue as it stands when the run begins, so that one report counts one set of cards.
+  std::shared_ptr<const Catalogue> catalogue;
 };
 
 /// The players each side can have: side A is this client's own side, played by finger.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "servers/relay/tests/relay_harness.hpp"
 
@@ -264,8 +266,16 @@ TEST(RelayLimits, RoomsBeyondTheNodeLimitAreRefusedWithoutADrop) {
   c->join("one");
   b->send(proto::Leave{});
   auto d = Client::hello(relay.port(), "d");
-  d->send(proto::ListRooms{});
-  EXPECT_EQ(d->expect<proto::RoomList>().rooms.size(), 1u);
+  // The leave comes over b's connection and the list over d's: nothing orders the two, so
+  // the list is asked again until the relay has taken the leave in (within a couple of seconds).
+  size_t rooms = 0;
+  for (int i = 0; i < 200; ++i) {
+    d->send(proto::ListRooms{});
+    rooms = d->expect<proto::RoomList>().rooms.size();
+    if (rooms == 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(rooms, 1u);
   d->join("three");
 }
 

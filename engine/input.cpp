@@ -39,20 +39,21 @@ struct HitWalk {
       if (!touchable && c->childCount() == 0) continue;
       Vec2 local{c->position.x * parent.scale.x, c->position.y * parent.scale.y};
       if (parent.rotation != 0) local = {local.x * cs - local.y * sn, local.x * sn + local.y * cs};
-      const Frame here{parent.pos + local,
-                       {parent.scale.x * c->scale.x, parent.scale.y * c->scale.y},
-                       parent.rotation + c->rotation};
+      const Vec2 pos = parent.pos + local;
+      const Vec2 scale{parent.scale.x * c->scale.x, parent.scale.y * c->scale.y};
       if (touchable) {
-        const float hw = std::abs(c->touch->size.x * here.scale.x) / 2,
-                    hh = std::abs(c->touch->size.y * here.scale.y) / 2;
+        const float hw = std::abs(c->touch->size.x * scale.x) / 2,
+                    hh = std::abs(c->touch->size.y * scale.y) / 2;
         // Later objects are drawn over earlier ones, so they win ties.
-        if (p.x >= here.pos.x - hw && p.x <= here.pos.x + hw && p.y >= here.pos.y - hh &&
-            p.y <= here.pos.y + hh && c->touch->depth >= bestDepth) {
+        if (p.x >= pos.x - hw && p.x <= pos.x + hw && p.y >= pos.y - hh && p.y <= pos.y + hh &&
+            c->touch->depth >= bestDepth) {
           best = c.get();
           bestDepth = c->touch->depth;
         }
       }
-      if (c->childCount() && c->touchInChildren()) walk(*c, here);
+      // The frame is put together only for an object whose children are walked.
+      if (c->childCount() && c->touchInChildren())
+        walk(*c, Frame{pos, scale, parent.rotation + c->rotation});
     }
   }
 };

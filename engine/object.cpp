@@ -141,11 +141,7 @@ class Snapshot {
 };
 }  // namespace
 
-void GameObject::refreshActive(bool parentActive) {
-  const bool now = active_ && parentActive && scene_ != nullptr;
-  if (now == activeInHierarchy_) {
-    return;
-  }
+void GameObject::changeActive(bool now) {
   activeInHierarchy_ = now;
   if (!behaviours_.empty()) {
     Snapshot<Behaviour> list(behaviours_);
@@ -175,11 +171,9 @@ void GameObject::refreshActive(bool parentActive) {
   if (children_.empty()) return;
   Snapshot<GameObject> kids(children_);
   for (GameObject* c : kids) {
-    // A child whose state does not change (most often one that is inactive itself) is not
-    // visited: the call would return at once.
-    const bool here = activeInHierarchy_;
-    if ((c->active_ && here && c->scene_ != nullptr) != c->activeInHierarchy_)
-      c->refreshActive(here);
+    // A child whose state does not change (most often one that is inactive itself) costs
+    // no call.
+    c->refreshActive(activeInHierarchy_);
   }
 }
 

@@ -148,7 +148,15 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   friend class Behaviour;
   void attachBehaviour(std::shared_ptr<Behaviour> b);
   static bool isRemoved(const Behaviour& b);
-  void refreshActive(bool parentActive);
+  /// Works out whether this object is active in the scene under a parent that is (or is not)
+  /// and, when that changes, runs the creation or stop steps of the subtree (changeActive).
+  /// Most calls change nothing (an object moved within the active tree, or one shown or hidden
+  /// inside an inactive card), so that check costs no call.
+  void refreshActive(bool parentActive) {
+    const bool now = active_ && parentActive && scene_ != nullptr;
+    if (now != activeInHierarchy_) changeActive(now);
+  }
+  void changeActive(bool now);
   void setSceneRecursive(Scene* s);
   static constexpr signed char kTouchHere = 1, kTouchInChildren = 2;
   /// kTouchHere and kTouchInChildren as they are now, worked out for every object below.

@@ -40,8 +40,9 @@ struct CardView {
 // client may have taken it off already, so a move at it would not mean the same there).
 std::vector<CardView> cardsIn(const SlotList& slots, bool battlefield) {
   std::vector<CardView> out;
+  out.reserve(slots.size());
   for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
-    ek::GameObject* card = cardOfSlot(slotAt(slots, i));
+    ek::GameObject* card = cardOfSlot(slots[static_cast<size_t>(i)].get());
     if (!card || card->destroyed()) continue;
     auto* cs = card->get<cardStats>();
     if (!cs) continue;
@@ -109,14 +110,13 @@ ek::Task Autopilot::playTurn(int round) {
     // A finger waits for the cards to come to rest, so that it presses the card it means.
     for (int f = 0; f < 180 && !boardAtRest(scene(), ctx(), ourSide); ++f) co_await ek::nextFrame();
     Move m;
+    // The log lines tell the mana chooseMove read: nothing has run since.
     if (!chooseMove(m)) {
-      log().info("autopilot: nothing more to do with " + std::to_string(readMana(scene(), ourSide)) +
-                 " mana");
+      log().info("autopilot: nothing more to do with " + std::to_string(m.mana) + " mana");
       break;
     }
     tried_.insert(m.key);
-    log().info("autopilot: " + m.key + " with " + std::to_string(readMana(scene(), ourSide)) +
-               " mana");
+    log().info("autopilot: " + m.key + " with " + std::to_string(m.mana) + " mana");
     // Nothing has run since chooseMove's hit test found the card at m.from (a set, a log line),
     // so the press need not look for it again.
     co_await fingerDrag(scene(), *m.pressed, m.from, m.to);
@@ -137,7 +137,7 @@ ek::Task Autopilot::playTurn(int round) {
 bool Autopilot::chooseMove(Move& out) {
   ek::ClientContext& c = ctx();
   const std::string ourSide = side();
-  const int mana = readMana(scene(), ourSide);
+  const int mana = out.mana = readMana(scene(), ourSide);
   auto hand = cardsIn(friendlyHand(c, ourSide), false);
   auto own = cardsIn(friendlyBattlefield(c, ourSide), true);
   auto enemies = cardsIn(enemyBattlefield(c, ourSide), true);
@@ -157,8 +157,9 @@ bool Autopilot::chooseMove(Move& out) {
   auto propose = [&](ek::GameObject* card, ek::GameObject* target, const std::string& key) {
     if (!fresh(key)) return false;
     // Only a press that reaches the card itself is a move of that card.
-    if (scene().input().hitTest(card->worldPosition()) != card) return false;
-    out = {card, card->worldPosition(), target->worldPosition(), key};
+    const ek::Vec2 at = card->worldPosition();
+    if (scene().input().hitTest(at) != card) return false;
+    out = {card, at, target->worldPosition(), key, false, mana};
     return true;
   };
   auto tauntTargets = [&] {

@@ -38,6 +38,7 @@ class Autopilot : public ek::BehaviourT<Autopilot> {
     ek::Vec2 from, to;
     std::string key;  // the card and target, so that a refused move is not tried again
     bool endsTurn = false;
+    int mana = 0;  // the side's mana when the move was chosen (also when none was)
   };
   ek::Task playTurn(int round);
   bool chooseMove(Move& out);

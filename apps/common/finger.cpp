@@ -2,6 +2,7 @@
 
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
+#include "engine/tween.hpp"
 #include "match/ruleTerms.hpp"
 #include "presentation/Deck_Arranger.hpp"
 
@@ -53,18 +54,23 @@ ek::Task fingerTap(ek::Scene& scene, ek::Vec2 at) {
 }
 
 bool boardAtRest(ek::Scene& scene, ek::ClientContext& c, std::string_view side) {
+  const ek::TweenManager& tweens = scene.tweens();
   for (const SlotList* list :
-       {&friendlyHand(c, side), &friendlyBattlefield(c, side), &enemyBattlefield(c, side)})
-    for (int i = 0; i < static_cast<int>(list->size()); ++i) {
-      ek::GameObject* slot = slotAt(*list, i);
+       {&friendlyHand(c, side), &friendlyBattlefield(c, side), &enemyBattlefield(c, side)}) {
+    // The slots of a list stand under one arranger, which need be asked only once.
+    const ek::GameObject* askedParent = nullptr;
+    for (const auto& ref : *list) {
+      ek::GameObject* slot = ref.get();
       if (!slot) continue;
       if (slot->childCount() > 1) return false;  // a card arriving over another
-      if (ek::GameObject* card = cardOfSlot(slot); card && scene.tweens().isTweening(*card))
+      if (ek::GameObject* card = cardOfSlot(slot); card && tweens.isTweening(*card)) return false;
+      ek::GameObject* parent = slot->parent();
+      if (!parent || parent == askedParent) continue;
+      if (auto* arranger = parent->get<Deck_Arranger>(); arranger && arranger->hasGap())
         return false;
-      if (auto* arranger = slot->parent() ? slot->parent()->get<Deck_Arranger>() : nullptr;
-          arranger && arranger->hasGap())
-        return false;
+      askedParent = parent;
     }
+  }
   return true;
 }
 

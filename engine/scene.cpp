@@ -7,6 +7,18 @@
 
 namespace ek {
 
+namespace {
+// Stands in the update list where a behaviour was removed, until the flush closes the hole.
+// It never starts, so the frame's walk passes it by with the test it makes of every entry
+// anyway, and needs no test for a missing one. Only ever read, by every thread's scenes.
+class UpdateHole final : public Behaviour {
+ public:
+  const char* typeName() const override { return "UpdateHole"; }
+  std::shared_ptr<Behaviour> clone() const override { return nullptr; }
+};
+UpdateHole updateHole;
+}  // namespace
+
 Scene::Scene(ClientContext& ctx)
     : ctx_(ctx),
       scheduler_(ctx.clock, ctx.log),
@@ -236,7 +248,7 @@ void Scene::flush() {
   if (firstUpdaterHole_ < updaters_.size()) {
     size_t kept = firstUpdaterHole_;
     for (size_t i = firstUpdaterHole_; i < updaters_.size(); ++i)
-      if (Behaviour* b = updaters_[i]) {
+      if (Behaviour* b = updaters_[i]; b != &updateHole) {
         b->updateIndex_ = static_cast<int>(kept);
         updaters_[kept++] = b;
       }
@@ -269,7 +281,7 @@ void Scene::unregisterBehaviour(Behaviour& b) {
   b.registryIndex_ = -1;
   ++registryHoles_;
   if (b.updateIndex_ >= 0) {
-    updaters_[static_cast<size_t>(b.updateIndex_)] = nullptr;
+    updaters_[static_cast<size_t>(b.updateIndex_)] = &updateHole;
     firstUpdaterHole_ = std::min(firstUpdaterHole_, static_cast<size_t>(b.updateIndex_));
   }
   b.updateIndex_ = -1;
@@ -333,8 +345,7 @@ void Scene::frame() {
   const size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = updaters_[i];
-    if (!b || !b->started_ || !b->enabled || !b->object_->activeInHierarchy_ ||
-        b->object_->destroyed_)
+    if (!b->started_ || !b->enabled || !b->object_->activeInHierarchy_ || b->object_->destroyed_)
       continue;
     try {
       b->update();

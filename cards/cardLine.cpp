@@ -157,10 +157,9 @@ CardResult<CardLine> parseCardLine(std::string_view text, int lineNumber, std::s
 
 std::optional<CardDataError> cardLineError(std::string_view text, int lineNumber,
                                            std::string_view source) {
+  // A line read before needs no copy; any other is read, and kept, as parseCardLine does.
   if (readLines().find(text)) return std::nullopt;
-  CardResult<CardLine> card = readCardLine(text, lineNumber, source);
-  if (!card) return card.error();
-  readLines().keep(text, card.value());
+  if (auto card = parseCardLine(text, lineNumber, source); !card) return card.error();
   return std::nullopt;
 }
 

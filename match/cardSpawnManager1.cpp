@@ -24,11 +24,6 @@ namespace emberkin {
 
 namespace {
 
-std::optional<std::filesystem::path> assetsOverride(ek::ClientContext& ctx) {
-  if (ctx.settings.assetsDir.empty()) return std::nullopt;
-  return std::filesystem::path(ctx.settings.assetsDir);
-}
-
 std::vector<std::string> splitAtLineFeeds(const std::string& text) {
   std::vector<std::string> out;
   size_t start = 0;

@@ -1,6 +1,8 @@
 #pragma once
-// The catalogue a client's matches deal from.
+// The catalogue a client's matches deal from, and the assets directory it reads them in.
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "cards/cardResult.hpp"
 #include "cards/catalogue.hpp"
@@ -10,6 +12,9 @@ class ClientContext;
 }
 
 namespace emberkin {
+
+/// The assets directory the client's settings name, or none for the usual one.
+std::optional<std::filesystem::path> assetsOverride(const ek::ClientContext& ctx);
 
 /// The catalogue pinned on the client by a tool (MatchTooling::catalogue: a simulation run
 /// deals all its matches from the cards as they stood when it began), else the shared

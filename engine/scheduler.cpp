@@ -44,7 +44,9 @@ void Scheduler::resumeAt(SequenceState* s, double time) {
   timed_.push({time, order_++, weakOf(s)});
 }
 
-void Scheduler::resumeNextFrame(SequenceState* s) { nextFrame_.push_back(weakOf(s)); }
+void Scheduler::resumeNextFrame(SequenceState* s, std::function<double()> notBefore) {
+  nextFrame_.push_back({weakOf(s), std::move(notBefore)});
+}
 
 void Scheduler::resumeWhen(SequenceState* s, std::function<bool()> done) {
   conditions_.push_back({weakOf(s), std::move(done)});
@@ -86,7 +88,7 @@ void Scheduler::runDue() {
     if (auto s = w.lock()) resume(s);
   }
   for (auto& w : frameWaiters)
-    if (auto s = w.lock()) resume(s);
+    if (auto s = w.s.lock()) resume(s);
   if (!conditions_.empty()) {
     auto conds = std::move(conditions_);
     conditions_.clear();
@@ -109,10 +111,32 @@ void Scheduler::runDue() {
   }
 }
 
-double Scheduler::nextDueTime() const {
-  if (!nextFrame_.empty() || !conditions_.empty()) return clock_.now();
-  // Stopped sequences may leave stale entries on top; they only make the guess early.
-  return timed_.empty() ? std::numeric_limits<double>::infinity() : timed_.top().at;
+namespace {
+bool stopped(const std::weak_ptr<SequenceState>& w) {
+  auto s = w.lock();
+  return !s || !s->alive;
+}
+}  // namespace
+
+double Scheduler::nextDueTime() {
+  const double now = clock_.now();
+  if (!conditions_.empty()) return now;
+  // A stopped sequence's timed wait stays queued until its time; first in line it would ask
+  // for a frame in which nothing resumes.
+  while (!timed_.empty() && stopped(timed_.top().s)) timed_.pop();
+  double t = timed_.empty() ? std::numeric_limits<double>::infinity() : timed_.top().at;
+  for (auto& w : nextFrame_) {
+    if (!w.notBefore) return now;
+    if (stopped(w.s)) continue;
+    try {
+      t = std::min(t, w.notBefore());
+    } catch (const std::exception& e) {
+      log_.error(std::string("frame wait: ") + e.what());
+      return now;
+    }
+    if (t <= now) return now;
+  }
+  return t;
 }
 
 void WaitSeconds::await_suspend(Task::Handle h) {
@@ -127,7 +151,7 @@ void WaitSeconds::await_suspend(Task::Handle h) {
 void NextFrame::await_suspend(Task::Handle h) {
   SequenceState* s = h.promise().state;
   s->resumePoint = h;
-  s->scheduler->resumeNextFrame(s);
+  s->scheduler->resumeNextFrame(s, std::move(notBefore));
 }
 
 void WaitUntil::await_suspend(Task::Handle h) {

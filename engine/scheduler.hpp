@@ -2,6 +2,7 @@
 // Resumes waiting sequences when their time comes. One scheduler per scene; it reads the
 // client's virtual clock and never the wall clock.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <queue>
 #include <vector>
@@ -24,13 +25,15 @@ class Scheduler {
   void stop(const std::shared_ptr<SequenceState>& s);
 
   void resumeAt(SequenceState* s, double time);
-  void resumeNextFrame(SequenceState* s);
+  void resumeNextFrame(SequenceState* s, std::function<double()> notBefore = {});
   void resumeWhen(SequenceState* s, std::function<bool()> done);
 
   /// Resumes every sequence that is due at the clock's current time.
   void runDue();
-  /// The earliest time a timed wait falls due; +inf when none. Frame waits count as "now".
-  double nextDueTime() const;
+  /// The earliest time a wait falls due; +inf when none. Frame waits count as "now" unless they
+  /// say when they may first find something new, conditions always do. Drops the entries of
+  /// stopped sequences that lie first in line, so they ask for no frame.
+  double nextDueTime();
   size_t waitingCount() const { return timed_.size() + nextFrame_.size() + conditions_.size(); }
   double now() const;
 
@@ -51,7 +54,11 @@ class Scheduler {
   const Clock& clock_;
   Log& log_;
   std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>> timed_;
-  std::vector<std::weak_ptr<SequenceState>> nextFrame_;
+  struct FrameWait {
+    std::weak_ptr<SequenceState> s;
+    std::function<double()> notBefore;
+  };
+  std::vector<FrameWait> nextFrame_;
   std::vector<Condition> conditions_;
   uint64_t order_ = 0;
   uint64_t nextId_ = 1;

@@ -108,7 +108,13 @@ struct WaitSeconds {
 };
 
 /// Awaitable: resumes the sequence in the next frame.
+///
+/// A sequence that polls state once a frame may say when that state could first have changed
+/// (`notBefore`, asked before each frame; say "now" when unsure): bulk simulation then skips
+/// the frames before that time, in which a run of every frame would only have polled again and
+/// found nothing new. The frames that run resume it exactly as they resume any frame wait.
 struct NextFrame {
+  std::function<double()> notBefore = {};
   bool await_ready() const noexcept { return false; }
   void await_suspend(Task::Handle h);
   void await_resume() const noexcept {}
@@ -124,6 +130,7 @@ struct WaitUntil {
 
 inline WaitSeconds wait(double seconds) { return {seconds}; }
 inline NextFrame nextFrame() { return {}; }
+inline NextFrame nextFrame(std::function<double()> notBefore) { return {std::move(notBefore)}; }
 inline WaitUntil waitUntil(std::function<bool()> done) { return {std::move(done)}; }
 
 }  // namespace ek

@@ -176,6 +176,13 @@ bool TweenManager::isTweening(const GameObject& obj) const {
   return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.key == &obj; });
 }
 
+double TweenManager::firstEndOf(const GameObject& obj) const {
+  double best = std::numeric_limits<double>::infinity();
+  for (auto& t : tweens_)
+    if (t.key == &obj) best = std::min(best, t.endsAt);
+  return best;
+}
+
 namespace {
 // Whether a started tween's end must be a frame of its own (see nextDue).
 template <class T>

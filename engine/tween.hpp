@@ -52,6 +52,9 @@ class TweenManager {
   void advance();
   void stopAll(const GameObject& obj);
   bool isTweening(const GameObject& obj) const;
+  /// The clock time at which the first of the object's tweens ends; +inf when it has none. Until
+  /// then isTweening(obj) stays true whichever frames run.
+  double firstEndOf(const GameObject& obj) const;
   size_t count() const { return tweens_.size(); }
   /// The clock time at which something must happen in a frame: a tween starts after its
   /// delay (it takes its start value then), a shake ends (its path depends on the frames), a

@@ -163,3 +163,69 @@ TEST(EngineFastForward, APlainTweenEndNeedsNoFrameAndHasLandedByTheNextOne) {
   // a frame at each of the two ends would make six.
   EXPECT_EQ(frames[1], 4u);
 }
+
+namespace {
+// A sequence that polls, a frame at a time, for its object to stop moving, and says that it
+// cannot stop before its first tween ends.
+struct RestPoller : BehaviourT<RestPoller> {
+  static constexpr const char* kTypeName = "RestPoller";
+  std::vector<std::string>* out = nullptr;
+  int polls = 0;
+  void start() override {
+    scene().tweens().moveTo(gameObject(), {25, 7}, 0.9f);
+    scene().tweens().scaleTo(gameObject(), {2, 2}, 1.3f, {.delay = 0.2f});
+    startSequence(poll());
+  }
+  Task poll() {
+    const TweenManager& tweens = scene().tweens();
+    while (tweens.isTweening(gameObject())) {
+      ++polls;
+      // Once the last tween has landed (after this poll, in the same frame) the answer is now.
+      co_await nextFrame([&] {
+        return tweens.isTweening(gameObject()) ? tweens.firstEndOf(gameObject()) : time();
+      });
+    }
+    out->push_back("at rest at tick " + std::to_string(tick(time())) + " on " +
+                   exact(gameObject().position));
+  }
+};
+}  // namespace
+
+TEST(EngineFastForward, AFrameWaitThatSaysWhenItMayEndIsSkippedUntilThen) {
+  std::vector<std::string> seen[2];
+  uint64_t frames[2] = {0, 0};
+  int polls[2] = {0, 0};
+  for (int fast = 0; fast < 2; ++fast) {
+    RestPoller* poller = nullptr;
+    auto client = bareClient([&](Scene& s) {
+      poller = &s.create("Poller").add<RestPoller>();
+      poller->out = &seen[fast];
+    });
+    client->advance(0.25);  // the tweens are under way, the poll has begun
+    const uint64_t before = client->ctx().clock.frame();
+    const int pollsBefore = poller->polls;
+    fast ? client->advanceFast(3.0) : client->advance(3.0);
+    frames[fast] = client->ctx().clock.frame() - before;
+    polls[fast] = poller->polls - pollsBefore;
+  }
+  ASSERT_EQ(seen[0].size(), 1u);
+  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_GT(polls[0], 60);
+  // The poll runs on the frame of each tween's end, the move's and the scale's.
+  EXPECT_EQ(polls[1], 2);
+  EXPECT_LT(frames[1] * 8, frames[0]);
+}
+
+TEST(EngineFastForward, AStoppedSequencesWaitAsksForNoFrame) {
+  auto client = bareClient();
+  auto& w = client->scene().create("W").add<Waiter>();
+  std::vector<std::string> out;
+  w.out = &out;
+  auto s = w.startSequence(w.go());
+  ASSERT_NEAR(client->scene().nextDueTime(), 0.123, 1e-9);
+  w.stopSequence(s);
+  EXPECT_EQ(client->scene().nextDueTime(), std::numeric_limits<double>::infinity());
+  client->advanceFast(5.0);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(client->ctx().clock.frame(), 5u) << "frames of a second each";
+}

@@ -108,7 +108,7 @@ ek::Task Autopilot::playTurn(int round) {
     auto* clock = this->clock();
     if (!clock || clock->gameEnded || clockStatics(ctx()).roundNum != round) break;
     // A finger waits for the cards to come to rest, so that it presses the card it means.
-    for (int f = 0; f < 180 && !boardAtRest(scene(), ctx(), ourSide); ++f) co_await ek::nextFrame();
+    co_await untilBoardAtRest(scene(), ctx(), ourSide);
     Move m;
     // The log lines tell the mana chooseMove read: nothing has run since.
     if (!chooseMove(m)) {

@@ -54,7 +54,7 @@ ek::Task RandomPlayer::playTurn(int round) {
   co_await ek::wait(kTurnStartPause);
   bool ended = false;
   for (int step = 0; step < kMostMoves && !ended && turnGoesOn(scene(), ctx(), round); ++step) {
-    for (int f = 0; f < 180 && !boardAtRest(scene(), ctx(), kSide); ++f) co_await ek::nextFrame();
+    co_await untilBoardAtRest(scene(), ctx(), std::string(kSide));
     const std::vector<LegalMove> moves = legalMoves(scene());
     if (moves.empty()) break;
     int total = 0;

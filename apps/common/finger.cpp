@@ -1,5 +1,9 @@
 #include "apps/common/finger.hpp"
 
+#include <algorithm>
+#include <limits>
+#include <string>
+
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "engine/tween.hpp"
@@ -53,8 +57,16 @@ ek::Task fingerTap(ek::Scene& scene, ek::Vec2 at) {
   co_await ek::nextFrame();
 }
 
-bool boardAtRest(ek::Scene& scene, ek::ClientContext& c, std::string_view side) {
+namespace {
+enum class Unrest { None, Tweens, FrameByFrame };
+
+// The walk behind boardAtRest. What settles a frame at a time (a card arriving over another, a
+// hand closing a gap) ends it at once; a card still tweening is passed to `moving`, which ends
+// the walk by returning false.
+template <class Moving>
+Unrest unrestOf(ek::Scene& scene, ek::ClientContext& c, std::string_view side, Moving&& moving) {
   const ek::TweenManager& tweens = scene.tweens();
+  Unrest found = Unrest::None;
   for (const SlotList* list :
        {&friendlyHand(c, side), &friendlyBattlefield(c, side), &enemyBattlefield(c, side)}) {
     // The slots of a list stand under one arranger, which need be asked only once.
@@ -62,16 +74,45 @@ bool boardAtRest(ek::Scene& scene, ek::ClientContext& c, std::string_view side) 
     for (const auto& ref : *list) {
       ek::GameObject* slot = ref.get();
       if (!slot) continue;
-      if (slot->childCount() > 1) return false;  // a card arriving over another
-      if (ek::GameObject* card = cardOfSlot(slot); card && tweens.isTweening(*card)) return false;
+      if (slot->childCount() > 1) return Unrest::FrameByFrame;  // a card arriving over another
+      if (ek::GameObject* card = cardOfSlot(slot); card && tweens.isTweening(*card)) {
+        found = Unrest::Tweens;
+        if (!moving(*card)) return found;
+      }
       ek::GameObject* parent = slot->parent();
       if (!parent || parent == askedParent) continue;
       if (auto* arranger = parent->get<Deck_Arranger>(); arranger && arranger->hasGap())
-        return false;
+        return Unrest::FrameByFrame;
       askedParent = parent;
     }
   }
-  return true;
+  return found;
+}
+
+// When the board may first be found at rest: while only cards' tweens keep it moving, not before
+// the first of them ends, since nothing else changes in the frames bulk simulation skips;
+// otherwise the next frame.
+double restsNotBefore(ek::Scene& scene, ek::ClientContext& c, std::string_view side) {
+  double first = std::numeric_limits<double>::infinity();
+  const Unrest unrest = unrestOf(scene, c, side, [&](const ek::GameObject& card) {
+    first = std::min(first, scene.tweens().firstEndOf(card));
+    return true;
+  });
+  const double now = c.clock.now();
+  return unrest == Unrest::Tweens ? std::max(now, first) : now;
+}
+}  // namespace
+
+bool boardAtRest(ek::Scene& scene, ek::ClientContext& c, std::string_view side) {
+  return unrestOf(scene, c, side, [](const ek::GameObject&) { return false; }) == Unrest::None;
+}
+
+ek::Task untilBoardAtRest(ek::Scene& scene, ek::ClientContext& c, std::string side) {
+  // Three seconds: 180 frames of a sixtieth.
+  const double giveUpAt = c.clock.after(3.0);
+  while (!boardAtRest(scene, c, side) && !c.clock.due(giveUpAt))
+    co_await ek::nextFrame(
+        [&] { return std::min(giveUpAt, restsNotBefore(scene, c, side)); });
 }
 
 }  // namespace emberkin

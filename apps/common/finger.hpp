@@ -2,6 +2,7 @@
 // A finger on the board for the players that play by themselves (the autopilot, the random
 // player): drags and taps through the input the window's pointer feeds, and the wait for the
 // cards to come to rest so that a press lands on the card it means.
+#include <string>
 #include <string_view>
 
 #include "engine/math.hpp"
@@ -26,5 +27,8 @@ ek::Task fingerTap(ek::Scene& scene, ek::Vec2 at);
 /// No card in `side`'s hand or on either battlefield is moving, none arrives over another, and
 /// no hand is closing a gap.
 bool boardAtRest(ek::Scene& scene, ek::ClientContext& ctx, std::string_view side);
+/// Waits, a frame at a time, until boardAtRest holds, for three seconds at most (a confused
+/// board must not stop a player). Returns at once when the board is at rest already.
+ek::Task untilBoardAtRest(ek::Scene& scene, ek::ClientContext& ctx, std::string side);
 
 }  // namespace emberkin

@@ -169,15 +169,16 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
   for (Behaviour* c : map.behaviourCopies()) c->remap(map);
   // Back for the next copy before any creation step runs (one may make a copy of its own).
   spareLists = map.takeLists();
+  GameObject& made = *top;
   auto& kids = parent.children_;
   auto pos =
       (index < 0 || static_cast<size_t>(index) > kids.size()) ? kids.end() : kids.begin() + index;
-  kids.insert(pos, top);
-  top->parent_ = &parent;
+  kids.insert(pos, std::move(top));
+  made.parent_ = &parent;
   parent.touchesMayHaveGrown();
   structureChanged();
-  top->refreshActive(parent.activeInHierarchy_);
-  return *top;
+  made.refreshActive(parent.activeInHierarchy_);
+  return made;
 }
 
 void Scene::destroyMark(GameObject& obj) {

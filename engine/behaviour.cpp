@@ -29,7 +29,8 @@ GameObject* CloneMap::objectCopy(const GameObject* from) const {
 }
 
 Behaviour* CloneMap::behaviourCopy(const Behaviour* from) const {
-  return from && from->cloneStamp_ == stamp_ ? behaviours_[from->cloneSlot_] : nullptr;
+  if (!from || from->cloneStamp_ != stamp_ || from->cloneSlot_ == kLeftOut) return nullptr;
+  return behaviours_[from->cloneSlot_];
 }
 
 namespace {

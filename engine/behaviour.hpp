@@ -58,14 +58,19 @@ class CloneMap {
   // Scene::instantiate).
   void addObject(const GameObject* from, GameObject* to);
   void addBehaviour(const Behaviour* from, Behaviour* to);
+  /// A template behaviour the copy goes without: references to it read as null in the copy.
+  void addLeftOut(const Behaviour* from);
   /// The copies of the template's behaviours, in the order they were added.
   const std::vector<Behaviour*>& behaviourCopies() const { return behaviours_; }
   Lists takeLists() { return {std::move(objects_), std::move(behaviours_)}; }
-  /// The copy of a template object or behaviour, or nullptr for one outside the template.
+  /// The copy of a template object or behaviour, or nullptr for one outside the template (or
+  /// a behaviour the copy goes without).
   GameObject* objectCopy(const GameObject* from) const;
   Behaviour* behaviourCopy(const Behaviour* from) const;
 
  private:
+  // The slot of a template behaviour that was left out of the copy.
+  static constexpr uint32_t kLeftOut = UINT32_MAX;
   // Told apart from every other copy made by the process, on any thread.
   uint64_t stamp_;
   std::vector<GameObject*> objects_;
@@ -178,9 +183,16 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
 
 template <class T>
 void CloneMap::operator()(Ref<T>& r) const {
-  if (auto* p = r.get())
-    if (Behaviour* c = behaviourCopy(static_cast<const Behaviour*>(p)))
-      r = Ref<T>(std::static_pointer_cast<T>(c->shared_from_this()));
+  auto* p = r.get();
+  if (!p) return;
+  const Behaviour* from = static_cast<const Behaviour*>(p);
+  if (from->cloneStamp_ != stamp_) return;  // outside the template: stays
+  if (from->cloneSlot_ == kLeftOut) {
+    r.reset();
+    return;
+  }
+  Behaviour* c = behaviours_[from->cloneSlot_];
+  r = Ref<T>(std::static_pointer_cast<T>(c->shared_from_this()));
 }
 
 /// dynamic_cast<T*>(b), remembered per class: the games ask objects for their behaviours by

@@ -128,6 +128,11 @@ inline void CloneMap::addBehaviour(const Behaviour* from, Behaviour* to) {
   behaviours_.push_back(to);
 }
 
+inline void CloneMap::addLeftOut(const Behaviour* from) {
+  from->cloneStamp_ = stamp_;
+  from->cloneSlot_ = kLeftOut;
+}
+
 namespace {
 // Kept between copies on each thread, so that a card's copy allocates no lists. A copy made
 // while another is under way finds them taken and makes lists of its own.
@@ -135,6 +140,16 @@ thread_local CloneMap::Lists spareLists;
 }  // namespace
 
 GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int index) {
+  return instantiateLeaving(tmpl, parent, index, nullptr);
+}
+
+GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int index,
+                               const LeaveOut& leaveOut) {
+  return instantiateLeaving(tmpl, parent, index, &leaveOut);
+}
+
+GameObject& Scene::instantiateLeaving(const GameObject& tmpl, GameObject& parent, int index,
+                                      const LeaveOut* leaveOut) {
   CloneMap map(std::move(spareLists));
   // Each object with its behaviours, depth first, parents before their children: every copy
   // is made (and known to the map) before the first remap points references at copies.
@@ -146,8 +161,13 @@ GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int i
     map.addObject(&src, to);
     if (!src.behaviours_.empty()) {
       to->behaviours_.reserve(src.behaviours_.size());
+      const LeaveOut* filter = &src == &tmpl ? leaveOut : nullptr;
       for (auto& b : src.behaviours_) {
         if (b->removed_) continue;
+        if (filter && filter->leavesOut(*b)) {
+          map.addLeftOut(b.get());
+          continue;
+        }
         auto c = b->clone();
         c->object_ = to;
         c->scene_ = this;

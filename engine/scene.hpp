@@ -46,6 +46,19 @@ class Scene : public RoomReceiver {
   /// Copies a template's subtree with its behaviours under `parent` (at index, or the end); the
   /// copies' creation steps run at once when the parent is active.
   GameObject& instantiate(const GameObject& tmpl, GameObject& parent, int index = -1);
+  /// Says which behaviours of a template object a copy goes without.
+  class LeaveOut {
+   public:
+    virtual bool leavesOut(const Behaviour& b) const = 0;
+
+   protected:
+    ~LeaveOut() = default;
+  };
+  /// Like instantiate, but the copy of the template object itself (not of the objects below
+  /// it) goes without the behaviours `leaveOut` names: as if they were removed before the copy
+  /// first became active. References to one of them in the copy read as null.
+  GameObject& instantiate(const GameObject& tmpl, GameObject& parent, int index,
+                          const LeaveOut& leaveOut);
   /// Marks an object for removal at the end of the frame; its sequences and tweens stop now.
   void destroy(GameObject& obj);
 
@@ -118,6 +131,8 @@ class Scene : public RoomReceiver {
  private:
   /// The error line of a guarded step that threw (`why` null for an unknown exception).
   void logFailure(const char* what, const Behaviour* b, const char* why);
+  GameObject& instantiateLeaving(const GameObject& tmpl, GameObject& parent, int index,
+                                 const LeaveOut* leaveOut);
   void destroyMark(GameObject& obj);
   void removeNow(GameObject& obj);
 

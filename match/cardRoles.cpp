@@ -8,6 +8,26 @@
 
 namespace emberkin {
 
+namespace {
+// Whether a handler of this role stays on a card of that kind and owner.
+bool keeps(CardHandlerRole role, bool spell, bool own) {
+  switch (role) {
+    case CardHandlerRole::Unit:
+    case CardHandlerRole::Placement: return !spell;
+    case CardHandlerRole::Spell: return spell;
+    case CardHandlerRole::Highlight:
+    case CardHandlerRole::Depth: return true;
+    case CardHandlerRole::Zoom: return own;
+  }
+  return true;
+}
+}  // namespace
+
+bool dealTakesOff(const ek::Behaviour& b, bool spell, bool own) {
+  const auto* h = ek::behaviourCast<CardHandlerSeam>(const_cast<ek::Behaviour*>(&b));
+  return h && !keeps(h->cardHandlerRole(), spell, own);
+}
+
 void switchCardHandlers(ek::GameObject& card, bool spell, bool own) {
   if (!own) {
     if (auto* face = card.childOrNull(0)) face->setActive(false);
@@ -17,27 +37,22 @@ void switchCardHandlers(ek::GameObject& card, bool spell, bool own) {
   auto switchOne = [&](ek::Behaviour& b) {
     auto* h = ek::behaviourCast<CardHandlerSeam>(&b);
     if (!h || b.removed()) return;
-    switch (h->cardHandlerRole()) {
+    const CardHandlerRole role = h->cardHandlerRole();
+    if (!keeps(role, spell, own)) {
+      card.removeBehaviour(b);
+      return;
+    }
+    // The handlers of the card's kind go on; highlighting and depth only on the local
+    // player's cards; the zoom is on already.
+    switch (role) {
       case CardHandlerRole::Unit:
       case CardHandlerRole::Placement:
-        if (spell)
-          card.removeBehaviour(b);
-        else
-          b.enabled = true;
-        break;
-      case CardHandlerRole::Spell:
-        if (spell)
-          b.enabled = true;
-        else
-          card.removeBehaviour(b);
-        break;
+      case CardHandlerRole::Spell: b.enabled = true; break;
       case CardHandlerRole::Highlight:
       case CardHandlerRole::Depth:
         if (own) b.enabled = true;
         break;
-      case CardHandlerRole::Zoom:
-        if (!own) card.removeBehaviour(b);
-        break;
+      case CardHandlerRole::Zoom: break;
     }
   };
   // The handlers as they were before any is removed. In a scene a removed behaviour stays on

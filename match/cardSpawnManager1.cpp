@@ -214,14 +214,21 @@ ek::GameObject& cardSpawnManager1::makeCard(const std::string& line, int lineNum
 
 ek::GameObject& cardSpawnManager1::makeCard(const CardLine& cl) {
   const bool tutorial = ctx().statics<NetworkManager1Statics>().isTutorialMatch;
+  const bool own = isOwnSpawner();
+  const bool spell = cl.cardType == kw::typeSpell;
   // The card is made and filled off the board; its handlers' creation steps run when it
-  // joins the spawner, and so already see the card's own values and tag.
-  ek::GameObject& card = scene().instantiate(cardReference.deref(), scene().prefabs());
+  // joins the spawner, and so already see the card's own values and tag. The handlers the
+  // switch below would take off are not copied at all.
+  struct TakenOff final : ek::Scene::LeaveOut {
+    bool spell, own;
+    TakenOff(bool s, bool o) : spell(s), own(o) {}
+    bool leavesOut(const ek::Behaviour& b) const override { return dealTakesOff(b, spell, own); }
+  };
+  ek::GameObject& card = scene().instantiate(cardReference.deref(), scene().prefabs(), -1,
+                                             TakenOff(spell, own));
   card.position = {0, 0};
   card.scale = {1, 1};
   fillDealtCard(card, cl, tutorial);
-  const bool own = isOwnSpawner();
-  const bool spell = cl.cardType == kw::typeSpell;
   switchCardHandlers(card, spell, own);
   card.tag = cardTag();
   labelText(statsOf(card).playerSide) =

@@ -167,6 +167,54 @@ TEST(EngineTree, InstantiateCopiesSubtreeBehavioursAndPointsInnerReferencesAtThe
   EXPECT_FALSE(tmpl.activeInHierarchy());
 }
 
+struct Pointer : BehaviourT<Pointer> {
+  static constexpr const char* kTypeName = "Pointer";
+  Ref<Behaviour> target;  // a behaviour of the template
+  void remap(const CloneMap& m) override { m(target); }
+};
+
+struct LeavesOutHolders final : Scene::LeaveOut {
+  bool leavesOut(const Behaviour& b) const override {
+    return std::string_view(b.typeName()) == Holder::kTypeName;
+  }
+};
+
+TEST(EngineTree, ACopyLeftWithoutSomeOfItsTopBehavioursKeepsTheRestAndForgetsTheLeftOut) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  std::vector<std::string> events;
+  GameObject& tmpl = s.prefabs().addChild("CardTemplate");
+  GameObject& face = tmpl.addChild("Face");
+  tmpl.add<Lifecycle>(&events);
+  auto& held = tmpl.add<Holder>();
+  held.inside = face.ref();
+  auto& toHolder = tmpl.add<Pointer>();
+  toHolder.target = Ref<Behaviour>(tmpl.getRef<Holder>());
+  auto& toLife = tmpl.add<Pointer>();
+  toLife.target = Ref<Behaviour>(tmpl.getRef<Lifecycle>());
+  face.add<Holder>().inside = face.ref();  // below the top: copied whatever the filter says
+  GameObject& slot = s.create("Slot");
+
+  GameObject& copy = s.instantiate(tmpl, slot, -1, LeavesOutHolders{});
+  ASSERT_EQ(copy.behaviours().size(), 3u);  // Lifecycle and both Pointers, in their order
+  EXPECT_EQ(copy.get<Holder>(), nullptr);
+  EXPECT_NE(copy.get<Lifecycle>(), nullptr);
+  const Pointer* first = behaviourCast<Pointer>(copy.behaviours()[1].get());
+  const Pointer* second = behaviourCast<Pointer>(copy.behaviours()[2].get());
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->target.get(), nullptr);  // the left-out holder reads as null
+  EXPECT_EQ(second->target.get(), copy.get<Lifecycle>());
+  ASSERT_NE(copy.child(0).get<Holder>(), nullptr);
+  EXPECT_EQ(copy.child(0).get<Holder>()->inside.get(), &copy.child(0));
+  EXPECT_EQ(events, std::vector<std::string>{"awake CardTemplate"});
+
+  // The same template copied whole afterwards still has everything.
+  GameObject& whole = s.instantiate(tmpl, slot);
+  EXPECT_EQ(whole.behaviours().size(), 4u);
+  EXPECT_EQ(behaviourCast<Pointer>(whole.behaviours()[2].get())->target.get(),
+            whole.get<Holder>());
+}
+
 TEST(EngineTree, ACopyOfACopyPointsAtItsOwnPartsAndOldMarksPointNowhere) {
   auto client = bareClient();
   Scene& s = client->scene();

@@ -77,8 +77,20 @@ long Client::framesUntilDue(double due, double step, long limit) const {
 
 void Client::advanceFast(double seconds, double step, double maxStep) {
   if (step <= 0) step = 1.0 / 60.0;
-  const long maxFrames = std::max(1L, static_cast<long>(maxStep / step + 1e-9));
   const long total = static_cast<long>(std::floor(seconds / step + 1e-9));
+  skipIdleFrames(total, step, maxStep, true);
+  const double rest = seconds - static_cast<double>(total) * step;
+  if (rest > 1e-9) frame(rest);
+}
+
+void Client::advanceFastTo(double until, double step, double maxStep) {
+  if (step <= 0) step = 1.0 / 60.0;
+  const long total = static_cast<long>(std::floor((until - ctx_->clock.now()) / step + 1e-9));
+  if (total > 0) skipIdleFrames(total, step, maxStep, false);
+}
+
+void Client::skipIdleFrames(long total, double step, double maxStep, bool endOnAFrame) {
+  const long maxFrames = std::max(1L, static_cast<long>(maxStep / step + 1e-9));
   long done = 0;
   while (done < total) {
     if (!scene_) load();
@@ -86,13 +98,17 @@ void Client::advanceFast(double seconds, double step, double maxStep) {
     // and then the count is that one frame.
     const double first = ctx_->clock.after(step);
     const double due = scene_->nextDueTime(first);
+    const long left = total - done;
     const long frames =
-        Clock::dueAt(due, first) ? 1 : framesUntilDue(due, step, std::min(maxFrames, total - done));
+        Clock::dueAt(due, first) ? 1 : framesUntilDue(due, step, std::min(maxFrames, left));
+    // The stretch's last frame, run only because the stretch ends there, is left to the next
+    // stretch: nothing is due in it, so running it or not changes nothing.
+    if (!endOnAFrame && frames == left &&
+        !Clock::dueAt(due, ctx_->clock.after(static_cast<double>(frames) * step)))
+      return;
     frame(static_cast<double>(frames) * step);
     done += frames;
   }
-  const double rest = seconds - static_cast<double>(total) * step;
-  if (rest > 1e-9) frame(rest);
 }
 
 }  // namespace ek

@@ -54,6 +54,11 @@ class Client {
   /// tween lands (its end, onComplete), not where it is in a frame that might not have run.
   /// A hint may come early (the frame runs and changes nothing), never late.
   void advanceFast(double seconds, double step = 1.0 / 60.0, double maxStep = 1.0);
+  /// Like advanceFast up to clock time `until`, for a caller that looks at the game between
+  /// stretches and keeps its own count of time: the frame at `until` runs only when something
+  /// is due in it, so the clock may stay at the last frame that ran. The next stretch goes on
+  /// from there on the same grid, as if the two were one.
+  void advanceFastTo(double until, double step = 1.0 / 60.0, double maxStep = 1.0);
 
   /// Called at the start of every frame, after the clock moved (timers that need no scene).
   std::function<void()> beforeFrame;
@@ -66,6 +71,9 @@ class Client {
  private:
   /// How many frames of `step` reach the clock time `due` (at least 1, at most `limit`).
   long framesUntilDue(double due, double step, long limit) const;
+  /// Runs the due frames of `total` steps; the last step gets a frame of its own only when
+  /// something is due in it or `endOnAFrame`.
+  void skipIdleFrames(long total, double step, double maxStep, bool endOnAFrame);
 
   std::unique_ptr<ClientContext> ctx_;
   SceneBuilder builder_;

@@ -39,7 +39,10 @@ void Client::frame(double dt) {
   // the window) first lands the tweens that ended by the last frame it stands for, as that
   // frame would have landed them; a frame of one step finds nothing to land.
   constexpr double kStep = 1.0 / Clock::kGridPerSecond;
-  if (dt > 1.5 * kStep) scene_->tweens().finishEndedBy(ctx_->clock.after(dt - kStep));
+  if (dt > 1.5 * kStep) {
+    playSkippedFrames(dt);
+    scene_->tweens().finishEndedBy(ctx_->clock.after(dt - kStep));
+  }
   ctx_->clock.advance(dt);
   if (beforeFrame) beforeFrame();
   // Replies and remote calls arrive between frames, on this thread.
@@ -47,6 +50,21 @@ void Client::frame(double dt) {
   scene_->guarded("room", nullptr, [&] { ctx_->room().poll(); });
   scene_->frame();
   if (ctx_->reloadRequested()) load();
+}
+
+void Client::playSkippedFrames(double dt) {
+  // Only a frame of whole steps stands for frames of the grid (a slow frame of the window
+  // does not); the skipped ones come before it, one step apart.
+  constexpr double kStep = 1.0 / Clock::kGridPerSecond;
+  const long steps = static_cast<long>(dt * Clock::kGridPerSecond + 0.5);
+  if (std::abs(dt - static_cast<double>(steps) * kStep) > 1e-9) return;
+  Clock& clock = ctx_->clock;
+  const Clock before = clock;
+  for (long i = 1; i < steps && scene_->frameStepsPending(); ++i) {
+    clock.standAt(before.after(static_cast<double>(i) * kStep), static_cast<float>(kStep));
+    scene_->runSkippedFrame();
+  }
+  clock.standAt(before.now(), before.deltaTime());
 }
 
 void Client::advance(double seconds, double step) {

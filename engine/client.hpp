@@ -43,8 +43,10 @@ class Client {
   ///  - a per-frame update that acts when a time is reached (the turn clock's time-out)
   ///    registers that time with Scene::addDueHint;
   ///  - a per-frame update that changes the state a step a frame, or takes several frames to
-  ///    settle, registers "due now" (the hint returns time()) for as long as it has steps left:
-  ///    the hand's gap closing one slot a frame, the hit-badge watchdog noticing a showing;
+  ///    settle, registers "due now" (the hint returns time()) for as long as it has steps left
+  ///    (the hit-badge watchdog noticing a showing), or registers its step with
+  ///    Scene::addFrameStep: frame() then takes the steps of the frames it skips, each at its
+  ///    own frame's time, before the frame runs (the hand's gap closing one slot a frame);
   ///  - a per-frame update that settles in one run (running it again changes nothing) needs no
   ///    hint, as long as what it derives is read by sequences or later frames, not by another
   ///    update earlier in the same frame.
@@ -71,6 +73,9 @@ class Client {
  private:
   /// How many frames of `step` reach the clock time `due` (at least 1, at most `limit`).
   long framesUntilDue(double due, double step, long limit) const;
+  /// Before a frame of `dt` that stands for several of the grid: the frame steps of the frames
+  /// it skips (Scene::addFrameStep), each at its frame's time, for as long as one has work.
+  void playSkippedFrames(double dt);
   /// Runs the due frames of `total` steps; the last step gets a frame of its own only when
   /// something is due in it or `endOnAFrame`.
   void skipIdleFrames(long total, double step, double maxStep, bool endOnAFrame);

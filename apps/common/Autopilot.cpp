@@ -118,11 +118,10 @@ ek::Task Autopilot::playTurn(int round) {
     tried_.insert(m.key);
     log().info("autopilot: " + m.key + " with " + std::to_string(m.mana) + " mana");
     // Nothing has run since chooseMove's hit test found the card at m.from (a set, a log line),
-    // so the press need not look for it again.
-    co_await fingerDrag(scene(), *m.pressed, m.from, m.to);
+    // so the press need not look for it again. The pause lets the move's own sequences (an
+    // attack's run and return, a death) play out.
     ++movesMade;
-    // Let the move's own sequences (an attack's run and return, a death) play out.
-    co_await ek::wait(1.6);
+    co_await fingerDragThenPause(scene(), *m.pressed, m.from, m.to, 1.6);
   }
   auto* clock = this->clock();
   if (clock && !clock->gameEnded && clockStatics(ctx()).roundNum == round) {

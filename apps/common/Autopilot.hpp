@@ -28,7 +28,8 @@ class Autopilot : public ek::BehaviourT<Autopilot> {
   void start() override;
   void update() override;
 
-  /// Moves made by this autopilot since it started (drags and taps), for tools and tests.
+  /// Moves made by this autopilot since it started (drags, counted as the finger goes down, and
+  /// taps), for tools and tests.
   int movesMade = 0;
 
  private:

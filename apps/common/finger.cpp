@@ -84,7 +84,6 @@ ek::Task fingerTap(ek::Scene& scene, ek::Vec2 at) {
   in.down(at, 0);
   co_await ek::nextFrame();
   in.up(at);
-  co_await ek::nextFrame();
 }
 
 namespace {

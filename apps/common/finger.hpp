@@ -26,7 +26,9 @@ ek::Task fingerDragThenPause(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to, doubl
 /// `pressed`, and has run nothing since that could change the scene (see PointerInput::downOn).
 ek::Task fingerDragThenPause(ek::Scene& scene, ek::GameObject& pressed, ek::Vec2 from, ek::Vec2 to,
                              double pause);
-/// Presses and releases at `at`, a frame each.
+/// Presses at `at` and releases there in the next frame; the tap is over with the release (the
+/// players end their turn with it and wait for nothing after it, so no frame of their own
+/// follows).
 ek::Task fingerTap(ek::Scene& scene, ek::Vec2 at);
 /// No card in `side`'s hand or on either battlefield is moving, none arrives over another, and
 /// no hand is closing a gap.

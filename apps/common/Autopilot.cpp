@@ -65,10 +65,9 @@ std::string Autopilot::side() {
 }
 
 countDown* Autopilot::clock() {
-  if (ek::GameObject* kept = clockObject_.get())
-    if (auto* c = kept->get<countDown>()) return c;
+  if (countDown* kept = clock_.get(); kept && !kept->removed()) return kept;
   countDown* c = turnClock(scene());
-  if (c) clockObject_ = c->gameObject().ref();
+  clock_ = c ? c->gameObject().getRef<countDown>() : ek::Ref<countDown>{};
   return c;
 }
 

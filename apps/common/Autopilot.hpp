@@ -51,7 +51,7 @@ class Autopilot : public ek::BehaviourT<Autopilot> {
   int turnRound_ = -1;
   bool busy_ = false;
   std::set<std::string> tried_;
-  ek::Ref<ek::GameObject> clockObject_;
+  ek::Ref<countDown> clock_;
 };
 
 }  // namespace emberkin

@@ -49,7 +49,7 @@ TEST(HandArranger, FramesSkippedWhileAGapClosesLeaveTheSlotsAndSlidesOfEveryFram
   // Cards put into some positions close their gaps one slot a frame. Skipping frames, the
   // passes of the skipped ones are taken before the next frame that runs: each card ends in the
   // slot, at the spot of its slide and with the slide's end, that running every frame gives.
-  for (const std::vector<int> layout : {std::vector<int>{5}, {1, 3, 5}, {2, 4}, {0, 1, 5}}) {
+  for (const std::vector<int>& layout : {std::vector<int>{5}, {1, 3, 5}, {2, 4}, {0, 1, 5}}) {
     std::string seen[2];
     uint64_t frames[2] = {0, 0};
     for (int fast = 0; fast < 2; ++fast) {

@@ -69,10 +69,25 @@ GameObject* PointerInput::hitTest(Vec2 p) const {
 template <class Fn>
 void PointerInput::notify(GameObject* obj, const Fn& fn) {
   if (!obj) return;
-  auto list = obj->behaviours();
-  for (auto& b : list) {
+  // The behaviours as they were when the notice began: a handler may add some to its object.
+  // Plain pointers are enough, as in the scene's own walks: a removed behaviour is only marked
+  // until the frame's flush frees it, so nothing on the list goes while the notice runs. A card
+  // carries about a dozen, held without an allocation.
+  const auto& all = obj->behaviours();
+  const size_t n = all.size();
+  constexpr size_t kInline = 16;
+  Behaviour* inlineList[kInline];
+  std::vector<Behaviour*> longList;
+  Behaviour** list = inlineList;
+  if (n > kInline) {
+    longList.resize(n);
+    list = longList.data();
+  }
+  for (size_t i = 0; i < n; ++i) list[i] = all[i].get();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = list[i];
     if (b->removed() || !b->enabled || !obj->activeInHierarchy()) continue;
-    scene_.guarded("touch", b.get(), [&] { fn(*b); });
+    scene_.guarded("touch", b, [&] { fn(*b); });
   }
 }
 

@@ -380,6 +380,67 @@ void Scene::addDueHint(Behaviour& owner, std::function<double()> due) {
   dueHints_.push_back({owner.weak_from_this(), &owner, std::move(due)});
 }
 
+void Scene::addFrameStep(Behaviour& owner, std::function<bool()> pending,
+                         std::function<void()> step) {
+  frameSteps_.push_back({owner.weak_from_this(), &owner, std::move(pending), std::move(step)});
+  stepsQuietAt_.reset();
+}
+
+namespace {
+// Whether the update walk would call this behaviour's update now.
+bool wouldUpdate(const Behaviour& b) {
+  return !b.removed() && b.started() && b.enabled && b.gameObject().activeInHierarchy() &&
+         !b.gameObject().destroyed();
+}
+}  // namespace
+
+bool Scene::frameStepsPending() {
+  // Asked before every frame that stands for several. The steps' work is made by moves in the
+  // tree (a card arriving in a hand or leaving it), so while nothing has moved since every
+  // owner was found able to update and without work, none has any.
+  if (stepsQuietAt_ == generation_) return false;
+  bool allAble = true;
+  for (auto& f : frameSteps_) {
+    if (f.owner.expired()) continue;
+    if (!wouldUpdate(*f.raw)) {
+      allAble = false;
+      continue;
+    }
+    bool pending = false;
+    guarded("frame step", f.raw, [&] { pending = f.pending(); });
+    if (pending) return true;
+  }
+  if (allAble) stepsQuietAt_ = generation_;
+  return false;
+}
+
+void Scene::runSkippedFrame() {
+  const size_t n = frameSteps_.size();  // a step may register more; they start next frame
+  for (size_t i = 0; i < n; ++i) {
+    FrameStep& f = frameSteps_[i];
+    if (f.owner.expired() || !wouldUpdate(*f.raw)) continue;
+    const std::shared_ptr<Behaviour> keep = f.owner.lock();
+    Behaviour* b = f.raw;
+    guarded("frame step", b, [&] {
+      if (frameSteps_[i].pending()) frameSteps_[i].step();
+    });
+  }
+  tweens_.advance();
+  std::erase_if(frameSteps_, [](const FrameStep& f) { return f.owner.expired(); });
+}
+
+bool Scene::startsPending() const {
+  auto couldStart = [](const Waiting& w) {
+    if (w.owner.expired()) return false;
+    const Behaviour& b = *w.raw;
+    return !b.removed_ && !b.started_ && b.enabled && b.object_->activeInHierarchy_ &&
+           !b.object_->destroyed_;
+  };
+  return std::any_of(awaitingStart_.begin(), awaitingStart_.end(), couldStart) ||
+         std::any_of(arrivals_.begin(), arrivals_.end(),
+                     [&](const auto& a) { return couldStart(a.w); });
+}
+
 double Scene::nextDueTime(double enough) {
   double t = scheduler_.nextDueTime();
   // A sequence waiting for the next frame is the common answer while a move plays out.

@@ -33,23 +33,41 @@ struct CardView {
   ek::GameObject* card;
   cardStats* cs;
   int slot;
+  int cost;    // the mana its label shows
+  int health;  // the health its label shows
 };
 
-// The cards of a list of slots. On a battlefield a unit whose health is down to 0 is only
-// waiting to leave: a player does not aim at it, nor attack with it (in a human match the other
-// client may have taken it off already, so a move at it would not mean the same there).
-std::vector<CardView> cardsIn(const SlotList& slots, bool battlefield) {
-  std::vector<CardView> out;
-  out.reserve(slots.size());
+// The cards of a list of slots, into `out`. On a battlefield a unit whose health is down to 0 is
+// only waiting to leave: a player does not aim at it, nor attack with it (in a human match the
+// other client may have taken it off already, so a move at it would not mean the same there).
+// The numbers are read once: nothing changes them while a move is chosen.
+void cardsIn(const SlotList& slots, bool battlefield, std::vector<CardView>& out) {
+  out.clear();
   for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
     ek::GameObject* card = cardOfSlot(slots[static_cast<size_t>(i)].get());
     if (!card || card->destroyed()) continue;
     auto* cs = card->get<cardStats>();
     if (!cs) continue;
-    if (battlefield && cs->cardType == kw::typeUnit && number(cs->healthLabel) <= 0) continue;
-    out.push_back({card, cs, i});
+    CardView v{card, cs, i, 0, 0};
+    if (battlefield) {
+      v.health = number(cs->healthLabel);
+      if (cs->cardType == kw::typeUnit && v.health <= 0) continue;
+    } else {
+      v.cost = number(cs->manaLabel);
+    }
+    out.push_back(v);
   }
-  return out;
+}
+
+// The lists a choice reads, kept from one choice to the next so that choosing allocates nothing
+// once they have grown (a choice runs to its end before the next one begins).
+struct ChoiceLists {
+  std::vector<CardView> hand, own, enemies, taunts;
+  std::vector<int> freeSlots;
+};
+ChoiceLists& choiceLists() {
+  thread_local ChoiceLists lists;
+  return lists;
 }
 
 bool isFriendlySpell(const std::string& cls) {
@@ -65,10 +83,9 @@ std::string Autopilot::side() {
 }
 
 countDown* Autopilot::clock() {
-  if (ek::GameObject* kept = clockObject_.get())
-    if (auto* c = kept->get<countDown>()) return c;
+  if (countDown* kept = clock_.get(); kept && !kept->removed()) return kept;
   countDown* c = turnClock(scene());
-  if (c) clockObject_ = c->gameObject().ref();
+  clock_ = c ? c->gameObject().getRef<countDown>() : ek::Ref<countDown>{};
   return c;
 }
 
@@ -118,11 +135,10 @@ ek::Task Autopilot::playTurn(int round) {
     tried_.insert(m.key);
     log().info("autopilot: " + m.key + " with " + std::to_string(m.mana) + " mana");
     // Nothing has run since chooseMove's hit test found the card at m.from (a set, a log line),
-    // so the press need not look for it again.
-    co_await fingerDrag(scene(), *m.pressed, m.from, m.to);
+    // so the press need not look for it again. The pause lets the move's own sequences (an
+    // attack's run and return, a death) play out.
     ++movesMade;
-    // Let the move's own sequences (an attack's run and return, a death) play out.
-    co_await ek::wait(1.6);
+    co_await fingerDragThenPause(scene(), *m.pressed, m.from, m.to, 1.6);
   }
   auto* clock = this->clock();
   if (clock && !clock->gameEnded && clockStatics(ctx()).roundNum == round) {
@@ -138,20 +154,30 @@ bool Autopilot::chooseMove(Move& out) {
   ek::ClientContext& c = ctx();
   const std::string ourSide = side();
   const int mana = out.mana = readMana(scene(), ourSide);
-  auto hand = cardsIn(friendlyHand(c, ourSide), false);
-  auto own = cardsIn(friendlyBattlefield(c, ourSide), true);
-  auto enemies = cardsIn(enemyBattlefield(c, ourSide), true);
-  ek::GameObject* god = enemyGod(scene(), ourSide);
-  std::vector<int> freeSlots;
+  ChoiceLists& lists = choiceLists();
+  std::vector<CardView>& hand = lists.hand;
+  std::vector<CardView>& own = lists.own;
+  std::vector<CardView>& enemies = lists.enemies;
   const SlotList& field = friendlyBattlefield(c, ourSide);
+  cardsIn(friendlyHand(c, ourSide), false, hand);
+  cardsIn(field, true, own);
+  cardsIn(enemyBattlefield(c, ourSide), true, enemies);
+  ek::GameObject* god = enemyGod(scene(), ourSide);
+  std::vector<int>& freeSlots = lists.freeSlots;
+  freeSlots.clear();
   for (int i = 0; i < static_cast<int>(field.size()); ++i)
-    if (auto* s = slotAt(field, i); s && s->childCount() == 0) freeSlots.push_back(i);
+    if (auto* s = field[static_cast<size_t>(i)].get(); s && s->childCount() == 0)
+      freeSlots.push_back(i);
   // Dearer cards first; equal costs in a seeded random order.
   for (size_t i = hand.size(); i > 1; --i)
     std::swap(hand[i - 1], hand[static_cast<size_t>(c.random.range(0, static_cast<int>(i)))]);
-  std::stable_sort(hand.begin(), hand.end(), [](const CardView& a, const CardView& b) {
-    return number(a.cs->manaLabel) > number(b.cs->manaLabel);
-  });
+  // A stable sort by falling cost (a hand holds a few cards): equal costs keep the shuffled order.
+  for (size_t i = 1; i < hand.size(); ++i) {
+    const CardView v = hand[i];
+    size_t j = i;
+    for (; j > 0 && hand[j - 1].cost < v.cost; --j) hand[j] = hand[j - 1];
+    hand[j] = v;
+  }
 
   auto fresh = [&](const std::string& key) { return !tried_.count(key); };
   auto propose = [&](ek::GameObject* card, ek::GameObject* target, const std::string& key) {
@@ -162,17 +188,10 @@ bool Autopilot::chooseMove(Move& out) {
     out = {card, at, target->worldPosition(), key, false, mana};
     return true;
   };
-  auto tauntTargets = [&] {
-    std::vector<CardView> t;
-    for (auto& e : enemies)
-      if (e.cs->cardSpellAbility == kw::classTaunt) t.push_back(e);
-    return t;
-  };
 
   // 1. Place what can be paid for.
   for (auto& h : hand) {
-    if (h.cs->cardType == kw::typeSpell || number(h.cs->manaLabel) > mana || freeSlots.empty())
-      continue;
+    if (h.cs->cardType == kw::typeSpell || h.cost > mana || freeSlots.empty()) continue;
     const int slot =
         freeSlots[static_cast<size_t>(c.random.range(0, static_cast<int>(freeSlots.size())))];
     if (propose(h.card, slotAt(field, slot),
@@ -180,9 +199,12 @@ bool Autopilot::chooseMove(Move& out) {
       return true;
   }
   // 2. Cast what can be paid for, at a target that suits the spell.
-  const std::vector<CardView> taunts = tauntTargets();
+  std::vector<CardView>& taunts = lists.taunts;
+  taunts.clear();
+  for (auto& e : enemies)
+    if (e.cs->cardSpellAbility == kw::classTaunt) taunts.push_back(e);
   for (auto& h : hand) {
-    if (h.cs->cardType != kw::typeSpell || number(h.cs->manaLabel) > mana) continue;
+    if (h.cs->cardType != kw::typeSpell || h.cost > mana) continue;
     const std::string& cls = h.cs->cardSpellAbility;
     const std::string key = "cast " + h.card->name + " " + std::to_string(h.slot);
     if (isFriendlySpell(cls)) {
@@ -200,7 +222,7 @@ bool Autopilot::chooseMove(Move& out) {
       for (const std::vector<CardView>* pool :
            std::array<const std::vector<CardView>*, 2>{&taunts, &enemies})
         for (auto& e : *pool)
-          if (target == god && number(e.cs->healthLabel) <= h.cs->cardSpellAbilityStat)
+          if (target == god && e.health <= h.cs->cardSpellAbilityStat)
             target = e.card;
       if (target && propose(h.card, target, key)) return true;
     }

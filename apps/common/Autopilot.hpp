@@ -28,7 +28,8 @@ class Autopilot : public ek::BehaviourT<Autopilot> {
   void start() override;
   void update() override;
 
-  /// Moves made by this autopilot since it started (drags and taps), for tools and tests.
+  /// Moves made by this autopilot since it started (drags, counted as the finger goes down, and
+  /// taps), for tools and tests.
   int movesMade = 0;
 
  private:
@@ -50,7 +51,7 @@ class Autopilot : public ek::BehaviourT<Autopilot> {
   int turnRound_ = -1;
   bool busy_ = false;
   std::set<std::string> tried_;
-  ek::Ref<ek::GameObject> clockObject_;
+  ek::Ref<countDown> clock_;
 };
 
 }  // namespace emberkin

@@ -82,9 +82,8 @@ ek::Task RandomPlayer::playTurn(int round) {
         log().warning(std::string("random player: ") + e.what());
         break;
       }
-      co_await fingerDrag(scene(), from, to);
-      // Let the move's own sequences (an attack's run and return, a death) play out.
-      co_await ek::wait(1.6);
+      // The pause lets the move's own sequences (an attack's run and return, a death) play out.
+      co_await fingerDragThenPause(scene(), from, to, 1.6);
     }
   }
   if (!ended && turnGoesOn(scene(), ctx(), round))

@@ -4,8 +4,10 @@
 #include <limits>
 #include <string>
 
+#include "engine/clock.hpp"
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
+#include "engine/scheduler.hpp"
 #include "engine/tween.hpp"
 #include "match/ruleTerms.hpp"
 #include "presentation/Deck_Arranger.hpp"
@@ -15,9 +17,22 @@ namespace emberkin {
 using namespace terms;
 
 namespace {
-// A drag; `pressed` is what the press reaches when the caller knows it already.
+// Resumes a sequence at the clock time `at`, as a wait that ends then resumes it.
+struct ResumeAt {
+  double at;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(ek::Task::Handle h) {
+    ek::SequenceState* s = h.promise().state;
+    s->resumePoint = h;
+    s->scheduler->resumeAt(s, at);
+  }
+  void await_resume() const noexcept {}
+};
+
+// A drag, and a pause after it when `pause` is 0 or more; `pressed` is what the press reaches
+// when the caller knows it already.
 ek::Task drag(ek::Scene& scene, bool pressKnown, ek::GameObject* pressed, ek::Vec2 from,
-              ek::Vec2 to) {
+              ek::Vec2 to, double pause) {
   auto& in = scene.input();
   if (pressKnown)
     in.downOn(pressed, from, 0);
@@ -28,6 +43,15 @@ ek::Task drag(ek::Scene& scene, bool pressKnown, ek::GameObject* pressed, ek::Ve
     // The release moves the pointer to the target first, which starts the drag and carries the
     // card there in one step, then drops it: the handlers meet the same calls in the same order.
     in.up(to);
+    if (pause >= 0) {
+      // Short drags are bulk simulation's, whose frames are 1/60 s apart: the frame after the
+      // release, where the drag ends and the pause begins, falls one step on. The pause is timed
+      // from there at once, so that frame is not asked for by the finger alone (it would only
+      // have started the pause).
+      const ek::Clock& clock = scene.ctx().clock;
+      co_await ResumeAt{clock.after(1.0 / ek::Clock::kGridPerSecond) + pause};
+      co_return;
+    }
     co_await ek::nextFrame();
     co_return;
   }
@@ -38,15 +62,21 @@ ek::Task drag(ek::Scene& scene, bool pressKnown, ek::GameObject* pressed, ek::Ve
   }
   in.up(to);
   co_await ek::nextFrame();
+  if (pause >= 0) co_await ek::wait(pause);
 }
 }  // namespace
 
 ek::Task fingerDrag(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to) {
-  return drag(scene, false, nullptr, from, to);
+  return drag(scene, false, nullptr, from, to, -1);
 }
 
-ek::Task fingerDrag(ek::Scene& scene, ek::GameObject& pressed, ek::Vec2 from, ek::Vec2 to) {
-  return drag(scene, true, &pressed, from, to);
+ek::Task fingerDragThenPause(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to, double pause) {
+  return drag(scene, false, nullptr, from, to, pause);
+}
+
+ek::Task fingerDragThenPause(ek::Scene& scene, ek::GameObject& pressed, ek::Vec2 from, ek::Vec2 to,
+                             double pause) {
+  return drag(scene, true, &pressed, from, to, pause);
 }
 
 ek::Task fingerTap(ek::Scene& scene, ek::Vec2 at) {
@@ -54,7 +84,6 @@ ek::Task fingerTap(ek::Scene& scene, ek::Vec2 at) {
   in.down(at, 0);
   co_await ek::nextFrame();
   in.up(at);
-  co_await ek::nextFrame();
 }
 
 namespace {

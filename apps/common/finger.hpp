@@ -19,10 +19,16 @@ namespace emberkin {
 /// Presses at `from`, moves to `to` in eight frames and releases there (with the client's
 /// shortDrags setting: releases there in the frame after the press).
 ek::Task fingerDrag(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to);
-/// The same drag for a caller that has just found, by hitTest(from), that the press lands on
+/// fingerDrag(scene, from, to) and then a pause of `pause` seconds, as a player that lets the
+/// move's own sequences play out: the same as awaiting the drag and then wait(pause).
+ek::Task fingerDragThenPause(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to, double pause);
+/// The same for a caller that has just found, by hitTest(from), that the press lands on
 /// `pressed`, and has run nothing since that could change the scene (see PointerInput::downOn).
-ek::Task fingerDrag(ek::Scene& scene, ek::GameObject& pressed, ek::Vec2 from, ek::Vec2 to);
-/// Presses and releases at `at`, a frame each.
+ek::Task fingerDragThenPause(ek::Scene& scene, ek::GameObject& pressed, ek::Vec2 from, ek::Vec2 to,
+                             double pause);
+/// Presses at `at` and releases there in the next frame; the tap is over with the release (the
+/// players end their turn with it and wait for nothing after it, so no frame of their own
+/// follows).
 ek::Task fingerTap(ek::Scene& scene, ek::Vec2 at);
 /// No card in `side`'s hand or on either battlefield is moving, none arrives over another, and
 /// no hand is closing a gap.

@@ -249,8 +249,11 @@ ek::Task cardSpawnManager1::dealCards(int32_t count) {
       co_return;
     }
     nameList = splitAtLineFeeds(text.value());
-  } else {
+    nameListIsSplit_ = false;
+  } else if (!nameListIsSplit_ || nameListFrom_ != deckListStm) {
     nameList = splitAtLineFeeds(deckListStm);
+    nameListFrom_ = deckListStm;
+    nameListIsSplit_ = true;
   }
   if (nameList.empty() || nameList.front().empty()) {
     log().error("Card_Spawner '" + gameObject().name + "': there is no deck to deal from");

@@ -25,7 +25,9 @@ class cardSpawnManager1 : public ek::BehaviourT<cardSpawnManager1> {
   ek::Ref<ek::GameObject> ref_cardHand;            // the hand holder this spawner feeds
   std::vector<ek::Ref<ek::GameObject>> ref_DeckA;  // the hand's slots in reverse child order
   int32_t maxCards = 0;                            // draw cursor into the deck lines, 0 to 11
-  std::vector<std::string> nameList;               // the deck lines of the current deal
+  // The deck lines of the current deal: deckListStm split at its line feeds (again only when
+  // it has changed since), or the tutorial's deck.
+  std::vector<std::string> nameList;
   std::string deckListStm;                         // the deck string this spawner deals from
   std::string cardSyntaxForGame;                   // this client's shuffled deck string
   bool isAIBot = false;
@@ -72,6 +74,10 @@ class cardSpawnManager1 : public ek::BehaviourT<cardSpawnManager1> {
   ek::Ref<NetworkManager1> nm_;
   std::shared_ptr<ek::SequenceState> setUp_;
   std::vector<std::shared_ptr<ek::SequenceState>> deals_;
+  // The deck string nameList was last split from (a deal comes every turn, the deck string
+  // once a match), and whether nameList holds that split rather than the tutorial's deck.
+  std::string nameListFrom_;
+  bool nameListIsSplit_ = false;
 };
 
 }  // namespace emberkin

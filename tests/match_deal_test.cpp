@@ -124,6 +124,30 @@ TEST(MatchDeal, TheThirteenthCardDrawnIsTheFirstAgain) {
   EXPECT_EQ(sp.maxCards, 1);
 }
 
+TEST(MatchDeal, ADealAfterTheDeckStringChangesDealsFromTheNewDeck) {
+  Match m;
+  m.start();
+  m.advance(10.0);
+  cardSpawnManager1& sp = m.spawner(m.nm().p1);
+  ASSERT_EQ(sp.nameList.size(), 12u);
+  // The same deck string again: the lines stay as they were read.
+  const std::vector<std::string> first = sp.nameList;
+  sp.Card_Spawner(1);
+  m.advance(1.5);
+  EXPECT_EQ(sp.nameList, first);
+  // A new deck string (its lines in the other order) is read at the next deal.
+  std::string reversed;
+  for (auto it = first.rbegin(); it != first.rend(); ++it)
+    reversed += *it + (it + 1 == first.rend() ? "" : "\n");
+  sp.deckListStm = reversed;
+  sp.maxCards = 0;
+  sp.Card_Spawner(1);
+  m.advance(1.0 / 60);
+  ASSERT_EQ(sp.nameList.size(), 12u);
+  EXPECT_EQ(sp.nameList.front(), first.back());
+  EXPECT_EQ(sp.nameList.back(), first.front());
+}
+
 TEST(MatchDeal, DealtCardsCarryTheirSideFaceAndRecord) {
   Match m;
   m.start();

@@ -75,9 +75,11 @@ class CloneMap {
 class Behaviour : public std::enable_shared_from_this<Behaviour> {
  public:
   Behaviour() = default;
-  /// Copies carry the settings of a behaviour, never its sequences or lifecycle state.
+  /// Copies carry the settings of a behaviour, never its sequences or lifecycle state. The
+  /// class number is worked out on the original if nobody has asked it yet: a template is never
+  /// asked (it never runs), and otherwise each of its copies would look its class up anew.
   Behaviour(const Behaviour& o)
-      : std::enable_shared_from_this<Behaviour>(), enabled(o.enabled), typeIndex_(o.typeIndex_) {}
+      : std::enable_shared_from_this<Behaviour>(), enabled(o.enabled), typeIndex_(o.typeIndex()) {}
   Behaviour& operator=(const Behaviour&) = delete;
   virtual ~Behaviour();
 

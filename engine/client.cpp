@@ -39,7 +39,10 @@ void Client::frame(double dt) {
   // the window) first lands the tweens that ended by the last frame it stands for, as that
   // frame would have landed them; a frame of one step finds nothing to land.
   constexpr double kStep = 1.0 / Clock::kGridPerSecond;
-  if (dt > 1.5 * kStep) scene_->tweens().finishEndedBy(ctx_->clock.after(dt - kStep));
+  if (dt > 1.5 * kStep) {
+    playSkippedFrames(dt);
+    scene_->tweens().finishEndedBy(ctx_->clock.after(dt - kStep));
+  }
   ctx_->clock.advance(dt);
   if (beforeFrame) beforeFrame();
   // Replies and remote calls arrive between frames, on this thread.
@@ -47,6 +50,21 @@ void Client::frame(double dt) {
   scene_->guarded("room", nullptr, [&] { ctx_->room().poll(); });
   scene_->frame();
   if (ctx_->reloadRequested()) load();
+}
+
+void Client::playSkippedFrames(double dt) {
+  // Only a frame of whole steps stands for frames of the grid (a slow frame of the window
+  // does not); the skipped ones come before it, one step apart.
+  constexpr double kStep = 1.0 / Clock::kGridPerSecond;
+  const long steps = static_cast<long>(dt * Clock::kGridPerSecond + 0.5);
+  if (std::abs(dt - static_cast<double>(steps) * kStep) > 1e-9) return;
+  Clock& clock = ctx_->clock;
+  const Clock before = clock;
+  for (long i = 1; i < steps && scene_->frameStepsPending(); ++i) {
+    clock.standAt(before.after(static_cast<double>(i) * kStep), static_cast<float>(kStep));
+    scene_->runSkippedFrame();
+  }
+  clock.standAt(before.now(), before.deltaTime());
 }
 
 void Client::advance(double seconds, double step) {
@@ -77,8 +95,20 @@ long Client::framesUntilDue(double due, double step, long limit) const {
 
 void Client::advanceFast(double seconds, double step, double maxStep) {
   if (step <= 0) step = 1.0 / 60.0;
-  const long maxFrames = std::max(1L, static_cast<long>(maxStep / step + 1e-9));
   const long total = static_cast<long>(std::floor(seconds / step + 1e-9));
+  skipIdleFrames(total, step, maxStep, true);
+  const double rest = seconds - static_cast<double>(total) * step;
+  if (rest > 1e-9) frame(rest);
+}
+
+void Client::advanceFastTo(double until, double step, double maxStep) {
+  if (step <= 0) step = 1.0 / 60.0;
+  const long total = static_cast<long>(std::floor((until - ctx_->clock.now()) / step + 1e-9));
+  if (total > 0) skipIdleFrames(total, step, maxStep, false);
+}
+
+void Client::skipIdleFrames(long total, double step, double maxStep, bool endOnAFrame) {
+  const long maxFrames = std::max(1L, static_cast<long>(maxStep / step + 1e-9));
   long done = 0;
   while (done < total) {
     if (!scene_) load();
@@ -86,13 +116,17 @@ void Client::advanceFast(double seconds, double step, double maxStep) {
     // and then the count is that one frame.
     const double first = ctx_->clock.after(step);
     const double due = scene_->nextDueTime(first);
+    const long left = total - done;
     const long frames =
-        Clock::dueAt(due, first) ? 1 : framesUntilDue(due, step, std::min(maxFrames, total - done));
+        Clock::dueAt(due, first) ? 1 : framesUntilDue(due, step, std::min(maxFrames, left));
+    // The stretch's last frame, run only because the stretch ends there, is left to the next
+    // stretch: nothing is due in it, so running it or not changes nothing.
+    if (!endOnAFrame && frames == left &&
+        !Clock::dueAt(due, ctx_->clock.after(static_cast<double>(frames) * step)))
+      return;
     frame(static_cast<double>(frames) * step);
     done += frames;
   }
-  const double rest = seconds - static_cast<double>(total) * step;
-  if (rest > 1e-9) frame(rest);
 }
 
 }  // namespace ek

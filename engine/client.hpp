@@ -43,8 +43,10 @@ class Client {
   ///  - a per-frame update that acts when a time is reached (the turn clock's time-out)
   ///    registers that time with Scene::addDueHint;
   ///  - a per-frame update that changes the state a step a frame, or takes several frames to
-  ///    settle, registers "due now" (the hint returns time()) for as long as it has steps left:
-  ///    the hand's gap closing one slot a frame, the hit-badge watchdog noticing a showing;
+  ///    settle, registers "due now" (the hint returns time()) for as long as it has steps left
+  ///    (the hit-badge watchdog noticing a showing), or registers its step with
+  ///    Scene::addFrameStep: frame() then takes the steps of the frames it skips, each at its
+  ///    own frame's time, before the frame runs (the hand's gap closing one slot a frame);
   ///  - a per-frame update that settles in one run (running it again changes nothing) needs no
   ///    hint, as long as what it derives is read by sequences or later frames, not by another
   ///    update earlier in the same frame.
@@ -54,6 +56,11 @@ class Client {
   /// tween lands (its end, onComplete), not where it is in a frame that might not have run.
   /// A hint may come early (the frame runs and changes nothing), never late.
   void advanceFast(double seconds, double step = 1.0 / 60.0, double maxStep = 1.0);
+  /// Like advanceFast up to clock time `until`, for a caller that looks at the game between
+  /// stretches and keeps its own count of time: the frame at `until` runs only when something
+  /// is due in it, so the clock may stay at the last frame that ran. The next stretch goes on
+  /// from there on the same grid, as if the two were one.
+  void advanceFastTo(double until, double step = 1.0 / 60.0, double maxStep = 1.0);
 
   /// Called at the start of every frame, after the clock moved (timers that need no scene).
   std::function<void()> beforeFrame;
@@ -66,6 +73,12 @@ class Client {
  private:
   /// How many frames of `step` reach the clock time `due` (at least 1, at most `limit`).
   long framesUntilDue(double due, double step, long limit) const;
+  /// Before a frame of `dt` that stands for several of the grid: the frame steps of the frames
+  /// it skips (Scene::addFrameStep), each at its frame's time, for as long as one has work.
+  void playSkippedFrames(double dt);
+  /// Runs the due frames of `total` steps; the last step gets a frame of its own only when
+  /// something is due in it or `endOnAFrame`.
+  void skipIdleFrames(long total, double step, double maxStep, bool endOnAFrame);
 
   std::unique_ptr<ClientContext> ctx_;
   SceneBuilder builder_;

@@ -24,6 +24,12 @@ class Clock {
     dt_ = static_cast<float>(dt);
     ++frame_;
   }
+  /// Shows the time of a frame that a frame standing for several skips, while its frame steps
+  /// run (Client::frame), and then the time before it again; the count of frames stays.
+  void standAt(double t, float dt) {
+    now_ = t;
+    dt_ = dt;
+  }
   /// The time a frame of `dt` seconds starting now would show: frames of fixed steps land on
   /// the 1/60 s grid; summed steps would drift off it by rounding, and one jump of thirty steps
   /// would drift differently from thirty single steps. Snapping makes a time on the grid the

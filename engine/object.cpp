@@ -63,7 +63,7 @@ GameObject& GameObject::addChild(std::string childName, int index) {
   auto pos = (index < 0 || static_cast<size_t>(index) > children_.size())
                  ? children_.end()
                  : children_.begin() + index;
-  children_.insert(pos, c);
+  children_.insert(pos, std::move(c));
   r.parent_ = this;
   touchesMayHaveGrown();
   r.setSceneRecursive(scene_);
@@ -87,7 +87,8 @@ void GameObject::setParent(GameObject& newParent, int index) {
   auto& kids = newParent.children_;
   auto pos =
       (index < 0 || static_cast<size_t>(index) > kids.size()) ? kids.end() : kids.begin() + index;
-  kids.insert(pos, self);
+  // The list takes over this object's count: no count goes up and down for the move.
+  kids.insert(pos, std::move(self));
   parent_ = &newParent;
   newParent.touchesMayHaveGrown();
   // A subtree is always wholly in its parent's scene, so a move within one scene leaves every
@@ -103,7 +104,7 @@ void GameObject::setSiblingIndex(int index) {
   std::shared_ptr<GameObject> self = shared_from_this();
   sib.erase(std::remove(sib.begin(), sib.end(), self), sib.end());
   if (index < 0 || static_cast<size_t>(index) > sib.size()) index = static_cast<int>(sib.size());
-  sib.insert(sib.begin() + index, self);
+  sib.insert(sib.begin() + index, std::move(self));
   if (scene_) scene_->structureChanged();
 }
 

@@ -82,7 +82,14 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   /// Marks the object for removal at the end of the frame; it still counts as a child until then.
   void destroy();
   bool destroyed() const { return destroyed_; }
-  Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
+  /// A reference to this object, which must be owned by a shared pointer (throws
+  /// std::bad_weak_ptr otherwise). Taken from the weak pointer the object keeps of itself: no
+  /// strong count goes up and down for it, and rules take references at every step.
+  Ref<GameObject> ref() {
+    std::weak_ptr<GameObject> self = weak_from_this();
+    if (self.expired()) throw std::bad_weak_ptr();
+    return Ref<GameObject>(std::move(self), this);
+  }
 
   // --- behaviours ---
   /// Adds a behaviour; its creation step runs at once when the object is active in the scene.

@@ -116,73 +116,69 @@ std::vector<GameObject*> Scene::findAllWithTag(const std::string& tag) const {
 }
 
 // The scene is the only one to fill a CloneMap; here the marking is inlined into the copy.
-void CloneMap::addObject(const GameObject* from, GameObject* to) {
+inline void CloneMap::addObject(const GameObject* from, GameObject* to) {
   from->cloneStamp_ = stamp_;
   from->cloneSlot_ = static_cast<uint32_t>(objects_.size());
   objects_.push_back(to);
 }
 
-void CloneMap::addBehaviour(const Behaviour* from, Behaviour* to) {
+inline void CloneMap::addBehaviour(const Behaviour* from, Behaviour* to) {
   from->cloneStamp_ = stamp_;
   from->cloneSlot_ = static_cast<uint32_t>(behaviours_.size());
   behaviours_.push_back(to);
 }
 
 namespace {
-struct CopyLists {
-  CloneMap::Lists map;
-  std::vector<std::pair<const GameObject*, GameObject*>> order;
-};
 // Kept between copies on each thread, so that a card's copy allocates no lists. A copy made
 // while another is under way finds them taken and makes lists of its own.
-thread_local CopyLists spareLists;
+thread_local CloneMap::Lists spareLists;
 }  // namespace
 
 GameObject& Scene::instantiate(const GameObject& tmpl, GameObject& parent, int index) {
-  CopyLists lists = std::move(spareLists);
-  lists.order.clear();
-  CloneMap map(std::move(lists.map));
-  // First the objects, so that behaviours can be pointed at the copies.
-  auto& order = lists.order;
+  CloneMap map(std::move(spareLists));
+  // Each object with its behaviours, depth first, parents before their children: every copy
+  // is made (and known to the map) before the first remap points references at copies.
   auto copy = [&](auto& self, const GameObject& src) -> std::shared_ptr<GameObject> {
     auto dst = makePooled<GameObject>(src, GameObject::CopyKey{});
+    GameObject* to = dst.get();
     // Set here for the whole copy rather than by a second walk once it is attached.
-    dst->scene_ = this;
-    map.addObject(&src, dst.get());
-    order.push_back({&src, dst.get()});
-    dst->children_.reserve(src.children_.size());
-    for (auto& c : src.children_) {
-      auto cc = self(self, *c);
-      cc->parent_ = dst.get();
-      dst->children_.push_back(std::move(cc));
+    to->scene_ = this;
+    map.addObject(&src, to);
+    if (!src.behaviours_.empty()) {
+      to->behaviours_.reserve(src.behaviours_.size());
+      for (auto& b : src.behaviours_) {
+        if (b->removed_) continue;
+        auto c = b->clone();
+        c->object_ = to;
+        c->scene_ = this;
+        map.addBehaviour(b.get(), c.get());
+        to->behaviours_.push_back(std::move(c));
+      }
+    }
+    if (!src.children_.empty()) {
+      to->children_.reserve(src.children_.size());
+      for (auto& c : src.children_) {
+        auto cc = self(self, *c);
+        cc->parent_ = to;
+        to->children_.push_back(std::move(cc));
+      }
     }
     return dst;
   };
   auto top = copy(copy, tmpl);
-  for (auto& [src, dst] : order) {
-    dst->behaviours_.reserve(src->behaviours_.size());
-    for (auto& b : src->behaviours_) {
-      if (b->removed_) continue;
-      auto c = b->clone();
-      c->object_ = dst;
-      c->scene_ = this;
-      map.addBehaviour(b.get(), c.get());
-      dst->behaviours_.push_back(std::move(c));
-    }
-  }
   for (Behaviour* c : map.behaviourCopies()) c->remap(map);
   // Back for the next copy before any creation step runs (one may make a copy of its own).
-  lists.map = map.takeLists();
-  spareLists = std::move(lists);
+  spareLists = map.takeLists();
+  GameObject& made = *top;
   auto& kids = parent.children_;
   auto pos =
       (index < 0 || static_cast<size_t>(index) > kids.size()) ? kids.end() : kids.begin() + index;
-  kids.insert(pos, top);
-  top->parent_ = &parent;
+  kids.insert(pos, std::move(top));
+  made.parent_ = &parent;
   parent.touchesMayHaveGrown();
   structureChanged();
-  top->refreshActive(parent.activeInHierarchy_);
-  return *top;
+  made.refreshActive(parent.activeInHierarchy_);
+  return made;
 }
 
 void Scene::destroyMark(GameObject& obj) {
@@ -362,6 +358,67 @@ void Scene::frame() {
 
 void Scene::addDueHint(Behaviour& owner, std::function<double()> due) {
   dueHints_.push_back({owner.weak_from_this(), &owner, std::move(due)});
+}
+
+void Scene::addFrameStep(Behaviour& owner, std::function<bool()> pending,
+                         std::function<void()> step) {
+  frameSteps_.push_back({owner.weak_from_this(), &owner, std::move(pending), std::move(step)});
+  stepsQuietAt_.reset();
+}
+
+namespace {
+// Whether the update walk would call this behaviour's update now.
+bool wouldUpdate(const Behaviour& b) {
+  return !b.removed() && b.started() && b.enabled && b.gameObject().activeInHierarchy() &&
+         !b.gameObject().destroyed();
+}
+}  // namespace
+
+bool Scene::frameStepsPending() {
+  // Asked before every frame that stands for several. The steps' work is made by moves in the
+  // tree (a card arriving in a hand or leaving it), so while nothing has moved since every
+  // owner was found able to update and without work, none has any.
+  if (stepsQuietAt_ == generation_) return false;
+  bool allAble = true;
+  for (auto& f : frameSteps_) {
+    if (f.owner.expired()) continue;
+    if (!wouldUpdate(*f.raw)) {
+      allAble = false;
+      continue;
+    }
+    bool pending = false;
+    guarded("frame step", f.raw, [&] { pending = f.pending(); });
+    if (pending) return true;
+  }
+  if (allAble) stepsQuietAt_ = generation_;
+  return false;
+}
+
+void Scene::runSkippedFrame() {
+  const size_t n = frameSteps_.size();  // a step may register more; they start next frame
+  for (size_t i = 0; i < n; ++i) {
+    FrameStep& f = frameSteps_[i];
+    if (f.owner.expired() || !wouldUpdate(*f.raw)) continue;
+    const std::shared_ptr<Behaviour> keep = f.owner.lock();
+    Behaviour* b = f.raw;
+    guarded("frame step", b, [&] {
+      if (frameSteps_[i].pending()) frameSteps_[i].step();
+    });
+  }
+  tweens_.advance();
+  std::erase_if(frameSteps_, [](const FrameStep& f) { return f.owner.expired(); });
+}
+
+bool Scene::startsPending() const {
+  auto couldStart = [](const Waiting& w) {
+    if (w.owner.expired()) return false;
+    const Behaviour& b = *w.raw;
+    return !b.removed_ && !b.started_ && b.enabled && b.object_->activeInHierarchy_ &&
+           !b.object_->destroyed_;
+  };
+  return std::any_of(awaitingStart_.begin(), awaitingStart_.end(), couldStart) ||
+         std::any_of(arrivals_.begin(), arrivals_.end(),
+                     [&](const auto& a) { return couldStart(a.w); });
 }
 
 double Scene::nextDueTime(double enough) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -80,6 +81,20 @@ class Scene : public RoomReceiver {
   /// timer crossing a threshold, or time() while it has a step a frame to make): `due` returns
   /// that time in seconds of the clock, or +inf. The rule is at Client::advanceFast.
   void addDueHint(Behaviour& owner, std::function<double()> due);
+  /// A per-frame update that changes the state a step a frame (the hand closing a gap one slot
+  /// a frame) may register its step here rather than ask for each of those frames: before a
+  /// frame that stands for several, the skipped frames take their steps, each at its own
+  /// frame's clock time (Client::frame). `pending` says whether the step has anything to do;
+  /// a step with nothing to do must change nothing.
+  void addFrameStep(Behaviour& owner, std::function<bool()> pending, std::function<void()> step);
+  /// Whether the frame step of an owner that would update in the next frame has work left.
+  bool frameStepsPending();
+  /// Plays one skipped frame at the clock's time as far as it did anything: the pending frame
+  /// steps in the order their owners registered, then the tweens, as the frame's update walk and
+  /// tween pass would have. Nothing else can have been due in a skipped frame.
+  void runSkippedFrame();
+  /// Whether a behaviour that could start waits for its start step, which the next frame takes.
+  bool startsPending() const;
   /// The earliest moment a sequence, tween or due hint needs a frame; +inf when nothing waits.
   /// Bulk simulation only needs to know whether a frame at `enough` is due: once something is
   /// due by then, nothing more is asked and that moment is returned (it may be later than the
@@ -191,6 +206,14 @@ class Scene : public RoomReceiver {
     std::function<double()> due;
   };
   std::vector<DueHint> dueHints_;
+  struct FrameStep {
+    std::weak_ptr<Behaviour> owner;
+    Behaviour* raw;  // read only while owner has not expired
+    std::function<bool()> pending;
+    std::function<void()> step;
+  };
+  std::vector<FrameStep> frameSteps_;
+  std::optional<uint64_t> stepsQuietAt_;  // the count of moves when no frame step had work
   friend class GameObject;
 };
 

@@ -19,10 +19,16 @@ void Deck_Arranger::awake() {
     ek::GameObject* slot = holder.childOrNull(static_cast<size_t>(kHandSlots - 1 - i));
     ref_To_Deck.push_back(slot ? slot->ref() : ek::Ref<ek::GameObject>());
   }
-  // A gap closes one slot a frame; bulk simulation must not skip those frames, because
-  // which slot a card sits in is part of the rules (slot indices travel in remote moves).
-  scene().addDueHint(
-      *this, [this] { return hasGap() ? time() : std::numeric_limits<double>::infinity(); });
+  // A gap closes one slot a frame, and which slot a card sits in is part of the rules (slot
+  // indices travel in remote moves): frames that bulk simulation skips still take their passes,
+  // each at its own frame's time, before the next frame that runs.
+  ek::Scene& s = scene();
+  s.addFrameStep(*this, [this] { return hasGap(); }, [this] { adjustHandDeck(); });
+  // A start step waiting for the next frame would come before that frame's pass; it must not
+  // see the passes of later frames, so that frame is not skipped.
+  s.addDueHint(*this, [this, &s] {
+    return hasGap() && s.startsPending() ? time() : std::numeric_limits<double>::infinity();
+  });
 }
 
 bool Deck_Arranger::settled() const {
@@ -37,6 +43,7 @@ bool Deck_Arranger::hasGap() const {
     const ek::GameObject* next = ref_To_Deck[i + 1].get();
     if (here && next && here->childCount() == 0 && next->childCount() != 0) return true;
   }
+  if (const ek::Scene* s = gameObject().scene()) settledAt_ = s->structureGeneration();
   return false;
 }
 

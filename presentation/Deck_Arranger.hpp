@@ -34,8 +34,9 @@ class Deck_Arranger : public ek::BehaviourT<Deck_Arranger> {
   /// Whether the slots are as the last pass that moved nothing left them: cards only come
   /// and go through moves in the scene's tree, so no move means no gap to look for.
   bool settled() const;
-  // The scene's count of tree moves when a pass last moved nothing; none yet at first.
-  std::optional<uint64_t> settledAt_;
+  // The scene's count of tree moves when a pass last moved nothing, or when no gap was found
+  // (a pass then would have moved nothing); none yet at first.
+  mutable std::optional<uint64_t> settledAt_;
 };
 
 }  // namespace emberkin

@@ -86,7 +86,9 @@ void buildGameScene(ek::Scene& scene) {
   buildZoomPanel(*b.board);
 
   ek::GameObject& cardTmpl = buildCardTemplate(scene);
-  attachAttackLine(scene);
+  // The line from the god to a dragged attack indicator is only seen: a client without looks
+  // neither makes nor lays one.
+  if (scene.ctx().settings.looks) attachAttackLine(scene);
   watchHitBadges(scene, b, cardTmpl);
   ek::GameObject& cardA = spawnerTemplate(scene, "cardA", cardTmpl);
   ek::GameObject& cardB = spawnerTemplate(scene, "cardB", cardTmpl);

@@ -119,6 +119,36 @@ TEST(EngineFastForward, AWaitAfterALongEmptyStretchIsMetOnItsFrame) {
   EXPECT_EQ(seen[0], (std::vector<std::string>{"428", "468", "528", "529"}));
 }
 
+TEST(EngineFastForward, StretchesToATimeRunTheirLastFrameOnlyWhenSomethingIsDueInIt) {
+  // Nothing waits: frames of a second up to the end, whose own frame is left out.
+  {
+    auto client = bareClient();
+    client->advanceFastTo(10.0, 1.0 / 60, 1.0);
+    EXPECT_EQ(client->ctx().clock.frame(), 9u);
+    EXPECT_EQ(tick(client->ctx().clock.now()), tick(9.0));
+    client->advanceFastTo(10.0, 1.0 / 60, 1.0);
+    EXPECT_EQ(client->ctx().clock.frame(), 9u) << "the end again calls for no frame";
+  }
+  // Waits met across stretches of half a second land on the ticks a run of every frame meets
+  // them on, and the stretches' ends between them run no frame.
+  std::vector<std::string> seen[2];
+  uint64_t frames[2] = {0, 0};
+  for (int fast = 0; fast < 2; ++fast) {
+    auto client = bareClient();
+    client->advance(0.25);
+    auto& w = client->scene().create("W").add<Waiter>();
+    w.out = &seen[fast];
+    w.startSequence(w.go());
+    const uint64_t before = client->ctx().clock.frame();
+    for (double until = 0.5; until <= 3.0; until += 0.5)
+      fast ? client->advanceFastTo(until, 1.0 / 60, 1.0) : client->advance(0.5);
+    frames[fast] = client->ctx().clock.frame() - before;
+  }
+  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_EQ(seen[0], (std::vector<std::string>{"23", "63", "123", "124"}));
+  EXPECT_EQ(frames[1], 4u) << "only the four waits' frames";
+}
+
 namespace {
 // A move and a turn with no completion step, and a look at the object long after they ended.
 struct PlainMover : BehaviourT<PlainMover> {

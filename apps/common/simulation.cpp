@@ -104,15 +104,22 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
   MatchOutcome out;
   const double chunk = 5.0;
   double endedAt = -1;
-  while (client->ctx().clock.now() < limitSeconds) {
-    if (fast)
-      client->advanceFast(chunk, 1.0 / 60.0, chunk);
-    else
+  // The match is looked at every five seconds of its time. Skipping idle frames, the clock may
+  // stand at the last frame that ran, before the five seconds are up: nothing was due since,
+  // so the game is as a frame at their end would find it.
+  double reached = client->ctx().clock.now();
+  while (reached < limitSeconds) {
+    if (fast) {
+      client->advanceFastTo(reached + chunk, 1.0 / 60.0, chunk);
+      reached += chunk;
+    } else {
       client->advance(chunk);
+      reached = client->ctx().clock.now();
+    }
     auto* clock = turnClock(client->scene());
     if (clock && clock->gameEnded) {
       if (endedAt < 0) {
-        endedAt = client->ctx().clock.now();
+        endedAt = reached;
         out.ended = true;
         out.rounds = clockStatics(client->ctx()).roundNum;
         out.matchSeconds = clock->matchTime();
@@ -120,7 +127,7 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
         if (record) recordBoard(client->ctx(), client->scene(), *record);
       }
       // Let the result sequence run to its end, where stored values change.
-      if (client->ctx().clock.now() - endedAt >= 10) break;
+      if (reached - endedAt >= 10) break;
     }
   }
   out.errors = client->ctx().log.errorCount();

@@ -79,9 +79,11 @@ void Scheduler::resume(const std::shared_ptr<SequenceState>& s) {
 }
 
 void Scheduler::runDue() {
-  // Frame waits registered during this pass resume next frame.
-  auto frameWaiters = std::move(nextFrame_);
-  nextFrame_.clear();
+  // Frame waits registered during this pass resume next frame. The two lists trade places, so
+  // that neither is made anew each frame.
+  std::vector<FrameWait>& frameWaiters = resuming_;
+  frameWaiters.clear();  // left over only if a resumption threw
+  frameWaiters.swap(nextFrame_);
   while (!timed_.empty() && clock_.due(timed_.top().at)) {
     auto w = timed_.top().s;
     timed_.pop();
@@ -89,6 +91,7 @@ void Scheduler::runDue() {
   }
   for (auto& w : frameWaiters)
     if (auto s = w.s.lock()) resume(s);
+  frameWaiters.clear();
   if (!conditions_.empty()) {
     auto conds = std::move(conditions_);
     conditions_.clear();

@@ -59,6 +59,7 @@ class Scheduler {
     std::function<double()> notBefore;
   };
   std::vector<FrameWait> nextFrame_;
+  std::vector<FrameWait> resuming_;  // the frame waits being resumed; empty between frames
   std::vector<Condition> conditions_;
   uint64_t order_ = 0;
   uint64_t nextId_ = 1;

@@ -105,7 +105,7 @@ void PointerInput::typeText(const std::string& text) {
   typed_ += text;
 }
 
-bool PointerInput::keyPressed(const std::string& key) const {
+bool PointerInput::keyAmongPressed(const std::string& key) const {
   for (auto& k : keys_)
     if (k == key) return true;
   return false;

@@ -57,7 +57,8 @@ class PointerInput {
   /// Keys pressed since the last frame ended ("back" is Escape in the window; "backspace" and
   /// "enter" edit and submit a text field).
   void pressKey(const std::string& key);
-  bool keyPressed(const std::string& key) const;
+  /// Asked every frame by the board's back-key watch, and almost always with no key pressed.
+  bool keyPressed(const std::string& key) const { return !keys_.empty() && keyAmongPressed(key); }
   /// Text typed since the last frame ended (UTF-8), for the text field that has the focus.
   void typeText(const std::string& text);
   /// Set while a secret field (a password) has the keyboard: what is typed then reaches the field
@@ -78,6 +79,7 @@ class PointerInput {
   void notify(GameObject* obj, const Fn& fn);
   void report(InputEvent::Kind kind, Vec2 p, int touchId = -1, const std::string& key = {});
   void movePointer(Vec2 p);
+  bool keyAmongPressed(const std::string& key) const;
   /// The press itself, on what the hit test found.
   void press(GameObject* hit, Vec2 p, int touchId);
   Scene& scene_;

@@ -1,6 +1,6 @@
 #include "match/boardHelpers.hpp"
 
-#include <charconv>
+#include <climits>
 #include <stdexcept>
 
 namespace emberkin {
@@ -10,8 +10,7 @@ ek::GameObject* cardInSlot(const ek::GameObject* slot) {
   return slot->childOrNull(0);
 }
 
-ek::GameObject& labelObjectOf(ek::GameObject& obj) {
-  if (obj.label) return obj;
+ek::GameObject& labelObjectBelow(ek::GameObject& obj) {
   for (auto& c : obj.children())
     if (c->label) return *c;
   for (auto& c : obj.children())
@@ -24,14 +23,33 @@ ek::GameObject& labelObjectOf(ek::GameObject& obj) {
   throw ek::MissingObject("'" + obj.name + "' holds no label");
 }
 
+namespace {
+[[noreturn, gnu::noinline, gnu::cold]] void notANumber(const ek::GameObject& l) {
+  throw std::runtime_error("the label of '" + l.name + "' does not hold a number: '" +
+                           l.label->text + "'");
+}
+}  // namespace
+
 int32_t labelNumber(ek::GameObject& obj) {
-  ek::GameObject& l = labelObjectOf(obj);
+  // Read many times a frame (stats, mana, health), mostly one or two digits: the digits are
+  // summed here, with the limits of an int32_t, rather than by a general parser.
+  const ek::GameObject& l = labelObjectOf(obj);
   const std::string& t = l.label->text;
-  int32_t v = 0;
-  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (t.empty() || ec != std::errc() || p != t.data() + t.size())
-    throw std::runtime_error("the label of '" + l.name + "' does not hold a number: '" + t + "'");
-  return v;
+  const char* p = t.data();
+  const char* const end = p + t.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  if (p == end) notANumber(l);
+  int64_t v = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit > 9) notANumber(l);
+    v = v * 10 + digit;
+    if (v > int64_t{1} << 31) notANumber(l);  // past the reach of an int32_t either way
+  }
+  if (negative) return static_cast<int32_t>(-v);
+  if (v > INT32_MAX) notANumber(l);
+  return static_cast<int32_t>(v);
 }
 
 void setLabelNumber(ek::GameObject& obj, int32_t value) {

@@ -14,9 +14,14 @@ inline bool slotOccupied(const ek::GameObject& slot) { return slot.childCount() 
 /// The card of an occupied slot (its only child), or nullptr.
 ek::GameObject* cardInSlot(const ek::GameObject* slot);
 
+/// The first descendant of `obj` that carries a label (see labelObjectOf).
+ek::GameObject& labelObjectBelow(ek::GameObject& obj);
+
 /// The object itself when it carries a label, else its first descendant that does; throws
-/// ek::MissingObject when there is none.
-ek::GameObject& labelObjectOf(ek::GameObject& obj);
+/// ek::MissingObject when there is none. Mostly asked of a label itself, many times a frame.
+inline ek::GameObject& labelObjectOf(ek::GameObject& obj) {
+  return obj.label ? obj : labelObjectBelow(obj);
+}
 
 /// A label's text as a decimal integer (an optional leading "-"); throws std::runtime_error
 /// naming the object for anything else, so the operation reading it stops and is logged.

@@ -12,6 +12,7 @@
 #include "cards/cardStats.hpp"
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
+#include "match/boardHelpers.hpp"
 #include "match/countDown.hpp"
 #include "match/matchSeams.hpp"
 #include "match/ruleTerms.hpp"
@@ -89,6 +90,15 @@ countDown* Autopilot::clock() {
   return c;
 }
 
+int Autopilot::readMana(const std::string& ourSide) {
+  ek::GameObject* label = manaObject_.get();
+  if (!label || label->destroyed()) {
+    label = &manaObject(scene(), ourSide);
+    manaObject_ = label->ref();
+  }
+  return labelNumber(*label);
+}
+
 void Autopilot::start() {
   log().info("autopilot: playing the local side");
   // A new turn is noticed in the frame after it begins, also when bulk simulation skips frames.
@@ -153,7 +163,7 @@ ek::Task Autopilot::playTurn(int round) {
 bool Autopilot::chooseMove(Move& out) {
   ek::ClientContext& c = ctx();
   const std::string ourSide = side();
-  const int mana = out.mana = readMana(scene(), ourSide);
+  const int mana = out.mana = readMana(ourSide);
   ChoiceLists& lists = choiceLists();
   std::vector<CardView>& hand = lists.hand;
   std::vector<CardView>& own = lists.own;

@@ -47,11 +47,14 @@ class Autopilot : public ek::BehaviourT<Autopilot> {
   std::string side();
   /// The turn clock, looked up by name once and then kept: it is asked before every frame.
   countDown* clock();
+  /// The side's mana as its label shows it; the label is looked up by name once and then kept.
+  int readMana(const std::string& ourSide);
 
   int turnRound_ = -1;
   bool busy_ = false;
   std::set<std::string> tried_;
   ek::Ref<countDown> clock_;
+  ek::Ref<ek::GameObject> manaObject_;
 };
 
 }  // namespace emberkin

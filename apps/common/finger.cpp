@@ -104,7 +104,9 @@ Unrest unrestOf(ek::Scene& scene, ek::ClientContext& c, std::string_view side, M
       ek::GameObject* slot = ref.get();
       if (!slot) continue;
       if (slot->childCount() > 1) return Unrest::FrameByFrame;  // a card arriving over another
-      if (ek::GameObject* card = cardOfSlot(slot); card && tweens.isTweening(*card)) {
+      // Most of the time nothing on the board tweens at all.
+      if (ek::GameObject* card = tweens.count() != 0 ? cardOfSlot(slot) : nullptr;
+          card && tweens.isTweening(*card)) {
         found = Unrest::Tweens;
         if (!moving(*card)) return found;
       }

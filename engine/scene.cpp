@@ -1,6 +1,8 @@
 #include "engine/scene.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/blockPool.hpp"
 #include "engine/context.hpp"
@@ -66,15 +68,38 @@ void findAll(GameObject& obj, const Pred& pred, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
+namespace {
+// a == b for the short names objects are found by, without a call to the library's compare:
+// a name of 4 to 16 letters is two overlapping words of either length.
+inline bool sameName(const std::string& a, const std::string& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  auto word = [](const char* s, auto w) {
+    std::memcpy(&w, s, sizeof w);
+    return w;
+  };
+  if (n >= 8 && n <= 16)
+    return word(p, uint64_t{}) == word(q, uint64_t{}) &&
+           word(p + n - 8, uint64_t{}) == word(q + n - 8, uint64_t{});
+  if (n >= 4 && n < 8)
+    return word(p, uint32_t{}) == word(q, uint32_t{}) &&
+           word(p + n - 4, uint32_t{}) == word(q + n - 4, uint32_t{});
+  return std::memcmp(p, q, n) == 0;
+}
+}  // namespace
+
 GameObject* Scene::cachedFind(std::unordered_map<std::string, Found>& cache, RecentFinds& recent,
                               const std::string& name, bool includeInactive) const {
   auto stillAnswers = [&](GameObject* o) {
-    return o && o->name == name && o->scene() == this && (includeInactive || o->activeInHierarchy());
+    return o && sameName(o->name, name) && o->scene() == this &&
+           (includeInactive || o->activeInHierarchy());
   };
   RecentFind& last =
       recent[(name.size() * 7 + (name.empty() ? 0u : static_cast<unsigned char>(name.back()))) %
              recent.size()];
-  if (last.name == name)
+  if (sameName(last.name, name))
     if (GameObject* o = last.obj.get(); stillAnswers(o)) return o;
   auto it = cache.find(name);
   if (it != cache.end()) {
@@ -85,7 +110,8 @@ GameObject* Scene::cachedFind(std::unordered_map<std::string, Found>& cache, Rec
     }
   }
   GameObject* o =
-      findFirst(*root_, includeInactive, [&](const GameObject& x) { return x.name == name; });
+      findFirst(*root_, includeInactive,
+                [&](const GameObject& x) { return sameName(x.name, name); });
   if (o) {
     cache[name] = {o->ref(), generation_};
     last = {name, o->ref()};

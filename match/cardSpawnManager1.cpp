@@ -206,12 +206,6 @@ void cardSpawnManager1::stopDealing() {
   deals_.clear();
 }
 
-ek::GameObject& cardSpawnManager1::makeCard(const std::string& line, int lineNumber) {
-  auto parsed = parseCardLine(line, lineNumber, "the deck");
-  if (!parsed) throw std::runtime_error("cannot deal: " + parsed.error().message);
-  return makeCard(parsed.value());
-}
-
 ek::GameObject& cardSpawnManager1::makeCard(const CardLine& cl) {
   const bool tutorial = ctx().statics<NetworkManager1Statics>().isTutorialMatch;
   const bool own = isOwnSpawner();
@@ -250,10 +244,12 @@ ek::Task cardSpawnManager1::dealCards(int32_t count) {
     }
     nameList = splitAtLineFeeds(text.value());
     nameListIsSplit_ = false;
+    readLines_.reset();
   } else if (!nameListIsSplit_ || nameListFrom_ != deckListStm) {
     nameList = splitAtLineFeeds(deckListStm);
     nameListFrom_ = deckListStm;
     nameListIsSplit_ = true;
+    readLines_.reset();
   }
   if (nameList.empty() || nameList.front().empty()) {
     log().error("Card_Spawner '" + gameObject().name + "': there is no deck to deal from");
@@ -262,12 +258,19 @@ ek::Task cardSpawnManager1::dealCards(int32_t count) {
   for (int32_t k = 0; k < count; ++k) {
     // The deck cycles: after its twelfth card it starts again from the first.
     if (maxCards < 0 || static_cast<size_t>(maxCards) >= nameList.size()) maxCards = 0;
-    const std::string line = nameList[static_cast<size_t>(maxCards)];
+    const size_t at = static_cast<size_t>(maxCards);
     const int lineNumber = maxCards + 1;
     maxCards += 1;
     if (maxCards == 12) maxCards = 0;
     try {
-      ek::GameObject& card = makeCard(line, lineNumber);
+      if (!readLines_ || readLines_->size() != nameList.size())
+        readLines_ =
+            std::make_shared<std::vector<std::optional<CardResult<CardLine>>>>(nameList.size());
+      const auto lines = readLines_;
+      auto& read = (*lines)[at];
+      if (!read) read.emplace(parseCardLine(nameList[at], lineNumber, "the deck"));
+      if (!*read) throw std::runtime_error("cannot deal: " + read->error().message);
+      ek::GameObject& card = makeCard(read->value());
       ek::GameObject* arrival =
           ref_DeckA.size() == kHandSlots ? ref_DeckA[kHandSlots - 1].get() : nullptr;
       if (!arrival)

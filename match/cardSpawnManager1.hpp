@@ -4,6 +4,7 @@
 // set-up sequence; Card_Spawner deals cards one a second from a cycling draw cursor.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,6 @@ class cardSpawnManager1 : public ek::BehaviourT<cardSpawnManager1> {
 
  private:
   NetworkManager1* manager() const;
-  ek::GameObject& makeCard(const std::string& line, int lineNumber);
   ek::Ref<NetworkManager1> nm_;
   std::shared_ptr<ek::SequenceState> setUp_;
   std::vector<std::shared_ptr<ek::SequenceState>> deals_;
@@ -78,6 +78,10 @@ class cardSpawnManager1 : public ek::BehaviourT<cardSpawnManager1> {
   // once a match), and whether nameList holds that split rather than the tutorial's deck.
   std::string nameListFrom_;
   bool nameListIsSplit_ = false;
+  // The lines of nameList as read so far, by place (the deck cycles, so each is dealt again
+  // and again); dropped whenever nameList is read anew. Shared so that a card being made keeps
+  // its line even if a deal started meanwhile reads a new deck.
+  std::shared_ptr<std::vector<std::optional<CardResult<CardLine>>>> readLines_;
 };
 
 }  // namespace emberkin

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "engine/scene.hpp"
 #include "tests/engine_fixture.hpp"
@@ -92,6 +93,30 @@ TEST(EngineTree, FindByNameTagAndOrder) {
   holder.child(7).setSiblingIndex(0);
   EXPECT_EQ(holder.child(0).name, "7");
   EXPECT_THROW(holder.child(8), MissingObject);
+}
+
+TEST(EngineTree, FindTellsApartNamesThatDifferInAnyOneLetter) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  // For every length up to 20: a name, and names that differ from it in one letter at each
+  // place (first, middle, last); each is found as itself, never as one of the others.
+  for (size_t n = 1; n <= 20; ++n) {
+    std::vector<std::string> names{std::string(n, 'a')};
+    for (size_t at : std::set<size_t>{0, n / 2, n - 1}) {
+      std::string other(n, 'a');
+      other[at] = 'b';
+      names.push_back(other);
+    }
+    std::vector<GameObject*> made;
+    for (auto& name : names) made.push_back(&s.create(name + "|"));
+    for (size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(s.find(names[i] + "|"), made[i]) << names[i];
+      EXPECT_EQ(s.findIncludingInactive(names[i] + "|"), made[i]) << names[i];
+    }
+    for (auto* o : made) o->destroy();
+    s.flush();
+  }
+  EXPECT_EQ(s.find(std::string(5, 'a') + "|"), nullptr);
 }
 
 TEST(EngineTree, RememberedFindsFollowRenamesDeactivationAndDestruction) {

@@ -148,6 +148,26 @@ TEST(MatchDeal, ADealAfterTheDeckStringChangesDealsFromTheNewDeck) {
   EXPECT_EQ(sp.nameList.back(), first.front());
 }
 
+TEST(MatchDeal, AnUnreadableDeckLineIsRefusedEachTimeItComesUp) {
+  Match m;
+  m.start();
+  m.advance(10.0);
+  cardSpawnManager1& sp = m.spawner(m.nm().p1);
+  std::string deck;
+  for (size_t i = 0; i < sp.nameList.size(); ++i)
+    deck += (i == 0 ? std::string("Broken_Card only three") : sp.nameList[i]) + "\n";
+  deck.pop_back();
+  sp.deckListStm = deck;
+  const size_t before = m.ctx().log.errorCount();
+  for (int round = 0; round < 2; ++round) {  // the line comes up again after the deck cycles
+    sp.maxCards = 0;
+    sp.Card_Spawner(1);
+    m.advance(1.0 / 60);
+    EXPECT_EQ(m.ctx().log.errorCount(), before + 1 + static_cast<size_t>(round));
+  }
+  EXPECT_TRUE(m.logHas("cannot deal: the deck line 1"));
+}
+
 TEST(MatchDeal, DealtCardsCarryTheirSideFaceAndRecord) {
   Match m;
   m.start();

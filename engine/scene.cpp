@@ -230,14 +230,14 @@ GameObject& Scene::instantiateLeaving(const GameObject& tmpl, GameObject& parent
 void Scene::destroyMark(GameObject& obj) {
   obj.destroyed_ = true;
   for (auto& b : obj.behaviours_) b->stopAllSequences();
-  // Most of the time no tween runs at all: then there is none of this object's to stop.
-  if (tweens_.count() != 0) tweens_.stopAll(obj);
   for (auto& c : obj.children_) destroyMark(*c);
 }
 
 void Scene::destroy(GameObject& obj) {
   if (obj.destroyed_ || &obj == root_.get()) return;
   destroyMark(obj);
+  // Destroying an object stops its subtree's tweens; most of the time none runs at all.
+  if (tweens_.count() != 0) tweens_.stopAllUnder(obj);
   destroyQueue_.push_back(obj.ref());
 }
 

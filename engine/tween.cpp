@@ -172,6 +172,16 @@ void TweenManager::stopAll(const GameObject& obj) {
   std::erase_if(tweens_, [&](const Tween& t) { return t.key == &obj; });
 }
 
+void TweenManager::stopAllUnder(const GameObject& root) {
+  // A few tweens run at a time, while a card has dozens of objects: each tween climbs to the top
+  // rather than each object searching the tweens.
+  std::erase_if(tweens_, [&](const Tween& t) {
+    for (const GameObject* o = t.target.get(); o; o = o->parent())
+      if (o == &root) return true;
+    return false;
+  });
+}
+
 bool TweenManager::isTweening(const GameObject& obj) const {
   return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.key == &obj; });
 }

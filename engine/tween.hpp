@@ -51,6 +51,8 @@ class TweenManager {
   /// values land.
   void advance();
   void stopAll(const GameObject& obj);
+  /// Stops the tweens of `root` and of every object below it, as stopAll on each would.
+  void stopAllUnder(const GameObject& root);
   bool isTweening(const GameObject& obj) const;
   /// The clock time at which the first of the object's tweens ends; +inf when it has none. Until
   /// then isTweening(obj) stays true whichever frames run.

@@ -80,6 +80,27 @@ TEST(EngineTween, DestroyingStopsTheTweensOfTheObject) {
   EXPECT_FALSE(done);
 }
 
+TEST(EngineTween, DestroyingAnObjectStopsItsSubtreesTweensOnly) {
+  // Holder > Card > {Front > Label, Back}, and a sibling card beside it: the card goes.
+  auto client = bareClient();
+  Scene& s = client->scene();
+  GameObject& holder = s.create("Holder");
+  GameObject& card = holder.addChild("Card");
+  GameObject& front = card.addChild("Front");
+  GameObject& label = front.addChild("Label");
+  GameObject& back = card.addChild("Back");
+  GameObject& sibling = holder.addChild("Sibling");
+  std::vector<std::string> ended;
+  for (GameObject* o : {&holder, &card, &front, &label, &back, &sibling})
+    s.tweens().scaleTo(*o, {2, 2}, 0.5f,
+                       {.onComplete = [&ended, name = o->name] { ended.push_back(name); }});
+  card.destroy();
+  EXPECT_FALSE(s.tweens().isTweening(label));
+  EXPECT_TRUE(s.tweens().isTweening(sibling));
+  client->advance(1.0);
+  EXPECT_EQ(ended, (std::vector<std::string>{"Holder", "Sibling"}));
+}
+
 namespace {
 struct Touchy : BehaviourT<Touchy> {
   static constexpr const char* kTypeName = "Touchy";

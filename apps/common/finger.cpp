@@ -29,8 +29,8 @@ struct ResumeAt {
   void await_resume() const noexcept {}
 };
 
-// A drag, and a pause after it when `pause` is 0 or more; `pressed` is what the press reaches
-// when the caller knows it already.
+// A drag and the pause after it; `pressed` is what the press reaches when the caller knows it
+// already.
 ek::Task drag(ek::Scene& scene, bool pressKnown, ek::GameObject* pressed, ek::Vec2 from,
               ek::Vec2 to, double pause) {
   auto& in = scene.input();
@@ -43,16 +43,12 @@ ek::Task drag(ek::Scene& scene, bool pressKnown, ek::GameObject* pressed, ek::Ve
     // The release moves the pointer to the target first, which starts the drag and carries the
     // card there in one step, then drops it: the handlers meet the same calls in the same order.
     in.up(to);
-    if (pause >= 0) {
-      // Short drags are bulk simulation's, whose frames are 1/60 s apart: the frame after the
-      // release, where the drag ends and the pause begins, falls one step on. The pause is timed
-      // from there at once, so that frame is not asked for by the finger alone (it would only
-      // have started the pause).
-      const ek::Clock& clock = scene.ctx().clock;
-      co_await ResumeAt{clock.after(1.0 / ek::Clock::kGridPerSecond) + pause};
-      co_return;
-    }
-    co_await ek::nextFrame();
+    // Short drags are bulk simulation's, whose frames are 1/60 s apart: the frame after the
+    // release, where the drag ends and the pause begins, falls one step on. The pause is timed
+    // from there at once, so that frame is not asked for by the finger alone (it would only
+    // have started the pause).
+    const ek::Clock& clock = scene.ctx().clock;
+    co_await ResumeAt{clock.after(1.0 / ek::Clock::kGridPerSecond) + pause};
     co_return;
   }
   constexpr int kSteps = 8;
@@ -62,13 +58,9 @@ ek::Task drag(ek::Scene& scene, bool pressKnown, ek::GameObject* pressed, ek::Ve
   }
   in.up(to);
   co_await ek::nextFrame();
-  if (pause >= 0) co_await ek::wait(pause);
+  co_await ek::wait(pause);
 }
 }  // namespace
-
-ek::Task fingerDrag(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to) {
-  return drag(scene, false, nullptr, from, to, -1);
-}
 
 ek::Task fingerDragThenPause(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to, double pause) {
   return drag(scene, false, nullptr, from, to, pause);

@@ -17,10 +17,9 @@ class Scene;
 namespace emberkin {
 
 /// Presses at `from`, moves to `to` in eight frames and releases there (with the client's
-/// shortDrags setting: releases there in the frame after the press).
-ek::Task fingerDrag(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to);
-/// fingerDrag(scene, from, to) and then a pause of `pause` seconds, as a player that lets the
-/// move's own sequences play out: the same as awaiting the drag and then wait(pause).
+/// shortDrags setting: releases there in the frame after the press), then pauses `pause`
+/// seconds from the frame after the release, as a player that lets the move's own sequences
+/// play out.
 ek::Task fingerDragThenPause(ek::Scene& scene, ek::Vec2 from, ek::Vec2 to, double pause);
 /// The same for a caller that has just found, by hitTest(from), that the press lands on
 /// `pressed`, and has run nothing since that could change the scene (see PointerInput::downOn).

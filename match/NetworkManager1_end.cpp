@@ -78,12 +78,8 @@ void NetworkManager1::onOtherPlayerLeft() {
   if (!ctx().room().inRoom()) return;
   countDown* cd = clockBehaviour();
   if (resultShown()) {
-    // The result has credited the win already (and the side-B win leaves the streak to this
-    // moment); a second win, or a win for the loser, would be a wrong record.
-    if (cd && cd->winnerSide == localSide() && !cd->winStreakCounted) {
-      matchend::updateWinStreak(ctx().prefs());
-      cd->winStreakCounted = true;
-    }
+    // The result has stored the win and the streak already, on either side; a second win, or
+    // a win for the loser, would be a wrong record.
     disconnectOnPurpose();
     return;
   }

@@ -80,9 +80,6 @@ class countDown : public ek::BehaviourT<countDown> {
   /// leave).
   void checkSync();
 
-  /// This match's win has already moved the win streak (set by the side-A win).
-  bool winStreakCounted = false;
-
   /// The clock start; also run again by a new bot match on the same scene.
   void awake() override;
   /// Back from inactive: the turn timer and the match time go on from where they stood.
@@ -201,6 +198,8 @@ class countDown : public ek::BehaviourT<countDown> {
   void addExperience(bool won);
   void hideEndTurnControl();
   void runResultScreenSetUp();
+  /// The win streak after a result: one more on a win (and the longest raised), 0 on a loss.
+  void keepWinStreak(bool won);
   ek::Task sideAResult(bool won, int32_t n);
   ek::Task sideBResult(bool won, int32_t n);
   void setBarFill(float fill);

@@ -201,15 +201,38 @@ void ProfileServer::answer(const HttpRequest& req, HttpResponse& res, std::strin
       return;
     }
     if (req.path == "/health") {
-      // Liveness: the process answers. The schema is read when the database can tell it.
+      // Liveness: the process answers, whatever the database's state (that is /ready's).
       command = "health";
-      store_->check();
-      return reply(res, 200, {{"status", "ok"}, {"schema", store_->version()}});
+      json body{{"status", "ok"}};
+      try {
+        body["schema"] = store_->version();
+      } catch (const StoreError&) {
+        body["database"] = "unavailable";
+      }
+      return reply(res, 200, body);
+    }
+    if (req.path == "/ready") {
+      // Readiness: a load balancer sends players here only while the database answers.
+      command = "ready";
+      try {
+        store_->check();
+      } catch (const StoreError& e) {
+        logEvent(spdlog::level::warn, "not_ready", {{"what", e.what()}});
+        return refuse(res, 503, "the database is unavailable");
+      }
+      return reply(res, 200, {{"status", "ready"}});
     }
     if (req.path == "/metrics") {
       command = "metrics";
+      Metrics::Live live;
+      live.connections = http_->connections();
+      try {
+        live.counted = store_->counts();
+      } catch (const StoreError&) {
+        metrics_.databaseError();
+      }
       res.contentType = "text/plain; version=0.0.4";
-      res.body = metrics_.render();
+      res.body = metrics_.render(live);
       return;
     }
   }
@@ -262,7 +285,7 @@ void ProfileServer::profileCommand(const HttpRequest& req, HttpResponse& res, co
     store_->putPlayer(upload.profile);
     return reply(res, 200, {{"ok", true}});
   }
-  metrics_.counted(command);  // the counter commands
+  store_->count(command);  // the counter commands
   reply(res, 200, {{"ok", true}});
 }
 

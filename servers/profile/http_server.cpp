@@ -132,17 +132,21 @@ class Connection : public std::enable_shared_from_this<Connection> {
     socket_.close(ignored);
   }
 
-  // Between requests the connection holds no parser and no buffer: it waits for the socket to
-  // become readable.
+  // Between requests the connection holds no parser and no buffer: it waits for the first
+  // byte of the next request in a one-byte read. (A bare readiness wait may wake without data
+  // on a busy reactor, which would start the header deadline on a quiet connection.)
   void waitForRequest() {
     if (server_.stopping) return finish();
     if (buffer_.size() > 0) return readHeader();  // the next request came with the last one
     buffer_.shrink_to_fit();
     arm(limits().idleTimeout);
-    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
-      if (ec) return self->finish();
-      self->readHeader();
-    });
+    socket_.async_read_some(asio::buffer(&first_, 1),
+                            [self = shared_from_this()](beast::error_code ec, size_t n) {
+                              if (ec || n == 0) return self->finish();
+                              self->buffer_.commit(asio::buffer_copy(self->buffer_.prepare(1),
+                                                                     asio::buffer(&self->first_, 1)));
+                              self->readHeader();
+                            });
   }
 
   void readHeader() {
@@ -291,6 +295,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   uint64_t timerGen_ = 0;
   bool timedOut_ = false;
   size_t lingered_ = 0;
+  char first_ = 0;
   std::array<char, 512> scratch_{};
 };
 

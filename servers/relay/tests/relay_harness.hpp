@@ -71,16 +71,28 @@ class RelayProcess {
   }
   ~RelayProcess() {
     if (pid_ > 0) {
-      kill(pid_, SIGTERM);
+      kill(pid_, SIGINT);  // at once, without the drain of SIGTERM
       if (!waitFor(5s)) kill(pid_, SIGKILL), waitpid(pid_, nullptr, 0);
     }
     std::system(("rm -rf " + dir_).c_str());
   }
   int port() const { return port_; }
   int httpPort() const { return httpPort_; }
-  /// Sends SIGTERM and waits for the exit; returns the exit status (-1 when it did not end).
-  int terminate(std::chrono::milliseconds within = 5000ms) {
-    kill(pid_, SIGTERM);
+  pid_t pid() const { return pid_; }
+  /// The process's resident memory in KiB, from /proc (0 when it is not running).
+  long residentKiB() const {
+    std::ifstream f("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(f, line))
+      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+  }
+  /// Sends a signal to the process.
+  void signal(int sig) const { kill(pid_, sig); }
+  /// Sends `sig` (SIGTERM drains, SIGINT stops at once) and waits for the exit; returns the
+  /// exit status (-1 when it did not end within `within`).
+  int terminate(std::chrono::milliseconds within = 5000ms, int sig = SIGTERM) {
+    kill(pid_, sig);
     return waitFor(within) ? exitStatus_ : -1;
   }
   /// Kills the process at once (SIGKILL), as a crash or an operator's kill -9 would.
@@ -216,8 +228,16 @@ inline std::string httpGet(int port, const std::string& path) {
 /// A blocking protocol client over a plain TCP socket.
 class Client {
  public:
-  explicit Client(int port) {
+  /// `from`: the loopback source address (127.0.0.x), so a test can play several addresses.
+  explicit Client(int port, const char* from = nullptr) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (from) {
+      sockaddr_in src{};
+      src.sin_family = AF_INET;
+      inet_pton(AF_INET, from, &src.sin_addr);
+      if (bind(fd_, reinterpret_cast<sockaddr*>(&src), sizeof src) != 0)
+        throw std::runtime_error(std::string("cannot bind to ") + from);
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
@@ -234,8 +254,9 @@ class Client {
 
   /// Connects and says Hello; returns the client id from LobbyJoined.
   static std::unique_ptr<Client> hello(int port, const std::string& name,
-                                       const std::string& version = "1.0") {
-    auto c = std::make_unique<Client>(port);
+                                       const std::string& version = "1.0",
+                                       const char* from = nullptr) {
+    auto c = std::make_unique<Client>(port, from);
     c->send(proto::Hello{version, name});
     c->id = c->expect<proto::LobbyJoined>().clientId;
     return c;

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -334,6 +335,71 @@ class Client {
   int fd_ = -1;
   bool closed_ = false;
   proto::FrameReader reader_{1 << 24};
+};
+
+/// Two honest players who play a whole match through the relay while a test attacks it: both
+/// seated, "StartGameRpc", each player's buffered "writeInfo", then `moves` buffered move calls
+/// taking turns at `pace`, each checked on arrival (sender, method, argument), then both leave.
+class HonestMatch {
+ public:
+  HonestMatch(int port, std::string room, int moves = 60,
+              std::chrono::milliseconds pace = std::chrono::milliseconds(20))
+      : thread_([this, port, room = std::move(room), moves, pace] { play(port, room, moves, pace); }) {}
+  ~HonestMatch() {
+    if (thread_.joinable()) thread_.join();
+  }
+  /// Waits until both players sit in the room (false when that failed).
+  bool seated(std::chrono::milliseconds within = std::chrono::milliseconds(5000)) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    while (!seated_ && !done_ && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return seated_;
+  }
+  /// Waits for the end of the match: "" when every call arrived as sent, else what went wrong.
+  std::string result() {
+    if (thread_.joinable()) thread_.join();
+    return problem_;
+  }
+
+ private:
+  void play(int port, const std::string& room, int moves, std::chrono::milliseconds pace) {
+    try {
+      auto a = Client::hello(port, "honest-a");
+      auto b = Client::hello(port, "honest-b");
+      a->join(room);
+      b->join(room);
+      a->expect<proto::PlayerEntered>();
+      seated_ = true;
+      auto check = [](Client& to, const Client& from, const std::string& method, int32_t n) {
+        auto m = to.expect<proto::CallNotice>(std::chrono::milliseconds(5000));
+        if (m.senderId != from.id || m.method != method ||
+            (n >= 0 && (m.args.empty() || std::get<int32_t>(m.args[0]) != n)))
+          throw std::runtime_error("call " + std::to_string(n) + " arrived as " + m.method);
+      };
+      b->send(proto::Call{"StartGameRpc", {}, false});
+      check(*a, *b, "StartGameRpc", -1);
+      a->send(proto::Call{"writeInfo", {std::string("honest-a"), std::string("0"), true}, true});
+      b->send(proto::Call{"writeInfo", {std::string("honest-b"), std::string("0"), false}, true});
+      check(*b, *a, "writeInfo", -1);
+      check(*a, *b, "writeInfo", -1);
+      for (int32_t i = 0; i < moves; ++i) {
+        Client& from = i % 2 ? *b : *a;
+        Client& to = i % 2 ? *a : *b;
+        from.send(proto::Call{"doBasicDmgMove", {i, i % 8, i % 2 == 0}, true});
+        check(to, from, "doBasicDmgMove", i);
+        std::this_thread::sleep_for(pace);
+      }
+      a->send(proto::Leave{});
+      b->expect<proto::PlayerLeft>();
+      b->send(proto::Leave{});
+    } catch (const std::exception& e) {
+      problem_ = e.what();
+    }
+    done_ = true;
+  }
+  std::atomic<bool> seated_{false}, done_{false};
+  std::string problem_;
+  std::thread thread_;
 };
 
 }  // namespace relaytest

@@ -99,7 +99,7 @@ bool SharedLobby::connect() {
 redisReply* SharedLobby::command(const char* format, ...) {
   std::lock_guard lock(mutex_);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!redis_ && !connect()) return nullptr;
+    if (!redis_ && !connect()) break;
     va_list ap;
     va_start(ap, format);
     auto* reply = static_cast<redisReply*>(redisvCommand(redis_, format, ap));

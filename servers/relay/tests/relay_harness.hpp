@@ -91,7 +91,7 @@ class RelayProcess {
   /// Sends a signal to the process.
   void signal(int sig) const { kill(pid_, sig); }
   /// Sends `sig` (SIGTERM drains, SIGINT stops at once) and waits for the exit; returns the
-  /// exit status (-1 when it did not end within `within`).
+  /// exit status (-1 when it did not end within `within`); `sig` 0 only waits for the exit.
   int terminate(std::chrono::milliseconds within = 5000ms, int sig = SIGTERM) {
     kill(pid_, sig);
     return waitFor(within) ? exitStatus_ : -1;
@@ -160,11 +160,12 @@ inline int freePort() {
 /// A redis-server of its own on loopback, in a temporary folder, with nothing saved to disk.
 class RedisProcess {
  public:
-  RedisProcess() {
+  /// `port` 0: a free one; else that port (a restart where the last one ran).
+  explicit RedisProcess(int port = 0) {
     char tmpl[] = "/tmp/relay-redis-XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("no temporary folder");
     dir_ = tmpl;
-    port_ = freePort();
+    port_ = port ? port : freePort();
     pid_ = fork();
     if (pid_ == 0) {
       const int fd = ::open((dir_ + "/log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -190,11 +191,24 @@ class RedisProcess {
     throw std::runtime_error("redis-server did not start");
   }
   ~RedisProcess() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    if (pid_ > 0) {
+      kill(pid_, SIGCONT);
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
     std::system(("rm -rf " + dir_).c_str());
   }
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+  int port() const { return port_; }
+  /// Kills it at once (SIGKILL): everything it held is gone.
+  void killHard() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  /// Hangs it (SIGSTOP): connections are accepted by the kernel and never answered.
+  void pause() { kill(pid_, SIGSTOP); }
+  void resume() { kill(pid_, SIGCONT); }
 
  private:
   std::string dir_;

@@ -3,19 +3,11 @@
 #include <charconv>
 #include <limits>
 
+#include "protocol/profile/names.hpp"
+
 namespace emberkin::server {
 
 namespace {
-// Characters that draw nothing but change how the text around them is shown: the marks,
-// embeddings, overrides and isolates of bidirectional text (a name starting with U+202E shows
-// reversed, and turns the rest of a leaderboard row with it), zero-width characters, the
-// line and paragraph separators, invisible operators and the byte order mark.
-bool isHiddenFormat(uint32_t cp) {
-  return cp == 0x061C || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
-         (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB) ||
-         cp == 0x00AD || cp == 0x180E;
-}
-
 // The number of code points of valid UTF-8 without control characters, or nothing; `hidden`
 // tells whether one of them is a hidden format character.
 std::optional<size_t> printableCodePoints(std::string_view s, bool& hidden) {
@@ -49,8 +41,8 @@ std::optional<size_t> printableCodePoints(std::string_view s, bool& hidden) {
     // Overlong forms, surrogates and values past Unicode are not valid UTF-8.
     static constexpr uint32_t minOf[] = {0, 0, 0x80, 0x800, 0x10000};
     if (cp < minOf[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return std::nullopt;
-    if (isHiddenFormat(cp)) hidden = true;
+    if (profileproto::isControl(cp)) return std::nullopt;
+    if (profileproto::isHiddenFormat(cp)) hidden = true;
     i += len;
     ++count;
   }

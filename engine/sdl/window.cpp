@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/sdl/screenshot.hpp"
+#include "engine/sdl/window_icon.hpp"
 
 namespace ek::sdl {
 
@@ -61,6 +62,10 @@ SdlWindow::SdlWindow(const WindowConfig& config, PicturePainter& painter) {
     throw SdlError("cannot open the window: " + why);
   }
   fullscreen_ = config.fullscreen;
+  if (SDL_Surface* icon = drawWindowIcon(64)) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   SDL_SetWindowMinimumSize(window_, 320, 180);
   const char* env = std::getenv("EMBERKIN_SOFTWARE_RENDERER");
   const bool forceSoftware = config.software || (env && std::strcmp(env, "0") != 0 && *env);

@@ -71,6 +71,10 @@ void buildGameScene(ek::Scene& scene) {
   ek::GameObject& level = sp::label(exp, "PlayerLevelLabel", {0, 0}, "1", 24, 200);
   ek::GameObject& nextLevel = sp::label(exp, "NextLevelExp", {0, 28}, "", 16, 200);
   ek::GameObject& expBar = sp::sprite(exp, "ExpBar", {0, 50}, "exp_bar", {160, 12}, 199);
+  // The two numbers say what they count.
+  sp::label(exp, "LevelCaption", {-22, 2}, "Level", 16, 200).label->align = ek::Align::Right;
+  sp::label(exp, "NextLevelCaption", {-22, 28}, "XP to go", 14, 200).label->align =
+      ek::Align::Right;
   ek::GameObject& randomDeck = sp::node(menu, "RandomDeck", {0, 0});
   randomDeck.add<GenerateRandomDeck>().playerLevel = level.ref();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/object.hpp"
 #include "engine/scene.hpp"
@@ -33,9 +34,13 @@ float textBucket(float s) {
   return 3.f;
 }
 
+// A short number, alone or with its unit of seconds ("35s"): such labels are drawn bold, so a
+// column of numbers reads the same whichever carry a unit.
 bool isNumber(const std::string& t) {
-  if (t.empty() || t.size() > 4) return false;
-  for (char c : t)
+  const std::string_view v =
+      t.size() > 1 && t.back() == 's' ? std::string_view(t).substr(0, t.size() - 1) : t;
+  if (v.empty() || v.size() > 4) return false;
+  for (char c : v)
     if (!(c >= '0' && c <= '9') && c != '-' && c != '+') return false;
   return true;
 }

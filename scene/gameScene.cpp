@@ -4,6 +4,7 @@
 #include "deckbuilding/GenerateRandomDeck.hpp"
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
+#include "engine/textFit.hpp"
 #include "match/EndTurnControl.hpp"
 #include "net/NC.hpp"
 #include "match/NetworkManager1.hpp"
@@ -81,8 +82,8 @@ void buildGameScene(ek::Scene& scene) {
   ek::GameObject& loading = sp::sprite(root, "LoadingScreen", {kCentreX, kCentreY},
                                        "loading_screen", {kWidth, kHeight}, 250, false);
   ek::GameObject& versus = sp::node(root, "VersusScreen", {0, 0}, false);
-  sp::label(versus, "myName", {440, 470}, "", 22, 80);
-  sp::label(versus, "enemyName", {840, 470}, "", 22, 80);
+  for (auto [name, x] : {std::pair{"myName", 440.f}, std::pair{"enemyName", 840.f}})
+    ek::fitToWidth(sp::label(versus, name, {x, 470}, "", 22, 80), 360);
   ek::GameObject& myLevel = sp::label(versus, "myLevel", {440, 500}, "", 18, 80);
   ek::GameObject& enemyLevel = sp::label(versus, "enemyLevel", {840, 500}, "", 18, 80);
 

@@ -11,6 +11,7 @@
 #include "deckbuilding/deckBuilderScreen.hpp"
 #include "deckbuilding/playPanelDeck.hpp"
 #include "engine/scene.hpp"
+#include "engine/textFit.hpp"
 #include "profile/PlayerExpManager.hpp"
 #include "profile/PlayerStats.hpp"
 #include "profile/StatsManager.hpp"
@@ -238,6 +239,7 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
   pic.texture->size = {80, 80};
   pic.texture->depth = kPanel + 3;
   ek::GameObject& pname = text(player, "PlayerName", {0, -20}, "", 22, kPanel + 2);
+  ek::fitToWidth(pname, 214);  // the longest names the server allows stay on the panel
   ek::GameObject& plevel = text(player, "PlayerLevel", {0, 20}, "", 20, kPanel + 2);
   ek::GameObject& pwins = text(player, "PlayerWins", {0, 55}, "", 20, kPanel + 2);
   auto& stats = player.add<PlayerStats>();

@@ -5,10 +5,34 @@
 
 namespace ek::sdl {
 
-TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir, size_t capacity)
+namespace {
+
+// The code points of a UTF-8 text (a broken sequence reads as U+FFFD and is passed over).
+template <class F>
+void forEachCodePoint(const std::string& s, F f) {
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) {
+      f(0xfffdu);
+      ++i;
+      continue;
+    }
+    uint32_t cp = n == 1 ? c : c & (0x7f >> n);
+    for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+    f(cp);
+    i += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir, size_t capacity,
+                     std::string fallbackFont)
     : renderer_(renderer),
       regularPath_(fontDir + "/DejaVuSans.ttf"),
       boldPath_(fontDir + "/DejaVuSans-Bold.ttf"),
+      fallbackPath_(std::move(fallbackFont)),
       capacity_(std::max<size_t>(capacity, 16)) {
   if (TTF_Init() != 0) {
     std::fprintf(stderr, "emberkin: the font library does not start: %s\n", TTF_GetError());
@@ -22,6 +46,7 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontDir, size_t capacit
                  TTF_GetError());
     fontsOk_ = false;
   }
+  fallbackOk_ = !fallbackPath_.empty() && font(20, false, true) != nullptr;
 }
 
 TextCache::~TextCache() {
@@ -39,14 +64,33 @@ void TextCache::clear() {
   entries_.clear();
 }
 
-TTF_Font* TextCache::font(int pixelSize, bool bold) {
+TTF_Font* TextCache::font(int pixelSize, bool bold, bool fallback) {
   pixelSize = std::clamp(pixelSize, 4, 400);
-  auto key = std::make_pair(pixelSize, bold);
+  auto key = std::make_tuple(pixelSize, bold, fallback);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
-  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  const std::string& path = fallback ? fallbackPath_ : bold ? boldPath_ : regularPath_;
+  TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+  if (f) {
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    // The fallback has one weight: bold is made by the font library.
+    if (fallback && bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  }
   fonts_[key] = f;
   return f;
+}
+
+bool TextCache::usesFallback(const std::string& text) {
+  if (!fallbackOk_) return false;
+  TTF_Font* main = font(20, false);
+  TTF_Font* other = font(20, false, true);
+  if (!main || !other) return false;
+  bool missing = false;
+  forEachCodePoint(text, [&](uint32_t cp) {
+    if (!missing && cp > 0x7f && cp != '\n' && !TTF_GlyphIsProvided32(main, cp) &&
+        TTF_GlyphIsProvided32(other, cp))
+      missing = true;
+  });
+  return missing;
 }
 
 const TextTexture& TextCache::get(const std::string& text, const TextStyle& style) {
@@ -73,7 +117,7 @@ const TextTexture& TextCache::get(const std::string& text, const TextStyle& styl
 
 TextTexture TextCache::make(const std::string& text, const TextStyle& style) {
   ++rasterised_;
-  TTF_Font* f = font(style.pixelSize, style.bold);
+  TTF_Font* f = font(style.pixelSize, style.bold, usesFallback(text));
   if (!f) return {};
   const int wrapAlign = style.align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                         : style.align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT

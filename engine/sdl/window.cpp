@@ -85,6 +85,8 @@ SdlWindow::SdlWindow(const WindowConfig& config, PicturePainter& painter) {
   SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   scene_ = std::make_unique<SceneRenderer>(renderer_, painter);
+  store_ = std::make_unique<PictureStore>(config.pictureFolder, PictureStore::programIdentity());
+  scene_->pictures().setStore(store_.get());
 }
 
 SdlWindow::~SdlWindow() {

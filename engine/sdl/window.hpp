@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/sdl/picture_store.hpp"
 #include "engine/sdl/pointer_events.hpp"
 #include "engine/sdl/renderer.hpp"
 
@@ -34,6 +35,9 @@ struct WindowConfig {
   bool vsync = true;
   bool fullscreen = false;
   bool software = false;  // use the software renderer even where acceleration exists
+  /// Where painted pictures are kept between starts ("" keeps none); the user's cache folder
+  /// unless told otherwise.
+  std::string pictureFolder = PictureStore::defaultFolder();
 };
 
 class SdlWindow {
@@ -70,6 +74,7 @@ class SdlWindow {
  private:
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<PictureStore> store_;  // before the scene renderer, which uses it
   std::unique_ptr<SceneRenderer> scene_;
   PointerEvents events_;
   bool fullscreen_ = false, vsync_ = false, software_ = false, closed_ = false;

@@ -68,13 +68,15 @@ void buildGameScene(ek::Scene& scene) {
   // The menu side, until the menus are built: the level label the match and the random deck
   // read, and the random-deck builder.
   ek::GameObject& menu = sp::node(root, "MainMenu", {0, 0});
+  // The level display lies over the menu screens and under every dialog's veil.
+  constexpr int kExpDepth = 120;
   ek::GameObject& exp = sp::node(menu, "ExpDisplay", {90, 40});
-  ek::GameObject& level = sp::label(exp, "PlayerLevelLabel", {0, 0}, "1", 24, 200);
-  ek::GameObject& nextLevel = sp::label(exp, "NextLevelExp", {0, 28}, "", 16, 200);
-  ek::GameObject& expBar = sp::sprite(exp, "ExpBar", {0, 50}, "exp_bar", {160, 12}, 199);
+  ek::GameObject& level = sp::label(exp, "PlayerLevelLabel", {0, 0}, "1", 24, kExpDepth);
+  ek::GameObject& nextLevel = sp::label(exp, "NextLevelExp", {0, 28}, "", 16, kExpDepth);
+  ek::GameObject& expBar = sp::sprite(exp, "ExpBar", {0, 50}, "exp_bar", {160, 12}, kExpDepth - 1);
   // The two numbers say what they count.
-  sp::label(exp, "LevelCaption", {-22, 2}, "Level", 16, 200).label->align = ek::Align::Right;
-  sp::label(exp, "NextLevelCaption", {-22, 28}, "XP to go", 14, 200).label->align =
+  sp::label(exp, "LevelCaption", {-22, 2}, "Level", 16, kExpDepth).label->align = ek::Align::Right;
+  sp::label(exp, "NextLevelCaption", {-22, 28}, "XP to go", 14, kExpDepth).label->align =
       ek::Align::Right;
   ek::GameObject& randomDeck = sp::node(menu, "RandomDeck", {0, 0});
   randomDeck.add<GenerateRandomDeck>().playerLevel = level.ref();

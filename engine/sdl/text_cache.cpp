@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace ek::sdl {
 
@@ -23,6 +24,50 @@ void forEachCodePoint(const std::string& s, F f) {
     f(cp);
     i += static_cast<size_t>(n);
   }
+}
+
+// A surface `r` pixels larger on every side whose alpha at each pixel is the most of `fill`'s
+// alpha within `r` pixels, in the outline's near-black.
+SDL_Surface* grownEdge(SDL_Surface* fill, int r) {
+  SDL_Surface* src = SDL_ConvertSurfaceFormat(fill, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!src) return nullptr;
+  const int w = src->w + 2 * r, h = src->h + 2 * r;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) {
+    SDL_FreeSurface(src);
+    return nullptr;
+  }
+  // The most along each row, then along each column: the edge grown as a square.
+  std::vector<uint8_t> alpha(static_cast<size_t>(w) * h, 0), rows(alpha.size(), 0);
+  for (int y = 0; y < src->h; ++y) {
+    const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
+                                                         static_cast<size_t>(y) * src->pitch);
+    for (int x = 0; x < src->w; ++x) alpha[static_cast<size_t>(y + r) * w + x + r] = line[x] >> 24;
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t m = 0;
+      for (int d = -r; d <= r; ++d) {
+        const int xx = x + d;
+        if (xx >= 0 && xx < w) m = std::max(m, alpha[static_cast<size_t>(y) * w + xx]);
+      }
+      rows[static_cast<size_t>(y) * w + x] = m;
+    }
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
+                                             static_cast<size_t>(y) * out->pitch);
+    for (int x = 0; x < w; ++x) {
+      uint8_t m = 0;
+      for (int d = -r; d <= r; ++d) {
+        const int yy = y + d;
+        if (yy >= 0 && yy < h) m = std::max(m, rows[static_cast<size_t>(yy) * w + x]);
+      }
+      line[x] = (static_cast<uint32_t>(m * 235 / 255) << 24) | 0x140e0au;
+    }
+  }
+  SDL_FreeSurface(src);
+  SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_BLEND);
+  return out;
 }
 
 }  // namespace
@@ -130,12 +175,10 @@ TextTexture TextCache::make(const std::string& text, const TextStyle& style) {
   if (!fill) return {};
   SDL_Surface* out = fill;
   if (style.outline > 0) {
-    // The outline is the same text rendered fatter in near-black, with the white text over it,
-    // so a tint colours the letters and leaves the outline dark.
-    TTF_SetFontOutline(f, style.outline);
-    SDL_Surface* edge =
-        TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{20, 14, 10, 235}, wrap);
-    TTF_SetFontOutline(f, 0);
+    // The outline is the letters' own shape grown by the outline's thickness in near-black,
+    // with the white letters over it (the renderer tints them). (The font library's outlined rendering has wider letters, so a
+    // wrapped text breaks its lines elsewhere and the edge shows as a second text.)
+    SDL_Surface* edge = grownEdge(fill, style.outline);
     if (edge) {
       SDL_Rect at{style.outline, style.outline, fill->w, fill->h};
       SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);

@@ -100,6 +100,9 @@ SdlWindow::~SdlWindow() {
 bool SdlWindow::pumpEvents(PointerInput& input) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
+        e.type == SDL_RENDER_DEVICE_RESET)
+      redrawDue_ = true;
     const EventOutcome o = events_.handle(e, input, kLogicalWidth, kLogicalHeight);
     if (o.quit) closed_ = true;
     if (o.toggleFullscreen) setFullscreen(!fullscreen_);
@@ -107,12 +110,21 @@ bool SdlWindow::pumpEvents(PointerInput& input) {
   return !closed_;
 }
 
-void SdlWindow::render(Scene& scene) { scene_->draw(scene); }
+bool SdlWindow::render(Scene& scene, bool force) {
+  const bool drawn = scene_->draw(scene, force || redrawDue_);
+  redrawDue_ = false;
+  drawnUnshown_ = drawnUnshown_ || drawn;
+  return drawn;
+}
 
-void SdlWindow::present() { SDL_RenderPresent(renderer_); }
+void SdlWindow::present() {
+  if (!drawnUnshown_) return;
+  SDL_RenderPresent(renderer_);
+  drawnUnshown_ = false;
+}
 
 bool SdlWindow::screenshot(Scene& scene, const std::string& path, std::string& error) {
-  render(scene);
+  render(scene, true);
   const bool ok = saveScreenshot(renderer_, path, error);
   present();
   return ok;
@@ -121,6 +133,7 @@ bool SdlWindow::screenshot(Scene& scene, const std::string& path, std::string& e
 void SdlWindow::setFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
     fullscreen_ = on;
+  redrawDue_ = true;
 }
 
 }  // namespace ek::sdl

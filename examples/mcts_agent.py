@@ -4,12 +4,12 @@
 At each of its choices it grows a search tree from the match as it stands: each node holds a
 copy of the match (`clone()`) after the actions that lead to it. An iteration walks down by the
 UCB1 rule, tries one untried action on a copy, and plays the copy on with a quick rollout
-policy (a random action, ending the turn only a fifth as often as anything else) for a few
-actions; the result is the winner's reward or, for a match still running, the difference of
+policy (a random move, ending the turn only when no move is left or one time in twenty) for up
+to `--depth` actions; the result is the winner's reward or, for a match still running, the difference of
 the gods' health. The most visited action is taken. The bot's turns are part of the match the
 copies run, so every node is a choice of side A's.
 
-    PYTHONPATH=build/python python3 examples/mcts_agent.py --matches 10 --seed 1 --iterations 24
+    PYTHONPATH=build/python python3 examples/mcts_agent.py --matches 10 --seed 1 --iterations 80
 """
 import argparse
 import json
@@ -23,11 +23,12 @@ END_TURN = emberkin_env.END_TURN
 
 
 def rollout_action(env, rng):
+    """A player that spends its turn: any move before the end of the turn, mostly."""
     actions = env.legal_actions()
     moves = [a for a in actions if a != END_TURN]
-    if END_TURN in actions and (not moves or rng.random() < 1 / (1 + 5 * len(moves) / len(actions))):
-        return END_TURN
-    return rng.choice(moves) if moves else rng.choice(actions)
+    if not moves or rng.random() < 0.05:
+        return END_TURN if END_TURN in actions else rng.choice(actions)
+    return rng.choice(moves)
 
 
 def value(env):
@@ -91,8 +92,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--matches", type=int, default=10)
     parser.add_argument("--seed", type=int, default=1, help="seed of the first match")
-    parser.add_argument("--iterations", type=int, default=24, help="tree iterations a choice")
-    parser.add_argument("--depth", type=int, default=12, help="rollout actions an iteration")
+    parser.add_argument("--iterations", type=int, default=80, help="tree iterations a choice")
+    parser.add_argument("--depth", type=int, default=200, help="rollout actions an iteration")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     wins = 0

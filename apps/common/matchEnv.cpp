@@ -11,6 +11,8 @@
 #include "apps/common/stateCommand.hpp"
 #include "engine/client.hpp"
 #include "engine/scene.hpp"
+#include "match/NetworkManager1.hpp"
+#include "match/cardSpawnManager1.hpp"
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchObserver.hpp"
@@ -74,31 +76,47 @@ void sideVector(const Json& s, std::vector<float>& out) {
 
 }  // namespace
 
+bool matchSettingUp(ek::Scene& scene) {
+  NetworkManager1* nm = terms::matchManager(scene);
+  if (!nm) return true;
+  for (const auto* spawner : {&nm->p1, &nm->p1_Remote, &nm->p2, &nm->p2_Remote})
+    if (ek::GameObject* o = spawner->get())
+      if (auto* s = o->get<cardSpawnManager1>(); s && s->settingUp()) return true;
+  return false;
+}
+
 int actionOf(ek::Scene& scene, const LegalMove& m) {
   if (m.kind == LegalMove::Kind::Tap) return m.effect == "endTurn" ? MatchEnv::kEndTurn : -1;
+  // The local player's holders: side A's client holds its own side in the "A" holders, side B's
+  // client in the "B" ones; the opponent is in the "Remote" holders of the same letter.
+  const bool master = terms::isMasterClient(scene.ctx());
+  const std::string_view ownHand = master ? names::handA : names::handB;
+  const std::string_view ownField = master ? names::battlefieldA : names::battlefieldB;
+  const std::string_view enemyField = master ? names::battlefieldRemoteA : names::battlefieldRemoteB;
+  const std::string_view enemyHand = master ? names::handRemoteA : names::handRemoteB;
+  const std::string_view local = master ? names::sideA : names::sideB;
   std::string holder;
   int slot = -1;
   if (!holderAndSlot(m.from, holder, slot) || slot < 0) return -1;
   int source = -1;
-  if (holder == names::handA && slot < MatchEnv::kHandSlots) source = slot;
-  if (holder == names::battlefieldA && slot < MatchEnv::kFieldSlots)
-    source = MatchEnv::kHandSlots + slot;
+  if (holder == ownHand && slot < MatchEnv::kHandSlots) source = slot;
+  if (holder == ownField && slot < MatchEnv::kFieldSlots) source = MatchEnv::kHandSlots + slot;
   if (source < 0 || !holderAndSlot(m.to, holder, slot)) return -1;
   int target = -1;
   constexpr int F = MatchEnv::kFieldSlots, H = MatchEnv::kHandSlots;
   if (slot < 0) {
     // A god, named by its object.
-    const ek::GameObject* own = terms::ownGod(scene, kSide);
-    const ek::GameObject* enemy = terms::enemyGod(scene, kSide);
+    const ek::GameObject* own = terms::ownGod(scene, local);
+    const ek::GameObject* enemy = terms::enemyGod(scene, local);
     if (own && holder == own->name) target = 2 * F;
     if (enemy && holder == enemy->name) target = 2 * F + 1;
-  } else if (holder == names::battlefieldA && slot < F) {
+  } else if (holder == ownField && slot < F) {
     target = slot;
-  } else if (holder == names::battlefieldRemoteA && slot < F) {
+  } else if (holder == enemyField && slot < F) {
     target = F + slot;
-  } else if (holder == names::handA && slot < H) {
+  } else if (holder == ownHand && slot < H) {
     target = 2 * F + 2 + slot;
-  } else if (holder == names::handRemoteA && slot < H) {
+  } else if (holder == enemyHand && slot < H) {
     target = 2 * F + 2 + H + slot;
   }
   return target < 0 ? -1 : source * MatchEnv::kTargets + target;
@@ -166,7 +184,7 @@ void MatchEnv::runToChoice() {
       return;
     }
     const bool running = clock && clock->gameObject().activeInHierarchy();
-    const bool mine = running && clock->isMyRound();
+    const bool mine = running && clock->isMyRound() && !matchSettingUp(scene);
     if (mine && boardAtRest(scene, ctx, kSide)) {
       refreshMoves();
       if (std::find_if(actions_.begin(), actions_.end(), [](int a) { return a >= 0; }) !=

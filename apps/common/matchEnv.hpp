@@ -91,7 +91,12 @@ class MatchEnv {
   int steps_ = 0;
 };
 
-/// The action number of side A's legal move in `scene`, -1 when it has none.
+/// Whether the match on this client is still dealing its decks, gods and opening hands (no
+/// choice is offered before it is done), or has no match manager.
+bool matchSettingUp(ek::Scene& scene);
+
+/// The action number of the local player's legal move in `scene` (either side's client), -1
+/// when it has none.
 int actionOf(ek::Scene& scene, const LegalMove& m);
 
 }  // namespace emberkin

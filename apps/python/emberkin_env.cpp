@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "apps/common/duelEnv.hpp"
 #include "apps/common/matchEnv.hpp"
 #include "apps/common/snapshot.hpp"
 #include "engine/client.hpp"
@@ -88,4 +89,39 @@ PYBIND11_MODULE(emberkin_env, m) {
                              })
       .def_property_readonly("steps", &MatchEnv::steps)
       .def_property_readonly("time", [](const MatchEnv& e) { return e.client().ctx().clock.now(); });
+
+  using emberkin::DuelEnv;
+  py::class_<DuelEnv>(m, "Duel", "a human match of two outside players, each on its own client")
+      .def(py::init([](py::object seed, const std::string& deckA, const std::string& deckB) {
+             auto env = std::make_unique<DuelEnv>();
+             if (!seed.is_none()) env->reset(seed.cast<uint64_t>(), deckA, deckB);
+             return env;
+           }),
+           py::arg("seed") = py::none(), py::arg("deck_a") = "", py::arg("deck_b") = "")
+      .def("reset", &DuelEnv::reset, py::arg("seed"), py::arg("deck_a") = "", py::arg("deck_b") = "",
+           py::call_guard<py::gil_scoped_release>())
+      .def_property_readonly("to_move", [](const DuelEnv& e) -> py::object {
+        return e.toMove().empty() ? py::object(py::none()) : py::object(py::str(e.toMove()));
+      })
+      .def("legal_actions", &DuelEnv::legalActions, "the side to move's legal actions")
+      .def(
+          "describe",
+          [](const DuelEnv& e, int action) -> py::object {
+            const auto* mv = e.move(action);
+            return mv ? py::object(moveDict(*mv)) : py::object(py::none());
+          },
+          py::arg("action"))
+      .def("step", &DuelEnv::step, py::arg("action"), py::call_guard<py::gil_scoped_release>())
+      .def(
+          "observation",
+          [](const DuelEnv& e, const std::string& side) { return toPython(e.observation(side)); },
+          py::arg("side"))
+      .def("reward", &DuelEnv::reward, py::arg("side"))
+      .def_property_readonly("done", &DuelEnv::done)
+      .def_property_readonly("winner",
+                             [](const DuelEnv& e) -> py::object {
+                               return e.winner().empty() ? py::object(py::none())
+                                                         : py::object(py::str(e.winner()));
+                             })
+      .def_property_readonly("steps", &DuelEnv::steps);
 }

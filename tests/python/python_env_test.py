@@ -134,3 +134,16 @@ def test_a_match_runs_to_its_end_with_a_winner_and_rewards():
     assert env.reward(env.winner) == 1
     assert env.reward("B" if env.winner == "A" else "A") == -1
     assert env.legal_actions() == []
+
+
+def test_two_outside_agents_play_each_other_in_one_process():
+    duel = ee.Duel(21)
+    rng = random.Random(21)
+    sides = set()
+    while not duel.done and duel.steps < 3000:
+        sides.add(duel.to_move)
+        assert duel.observation(duel.to_move)["myTurn"]
+        duel.step(rng.choice(duel.legal_actions()))
+    assert sides == {"A", "B"}
+    assert duel.done and duel.winner in ("A", "B") and duel.to_move is None
+    assert duel.reward(duel.winner) == 1

@@ -1,5 +1,7 @@
 #include "match/ruleTerms.hpp"
 
+#include <cstring>
+
 #include "engine/behaviour.hpp"
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
@@ -12,7 +14,11 @@
 namespace emberkin::terms {
 
 namespace {
-bool tagIs(const ek::GameObject* o, std::string_view tag) { return o && o->tag == tag; }
+// Slots and cards are told apart by their tags many times a frame: most tags differ in length,
+// so that is looked at before the letters.
+bool tagIs(const ek::GameObject* o, std::string_view tag) {
+  return o && o->tag.size() == tag.size() && std::memcmp(o->tag.data(), tag.data(), tag.size()) == 0;
+}
 
 // The board's fixed objects that rules ask for by name at every step: each is found once and
 // kept (per client, so a reloaded scene finds its own again).

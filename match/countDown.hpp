@@ -176,15 +176,8 @@ class countDown : public ek::BehaviourT<countDown> {
   double turnEndsAt_ = kFirstTurnSeconds;  // the clock time at which timer_ reaches 0
   double matchStartedAt_ = 0;              // the clock time at which matchTime_ was 0
   // A number shown on a label every frame (the timer's seconds, the round), which changes
-  // about once a second: its digits are made again only when it changes, and the label's text
-  // is still compared every frame, so a text written by anyone else is put right as before.
-  struct ShownNumber {
-    int value = 0;
-    uint8_t length = 0;  // 0: no digits made yet
-    char digits[12];
-    void show(ek::GameObject& holder, int number);
-  };
-  ShownNumber timerShown_, roundShown_;
+  // about once a second; a text written by anyone else is put right as before.
+  static void showNumber(ek::GameObject& holder, int number);
 
   // The end of a match.
   void remapEnd(const ek::CloneMap& m);

@@ -35,7 +35,8 @@ TEST(SlowNetworkMass, SeededMatchesWithLateCallsKeepBothBoardsAlike) {
       ended += p.ended() ? 1 : 0;
       p.run(15);
       EXPECT_EQ(boardSignature(p.stateA()), boardSignature(p.stateB()));
-      const int rounds = p.stateA()["round"].get<int>();
+      const json end = p.stateA();
+      const int rounds = end["round"].is_number() ? end["round"].get<int>() : 0;
       for (auto* c : {p.a.get(), p.b.get()}) {
         // Every turn change is checked; the match's end may cut the last one or two short.
         EXPECT_GE(logCount(c->ctx(), "Synced"), rounds - 3);

@@ -43,10 +43,26 @@ void countDown::remap(const ek::CloneMap& m) {
 
 void countDown::awake() {
   // The turn calls reach every client's clock; registered once, the clock start may run again.
-  scene().onRemoteCall(std::string(names::rpcChangeTurn), *this,
-                       [this](const ek::RemoteCall&) { changeTurnRPC(); });
+  // The opponent's turn calls wait, in order with its moves, for this client's board to be at
+  // rest; a turn change is taken only from the player whose turn it is.
+  scene().onRemoteCall(std::string(names::rpcChangeTurn), *this, [this](const ek::RemoteCall& c) {
+    MoveReplaySeam* replay = c.fromSelf ? nullptr : seams::moveReplay(scene());
+    if (!replay) return changeTurnRPC();
+    replay->replayInOrder(std::string(names::rpcChangeTurn), [this] {
+      if (gameEnded) return;
+      if (isMyRound())
+        throw MoveRefused("round " + std::to_string(st().roundNum) +
+                          " is this client's turn, which only this client ends");
+      changeTurnRPC();
+    });
+  });
   scene().onRemoteCall(std::string(names::rpcWakeupAllCards), *this,
-                       [this](const ek::RemoteCall&) { wakeupAllCards(); });
+                       [this](const ek::RemoteCall& c) {
+                         MoveReplaySeam* replay = c.fromSelf ? nullptr : seams::moveReplay(scene());
+                         if (!replay) return wakeupAllCards();
+                         replay->replayInOrder(std::string(names::rpcWakeupAllCards),
+                                               [this] { wakeupAllCards(); });
+                       });
   registerSyncCalls();
   // Bulk simulation skips idle frames; the turn's time-outs must still get their frame.
   scene().addDueHint(*this, [this] {
@@ -157,7 +173,9 @@ void countDown::update() {
       if (auto* rope = refRope.get(); rope && rope->sprite)
         rope->sprite->fill = std::max(0.f, static_cast<float>(timer_ / kTurnSeconds));
     if (timer_ <= 1 && isMyRound()) {
-      postProfileCommand(*this, names::cmdOutOfTime);
+      if (!turnEndAsked_) postProfileCommand(*this, names::cmdOutOfTime);
+      changeTurn();
+    } else if (turnEndAsked_) {
       changeTurn();
     }
     if (timer_ < 0 && flags().isSinglePlayer) changeTurnRPC();
@@ -182,11 +200,20 @@ int countDown::getNumberofCards(const ek::GameObject& holder) const {
 }
 
 void countDown::changeTurn() {
-  if (!isMyRound()) return;
-  if (flags().isSinglePlayer)
+  if (!isMyRound()) {
+    turnEndAsked_ = false;
+    return;
+  }
+  if (flags().isSinglePlayer) {
     changeTurnRPC();
-  else
-    ctx().room().rpc(std::string(names::rpcChangeTurn), {}, false);
+    return;
+  }
+  if (!seams::boardAtRest(scene())) {
+    turnEndAsked_ = true;
+    return;
+  }
+  turnEndAsked_ = false;
+  ctx().room().rpc(std::string(names::rpcChangeTurn), {}, false);
 }
 
 void countDown::changeTurnRPC() {
@@ -203,6 +230,10 @@ void countDown::changeTurnRPC() {
     wakeupAllCards();
   } else if (isMyRound()) {
     ctx().room().rpc(std::string(names::rpcWakeupAllCards), {}, false);
+  } else {
+    // The opponent's units wake here too, so that this client knows which of them may act
+    // when their moves arrive.
+    wakeOpponentUnits();
   }
   if (s.roundNum % 2 != 0 && s.roundNum != 1) {
     spawnCardsForNextRound();
@@ -271,6 +302,12 @@ void countDown::wakeupAllCards() {
     hideMarkers(master ? s.player1_refBattlefieldRemote : s.player2_refBattlefieldRemote, false);
   }
   if (master || mine) checkManaForOtherCards();
+}
+
+void countDown::wakeOpponentUnits() {
+  const countDownStatics& s = st();
+  for (auto& slot : isMaster() ? s.player1_refBattlefieldRemote : s.player2_refBattlefieldRemote)
+    if (ek::GameObject* card = cardInSlot(slot.get())) wakeUnit(*card);
 }
 
 void countDown::wakeAICards() {

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
                    "through the automation interface instead\n",
                    why.c_str());
       SDL_Quit();  // the display probe started SDL; leave nothing of it running
-      return 1;
+      return 2;
     }
   }
   if (!opts->replay.empty()) return playReplay(*opts);

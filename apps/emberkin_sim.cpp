@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/common/balanceReport.hpp"
+#include "apps/common/commandLine.hpp"
 #include "apps/common/deckFile.hpp"
 #include "apps/common/simProgress.hpp"
 #include "apps/common/simulation.hpp"
@@ -44,7 +45,11 @@ int main(int argc, char** argv) {
   app.add_option("--save-replays", o.replayDir,
                  "save every match as a replay in this folder, one file a match named by its "
                  "seed (SEED.replay), for `emberkin --replay`");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return emberkin::commandLineExit(app, e);
+  }
   if (!o.replayDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(o.replayDir, ec);
@@ -102,7 +107,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!emberkin::writeReport(reportDir, emberkin::reportJson(summary.tally, c), error)) {
       std::fprintf(stderr, "emberkin-sim: %s\n", error.c_str());
-      return 2;
+      return 1;
     }
   }
   return summary.errors == 0 ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "apps/common/commandLine.hpp"
 #include "engine/relay_room.hpp"
 
 namespace emberkin {
@@ -66,7 +67,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    exitCode = app.exit(e);
+    exitCode = commandLineExit(app, e);
     return std::nullopt;
   }
   if (*seedOpt) o.seed = seed;

@@ -76,7 +76,12 @@ int main(int argc, char** argv) {
   std::string logLevel = "info";
   app.set_config("--config", "", "read settings from this TOML/INI file");
   addSettings(app, settings, logLevel);
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help exits 0; a bad flag or value is a failure to start, 2 as for every program.
+    return app.exit(e) == 0 ? 0 : 2;
+  }
   if (auto problem = checkSettings(settings); !problem.empty()) {
     std::fprintf(stderr, "emberkin-relay: %s\n", problem.c_str());
     return 2;

@@ -1,7 +1,10 @@
 #pragma once
 // The engine's log: plain text lines kept for the automation interface and echoed to stderr
 // when asked. Lines carry no wall-clock time so that seeded runs log identically.
+#include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ek {
@@ -19,6 +22,12 @@ class Log {
   void warning(std::string text) { add(LogLevel::Warning, std::move(text)); }
   void error(std::string text) { add(LogLevel::Error, std::move(text)); }
   void add(LogLevel level, std::string text);
+  /// A line of a kind that can come in floods (one for each junk call a modified opponent
+  /// sends): the first kFullRepeats lines of `kind` are logged as they come, after that one in
+  /// kRepeatEvery, with the count so far. The count is by kind, never by time, so that seeded
+  /// runs log identically.
+  void repeated(LogLevel level, std::string_view kind, std::string text);
+  static constexpr uint64_t kFullRepeats = 10, kRepeatEvery = 1000;
 
   /// Lines logged since the last call (the automation interface's "log" command).
   std::vector<LogLine> drain();
@@ -35,6 +44,7 @@ class Log {
   std::vector<LogLine> lines_;
   size_t drained_ = 0;
   size_t errors_ = 0;
+  std::map<std::string, uint64_t, std::less<>> repeats_;  // lines of each flooding kind
 };
 
 }  // namespace ek

@@ -87,7 +87,8 @@ void NC::registerMoves() {
       try {
         fn(calls::CallArgs(c));
       } catch (const Dropped& why) {
-        log().warning("remote move '" + method + "' dropped: " + why.what());
+        log().repeated(ek::LogLevel::Warning, "remote move dropped",
+                       "remote move '" + method + "' dropped: " + why.what());
       }
     });
   };

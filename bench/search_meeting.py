@@ -4,9 +4,12 @@ apart (spread evenly over the trials); each trial counts as met when both are in
 well before the 25 s fall-back to the disguised bot match. Everything runs on loopback: a relay
 of its own per trial, headless clients driven through the automation interface in real time.
 
-  python3 bench/search_meeting.py [--build build] [--trials 50]
+  python3 bench/search_meeting.py [--build build] [--trials 50] [--step 0.25] [--pause 0.05]
 
-Prints one line per trial and a closing JSON line: trials, met, and the seconds from the later
+The two programs are stepped together, `--step` virtual seconds a command, `--pause` real seconds
+apart, as two players' machines poll at their own moments. Prints one line per trial and a
+closing JSON line: trials, met, how many met only after one of them moved to the other's older
+room (their searches overlapped and named different rooms), and the seconds from the later
 search's start to the match (min/median/max).
 """
 import argparse
@@ -72,7 +75,7 @@ def relay(binary, folder):
     raise RuntimeError("the relay did not start")
 
 
-def trial(build, apart, seed):
+def trial(build, apart, seed, step, pause):
     with tempfile.TemporaryDirectory() as folder:
         r, port = relay(os.path.join(build, "servers/relay/emberkin-relay"), folder)
         game = os.path.join(build, "emberkin")
@@ -81,19 +84,20 @@ def trial(build, apart, seed):
             a = Game(game, port, seed, os.path.join(folder, "a.sqlite"))
             started = time.monotonic()
             while time.monotonic() - started < apart:
-                a.step(0.02)
-                time.sleep(0.01)
+                a.step(step)
+                time.sleep(pause)
             b = Game(game, port, seed + 1, os.path.join(folder, "b.sqlite"))
             b_started = time.monotonic()
             met = False
-            for _ in range(1000):  # 20 s of virtual time for B, more for A
-                a.step(0.02)
-                b.step(0.02)
-                time.sleep(0.01)
+            for _ in range(int(20 / step)):  # 20 s of virtual time for B, more for A
+                a.step(step)
+                b.step(step)
+                time.sleep(pause)
                 if a.in_human_match() and b.in_human_match():
                     met = True
                     break
-            return met, time.monotonic() - b_started, a.rooms(), b.rooms()
+            moved = any("moving there" in l for l in a.lines + b.lines)
+            return met, moved, time.monotonic() - b_started, a.rooms(), b.rooms()
         finally:
             for g in (a, b):
                 if g:
@@ -107,17 +111,20 @@ def main():
     ap.add_argument("--build", default="build")
     ap.add_argument("--trials", type=int, default=50)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--step", type=float, default=0.25)
+    ap.add_argument("--pause", type=float, default=0.05)
     o = ap.parse_args()
-    times, met = [], 0
+    times, met, moved = [], 0, 0
     for k in range(o.trials):
         apart = 2.0 * k / max(1, o.trials - 1)
-        ok, took, ra, rb = trial(o.build, apart, o.seed + 2 * k)
+        ok, mv, took, ra, rb = trial(o.build, apart, o.seed + 2 * k, o.step, o.pause)
         met += ok
+        moved += ok and mv
         if ok:
             times.append(took)
         print("trial %d: %.2f s apart, %s in %.2f s; A's rooms %s, B's rooms %s"
               % (k, apart, "met" if ok else "NOT MET", took, ra, rb), flush=True)
-    summary = {"trials": o.trials, "met": met}
+    summary = {"trials": o.trials, "met": met, "metAfterAMove": moved}
     if times:
         summary.update({"secondsToMatchMin": round(min(times), 2),
                         "secondsToMatchMedian": round(statistics.median(times), 2),

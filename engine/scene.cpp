@@ -129,11 +129,6 @@ GameObject* Scene::findIncludingInactive(const std::string& name) const {
   return cachedFind(anyFinds_, recentAny_, name, true);
 }
 
-GameObject* Scene::findWithTag(const std::string& tag) const {
-  return findFirst(*root_, false,
-                   [&](const GameObject& o) { return o.tag == tag && !o.destroyed(); });
-}
-
 std::vector<GameObject*> Scene::findAllWithTag(const std::string& tag) const {
   std::vector<GameObject*> out;
   findAll(

@@ -41,8 +41,6 @@ class Scene : public RoomReceiver {
   GameObject* find(const std::string& name) const;
   /// Like find, but inactive objects count too.
   GameObject* findIncludingInactive(const std::string& name) const;
-  /// The first active object with this tag, or nullptr.
-  GameObject* findWithTag(const std::string& tag) const;
   std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
   /// Copies a template's subtree with its behaviours under `parent` (at index, or the end); the
   /// copies' creation steps run at once when the parent is active.

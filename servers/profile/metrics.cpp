@@ -19,12 +19,6 @@ void Metrics::counted(const std::string& command) {
   ++counters_[command];
 }
 
-uint64_t Metrics::countOf(const std::string& command) const {
-  std::lock_guard lock(mutex_);
-  auto it = counters_.find(command);
-  return it == counters_.end() ? 0 : it->second;
-}
-
 std::string Metrics::render() const {
   std::ostringstream out;
   std::lock_guard lock(mutex_);

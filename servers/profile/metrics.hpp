@@ -22,9 +22,6 @@ class Metrics {
   void databaseError() { dbErrors_.fetch_add(1, std::memory_order_relaxed); }
   void refusedWrite() { refusedWrites_.fetch_add(1, std::memory_order_relaxed); }
 
-  // How often `command` was counted so far.
-  uint64_t countOf(const std::string& command) const;
-
   // The text exposition format, version 0.0.4.
   std::string render() const;
 

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!emberkin::writeReport(reportDir, emberkin::reportJson(summary.tally, c), error)) {
       std::fprintf(stderr, "emberkin-sim: %s\n", error.c_str());
-      return 2;
+      return 1;
     }
   }
   return summary.errors == 0 ? 0 : 1;

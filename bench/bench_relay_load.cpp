@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/common/commandLine.hpp"
 #include "protocol/relay_protocol.hpp"
 
 namespace {
@@ -374,7 +375,13 @@ std::vector<int> parseList(const std::string& s) {
   std::vector<int> out;
   std::stringstream in(s);
   std::string item;
-  while (std::getline(in, item, ',')) out.push_back(std::stoi(item));
+  while (std::getline(in, item, ',')) {
+    size_t used = 0;
+    const int n = std::stoi(item, &used);
+    if (used != item.size() || n < 1) throw std::invalid_argument(item);
+    out.push_back(n);
+  }
+  if (out.empty()) throw std::invalid_argument(s);
   return out;
 }
 
@@ -384,18 +391,32 @@ int main(int argc, char** argv) {
   Args args;
   std::string self = argv[0];
   args.relay = self.substr(0, self.rfind('/') + 1) + "servers/relay/emberkin-relay";
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string k = argv[i], v = argv[i + 1];
-    if (k == "--rooms") args.rooms = parseList(v);
-    else if (k == "--seconds") args.seconds = std::stoi(v);
-    else if (k == "--threads") args.threads = std::stoi(v);
-    else if (k == "--relay-threads") args.relayThreads = std::stoi(v);
-    else if (k == "--idle") args.idle = std::stoi(v);
-    else if (k == "--relay") args.relay = v;
-    else {
-      std::fprintf(stderr, "unknown option %s\n", k.c_str());
-      return 2;
-    }
+  CLI::App app{"bench_relay_load: call ping-pong in rooms of two through a relay of its own on "
+               "loopback, one JSON line per room count, then the memory of idle connections"};
+  std::string rooms = "10,100,1000";
+  app.add_option("--rooms", rooms, "room counts to measure, comma-separated")->capture_default_str();
+  app.add_option("--seconds", args.seconds, "seconds of ping-pong per room count")
+      ->check(CLI::Range(1, 3600))
+      ->capture_default_str();
+  app.add_option("--threads", args.threads, "load generator threads")
+      ->check(CLI::Range(1, 256))
+      ->capture_default_str();
+  app.add_option("--relay-threads", args.relayThreads, "the relay's io threads (0: its default)")
+      ->check(CLI::Range(0, 256))
+      ->capture_default_str();
+  app.add_option("--idle", args.idle, "idle connections to hold at the end (0: none)")
+      ->check(CLI::Range(0, 1000000))
+      ->capture_default_str();
+  app.add_option("--relay", args.relay, "the relay program to start")->capture_default_str();
+  try {
+    app.parse(argc, argv);
+    args.rooms = parseList(rooms);
+  } catch (const CLI::ParseError& e) {
+    return emberkin::commandLineExit(app, e);
+  } catch (const std::exception&) {
+    std::fprintf(stderr, "bench_relay_load: --rooms must be whole numbers separated by commas, got %s\n",
+                 rooms.c_str());
+    return 2;
   }
   signal(SIGPIPE, SIG_IGN);
   // Idle connections need a descriptor each, here and in the relay (which inherits the limit).

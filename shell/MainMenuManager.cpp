@@ -317,6 +317,8 @@ void MainMenuManager::giveRandomPlayer(const std::string& myID, const std::strin
 }
 
 ek::Task MainMenuManager::downloadPicture(std::string id, bool own) {
+  // A player with no identifier (none stored yet) has no picture to ask for.
+  if (id.empty()) co_return;
   // The reply lives in this sequence's frame: once the menu is gone, it is dropped.
   auto download = ctx().web().getBytesReply(profileproto::pictureUrl(ctx().settings, id));
   co_await ek::waitUntil([d = download.get()] { return d->done; });

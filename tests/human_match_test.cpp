@@ -233,6 +233,39 @@ TEST(HumanMatchMoves, CallsOfAModifiedClientOfTheWrongShapeAreLoggedAndDroppedAn
   expectNoErrors(*p.a);
 }
 
+// A modified opponent that repeats its calls costs this client one picture download for the
+// match and a few log lines, not one of each per call.
+TEST(HumanMatchMoves, RepeatedCallsOfAModifiedClientCostOneDownloadAndFewLogLines) {
+  Pair p(17);
+  p.meet(false);
+  p.run(12);
+  auto& web = dynamic_cast<ek::FakeWebService&>(p.a->ctx().web());
+  auto pictureRequests = [&] {
+    size_t n = 0;
+    for (auto& r : web.requests()) n += r.url.find("/555/picture") != std::string::npos;
+    return n;
+  };
+  const size_t before = pictureRequests();
+  for (int i = 0; i < 300; ++i) {
+    p.b->ctx().room().rpc("writeInfo", {std::string("Mallory"), std::string("555"), false}, false);
+    if (i % 50 == 0) p.run(0.05);
+  }
+  p.run(0.5);
+  EXPECT_EQ(pictureRequests() - before, 0u) << "the opponent's picture was asked for at the match start";
+  const int refusedBefore = logCount(p.a->ctx(), "remote call refused");
+  for (int i = 0; i < 5000; ++i) {
+    p.b->ctx().room().rpc("stealEverything", {}, false);
+    if (i % 500 == 0) p.run(0.05);
+  }
+  p.run(0.5);
+  const int refused = logCount(p.a->ctx(), "remote call refused") - refusedBefore;
+  EXPECT_GE(refused, 5) << "the first of them are logged in full";
+  EXPECT_LE(refused, 20) << "then one in a thousand";
+  EXPECT_TRUE(logHas(p.a->ctx(), "lines like it so far"));
+  EXPECT_EQ(p.a->ctx().statics<NetworkManager1Statics>().playerName2, "Mallory")
+      << "the names still follow the calls";
+}
+
 TEST(HumanMatchSync, ACardMissingFromOneMirrorEndsTheMatchOnBothClients) {
   Pair p(17);
   p.meet(false);

@@ -136,11 +136,6 @@ GameObject* Scene::findAndKeep(std::string_view name, Ref<GameObject>& kept) con
   return o;
 }
 
-GameObject* Scene::findWithTag(const std::string& tag) const {
-  return findFirst(*root_, false,
-                   [&](const GameObject& o) { return o.tag == tag && !o.destroyed(); });
-}
-
 std::vector<GameObject*> Scene::findAllWithTag(const std::string& tag) const {
   std::vector<GameObject*> out;
   findAll(

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "servers/profile/tests/profile_api.hpp"
@@ -118,6 +119,28 @@ TEST(ProfileServerAttacks, ASecondServerOnABusyPortRefusesToStart) {
   // The first still answers every request alone.
   ProfileApi api(first);
   EXPECT_EQ(api.getLeaderboard().status, 200);
+}
+
+TEST(ProfileServerAttacks, TheListenBacklogIsTheSystemsLargest) {
+  TempDir db;
+  ServerProcess server({"--sqlite", sqliteArg(db)});
+  int somaxconn = 0;
+  std::ifstream("/proc/sys/net/core/somaxconn") >> somaxconn;
+  ASSERT_GT(somaxconn, 0);
+  // For a listening socket, ss shows the backlog in the Send-Q column.
+  const std::string cmd = "ss -Hltn 'sport = :" + std::to_string(server.port()) + "'";
+  std::FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[512] = {};
+  const bool got = std::fgets(line, sizeof line, p) != nullptr;
+  ::pclose(p);
+  if (!got) GTEST_SKIP() << "no ss here";
+  std::istringstream fields(line);
+  std::string state;
+  long recvQ = 0, backlog = 0;
+  fields >> state >> recvQ >> backlog;
+  EXPECT_EQ(state, "LISTEN");
+  EXPECT_EQ(backlog, somaxconn);
 }
 
 TEST(ProfileServerAttacks, ConnectionsOfOneAddressAreCapped) {

@@ -314,6 +314,19 @@ class Server {
     ::waitpid(pid_, nullptr, 0);
   }
   int port() const { return port_; }
+  // The server's resident memory in bytes (VmRSS).
+  long residentBytes() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string key; in >> key;) {
+      if (key == "VmRSS:") {
+        long kb = 0;
+        in >> kb;
+        return kb * 1024;
+      }
+      in.ignore(1 << 16, '\n');
+    }
+    return 0;
+  }
 
  private:
   pid_t pid_ = -1;
@@ -446,7 +459,15 @@ int main(int argc, char** argv) {
     args.insert(args.end(), {"--threads", std::to_string(threads)});
     Server server(o.server, args, serverCpus, dir.path());
     std::unique_ptr<HeldConnections> held;
-    if (o.idle + o.slow > 0) held = std::make_unique<HeldConnections>(server.port(), o.idle, o.slow);
+    if (o.idle + o.slow > 0) {
+      const long before = server.residentBytes();
+      held = std::make_unique<HeldConnections>(server.port(), o.idle, o.slow);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const long after = server.residentBytes();
+      std::printf("server memory: %.1f MB, %.1f MB with the held connections (%.0f bytes each)\n",
+                  before / 1e6, after / 1e6,
+                  static_cast<double>(after - before) / std::max(1, o.idle + o.slow));
+    }
     const int n = o.profiles;
     struct Case {
       const char* name;

@@ -146,7 +146,7 @@ TEST(ProfileServerAttacks, TheListenBacklogIsTheSystemsLargest) {
 TEST(ProfileServerAttacks, ConnectionsOfOneAddressAreCapped) {
   TempDir db;
   ServerProcess server({"--sqlite", sqliteArg(db), "--max-connections-per-address", "8",
-                        "--rate", "0"});
+                        "--rate", "0", "--trusted-proxies", "127.0.0.7"});
   std::vector<RawConnection> held;
   for (int i = 0; i < 8; ++i) {
     held.emplace_back(server.port(), "127.0.0.2");
@@ -166,6 +166,16 @@ TEST(ProfileServerAttacks, ConnectionsOfOneAddressAreCapped) {
     status = again.exchange(getRequest("/health"));
   }
   EXPECT_EQ(status, 200);
+  // A load balancer carries many players: it has no cap.
+  std::vector<RawConnection> balancer;
+  for (int i = 0; i < 12; ++i) {
+    balancer.emplace_back(server.port(), "127.0.0.7");
+    EXPECT_EQ(balancer.back().exchange(getRequest("/health")), 200) << i;
+  }
+  ProfileApi api(server);
+  auto m = api.http().Get("/metrics");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->body.find("emberkin_refused_connections_total 0\n"), std::string::npos);
 }
 
 TEST(ProfileServerAttacks, OnlyATrustedProxyNamesThePlayersAddress) {

@@ -263,7 +263,7 @@ TEST(ProfileServerAttacks, GuessingOnePasswordMeetsGrowingWaits) {
   EXPECT_EQ(api.signIn("Vault", "the right one").status, 200);
 }
 
-TEST(ProfileServerAttacks, ATokenDiesWithItsAccount) {
+TEST(ProfileServerAttacks, ATokenDiesWithItsAccountOrItsTime) {
   TempDir db;
   ServerProcess server({"--sqlite", sqliteArg(db), "--rate", "0"});
   ProfileApi api(server);
@@ -282,6 +282,18 @@ TEST(ProfileServerAttacks, ATokenDiesWithItsAccount) {
   const Answer after = api.post(profileForm("Leaving", id, {2}), token);
   EXPECT_EQ(after.status, 403);
   EXPECT_EQ(firstPlayer(api.getPlayer(id))["level"], "1");
+
+  // An expired session is refused too (its expiry moved into the past, as time would).
+  const Answer other = api.signIn("Staying", "correct horse");
+  ASSERT_EQ(other.status, 200);
+  const std::string otherId = other.json()["id"], otherToken = other.json()["token"];
+  ASSERT_EQ(api.post(profileForm("Staying", otherId, {1}), otherToken).status, 200);
+  ASSERT_EQ(sqlite3_open(sqliteArg(db).c_str(), &handle), SQLITE_OK);
+  sqlite3_busy_timeout(handle, 10'000);
+  ASSERT_EQ(sqlite3_exec(handle, "UPDATE sessions SET expires_at = 1", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(handle);
+  EXPECT_EQ(api.post(profileForm("Staying", otherId, {2}), otherToken).status, 403);
 }
 
 TEST(ProfileServerAttacks, NamesThatTurnTheirRowAroundAreRefused) {

@@ -6,6 +6,7 @@
 //
 //   build/bench_profile_server [--postgres] [--seconds 3] [--clients 16] [--profiles 10000]
 //       [--idle 10000] [--slow 1000] [--server PATH] [--one-core] [--signins 2]
+//       [--server-threads N]
 //
 // Run under taskset, the first CPU it allows is the one-core server's and the others the
 // clients'. --server measures another build of emberkin-server (an older one, side by side).
@@ -61,6 +62,7 @@ struct Options {
   std::string server = EMBERKIN_SERVER_BINARY;
   bool oneCore = false;  // skip the all-cores run
   double signinSeconds = 2;  // new accounts; 0 skips it
+  int serverThreads = 0;     // the server's --threads; 0: as many as clients, at least 8
 };
 
 // The CPUs this process may use (as taskset gave them), in order.
@@ -312,6 +314,19 @@ class Server {
     ::waitpid(pid_, nullptr, 0);
   }
   int port() const { return port_; }
+  // The server's resident memory in bytes (VmRSS).
+  long residentBytes() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string key; in >> key;) {
+      if (key == "VmRSS:") {
+        long kb = 0;
+        in >> kb;
+        return kb * 1024;
+      }
+      in.ignore(1 << 16, '\n');
+    }
+    return 0;
+  }
 
  private:
   pid_t pid_ = -1;
@@ -387,10 +402,11 @@ int main(int argc, char** argv) {
     else if (a == "--server") o.server = next();
     else if (a == "--one-core") o.oneCore = true;
     else if (a == "--signins") o.signinSeconds = std::stod(next());
+    else if (a == "--server-threads") o.serverThreads = std::stoi(next());
     else {
       std::fprintf(stderr, "usage: %s [--postgres] [--seconds S] [--clients N] [--profiles N] "
                    "[--sqlite-sync full|normal] [--idle N] [--slow N] [--server PATH] "
-                   "[--one-core] [--signins S]\n",
+                   "[--one-core] [--signins S] [--server-threads N]\n",
                    argv[0]);
       return 2;
     }
@@ -439,10 +455,19 @@ int main(int argc, char** argv) {
   for (const auto& serverCpus : runs) {
     const int serverCores = static_cast<int>(serverCpus.size());
     std::vector<std::string> args = dbArgs;
-    args.insert(args.end(), {"--threads", std::to_string(std::max(o.clients, 8))});
+    const int threads = o.serverThreads > 0 ? o.serverThreads : std::max(o.clients, 8);
+    args.insert(args.end(), {"--threads", std::to_string(threads)});
     Server server(o.server, args, serverCpus, dir.path());
     std::unique_ptr<HeldConnections> held;
-    if (o.idle + o.slow > 0) held = std::make_unique<HeldConnections>(server.port(), o.idle, o.slow);
+    if (o.idle + o.slow > 0) {
+      const long before = server.residentBytes();
+      held = std::make_unique<HeldConnections>(server.port(), o.idle, o.slow);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const long after = server.residentBytes();
+      std::printf("server memory: %.1f MB, %.1f MB with the held connections (%.0f bytes each)\n",
+                  before / 1e6, after / 1e6,
+                  static_cast<double>(after - before) / std::max(1, o.idle + o.slow));
+    }
     const int n = o.profiles;
     struct Case {
       const char* name;

@@ -56,6 +56,7 @@ struct HttpServer::Impl {
   Handler handler;
   Refusal refusal;
   ClientOf clientOf;
+  Uncapped uncapped;
   // Declared before the io_context: connections still held by its handlers count themselves
   // out here when it is destroyed.
   mutable std::mutex mutex;
@@ -63,24 +64,23 @@ struct HttpServer::Impl {
   size_t open = 0;
   std::atomic<int> busy{0};  // requests between their last byte and their reply's
   std::atomic<bool> stopping{false};
+  std::atomic<uint64_t> refused{0};
 
   asio::io_context ioc;
   tcp::acceptor acceptor{ioc};
   asio::steady_timer acceptRetry{ioc};
   asio::steady_timer drain{ioc};
 
-  Impl(HttpLimits l, Handler h, Refusal r, ClientOf c)
+  Impl(HttpLimits l, Handler h, Refusal r, ClientOf c, Uncapped u)
       : limits(l), handler(std::move(h)), refusal(std::move(r)), clientOf(std::move(c)),
-        ioc(std::max(1, l.threads)) {}
+        uncapped(std::move(u)), ioc(std::max(1, l.threads)) {}
 
   bool admit(const std::string& address) {
+    const bool capped = limits.perAddress > 0 && !(uncapped && uncapped(address));
     std::lock_guard lock(mutex);
     if (open >= limits.maxConnections) return false;
     size_t& n = byAddress[address];
-    if (limits.perAddress > 0 && n >= limits.perAddress) {
-      if (n == 0) byAddress.erase(address);
-      return false;
-    }
+    if (capped && n >= limits.perAddress) return false;
     ++n;
     ++open;
     return true;
@@ -278,7 +278,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void discard() {
-    socket_.async_read_some(asio::buffer(scratch_),
+    if (!scratch_) scratch_ = std::make_unique<std::array<char, 4096>>();
+    socket_.async_read_some(asio::buffer(*scratch_),
                             [self = shared_from_this()](beast::error_code ec, size_t n) {
                               self->lingered_ += n;
                               if (ec || self->lingered_ > kLingerBytes) return self->finish();
@@ -296,7 +297,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool timedOut_ = false;
   size_t lingered_ = 0;
   char first_ = 0;
-  std::array<char, 512> scratch_{};
+  std::unique_ptr<std::array<char, 4096>> scratch_;  // only while lingering
 };
 
 }  // namespace
@@ -320,6 +321,7 @@ void HttpServer::Impl::accept() {
         s.set_option(tcp::no_delay(true), e);
         std::make_shared<Connection>(*this, std::move(s), std::move(peer))->start();
       } else {
+        ++refused;
         s.close(e);
       }
     }
@@ -333,9 +335,10 @@ void HttpServer::Impl::drainThenStop(std::chrono::steady_clock::time_point until
   drain.async_wait([this, until](beast::error_code) { drainThenStop(until); });
 }
 
-HttpServer::HttpServer(HttpLimits limits, Handler handler, Refusal refusal, ClientOf clientOf)
+HttpServer::HttpServer(HttpLimits limits, Handler handler, Refusal refusal, ClientOf clientOf,
+                       Uncapped uncapped)
     : impl_(std::make_unique<Impl>(limits, std::move(handler), std::move(refusal),
-                                   std::move(clientOf))) {}
+                                   std::move(clientOf), std::move(uncapped))) {}
 
 HttpServer::~HttpServer() = default;
 
@@ -383,6 +386,8 @@ void HttpServer::stop() {
     impl_->drainThenStop(std::chrono::steady_clock::now() + std::chrono::seconds(5));
   });
 }
+
+uint64_t HttpServer::refusedConnections() const { return impl_->refused; }
 
 size_t HttpServer::connections() const {
   std::lock_guard lock(impl_->mutex);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,7 +61,11 @@ class HttpServer {
   using ClientOf = std::function<std::string(const std::string& peer,
                                              const std::string& forwardedFor)>;
 
-  HttpServer(HttpLimits limits, Handler handler, Refusal refusal, ClientOf clientOf);
+  // Whether connections from `peer` are free of the per-address cap (a trusted proxy's are).
+  using Uncapped = std::function<bool(const std::string& peer)>;
+
+  HttpServer(HttpLimits limits, Handler handler, Refusal refusal, ClientOf clientOf,
+             Uncapped uncapped = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
@@ -75,6 +80,8 @@ class HttpServer {
 
   // Connections open now.
   size_t connections() const;
+  // Connections closed at once for the caps since the start.
+  uint64_t refusedConnections() const;
 
   struct Impl;  // the sockets and threads, in the .cpp (public so its connections can reach it)
 

@@ -83,6 +83,11 @@ std::string Metrics::render(const Live& live) const {
          "# TYPE emberkin_open_connections gauge\n"
          "emberkin_open_connections "
       << live.connections << "\n";
+  out << "# HELP emberkin_refused_connections_total Connections closed at once: too many open, "
+         "in all or from one address.\n"
+         "# TYPE emberkin_refused_connections_total counter\n"
+         "emberkin_refused_connections_total "
+      << live.refusedConnections << "\n";
   renderProcess(out);
   std::lock_guard lock(mutex_);
   out << "# HELP emberkin_requests_total Requests answered, by command and HTTP status.\n"

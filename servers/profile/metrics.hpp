@@ -27,6 +27,7 @@ class Metrics {
   struct Live {
     std::vector<std::pair<std::string, int64_t>> counted;  // counter commands and their counts
     size_t connections = 0;
+    uint64_t refusedConnections = 0;  // closed at once for the connection caps
   };
 
   // The text exposition format, version 0.0.4.

@@ -117,7 +117,8 @@ ProfileServer::ProfileServer(ServerSettings settings, std::unique_ptr<ProfileSto
   auto clientOf = [this](const std::string& peer, const std::string& forwardedFor) {
     return proxies_.clientOf(peer, forwardedFor);
   };
-  http_ = std::make_unique<HttpServer>(limits, handler, refusal, clientOf);
+  auto uncapped = [this](const std::string& peer) { return proxies_.trusts(peer); };
+  http_ = std::make_unique<HttpServer>(limits, handler, refusal, clientOf, uncapped);
 }
 
 ProfileServer::~ProfileServer() = default;
@@ -226,6 +227,7 @@ void ProfileServer::answer(const HttpRequest& req, HttpResponse& res, std::strin
       command = "metrics";
       Metrics::Live live;
       live.connections = http_->connections();
+      live.refusedConnections = http_->refusedConnections();
       try {
         live.counted = store_->counts();
       } catch (const StoreError&) {

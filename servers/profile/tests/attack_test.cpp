@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "servers/profile/tests/profile_api.hpp"
@@ -120,10 +121,32 @@ TEST(ProfileServerAttacks, ASecondServerOnABusyPortRefusesToStart) {
   EXPECT_EQ(api.getLeaderboard().status, 200);
 }
 
+TEST(ProfileServerAttacks, TheListenBacklogIsTheSystemsLargest) {
+  TempDir db;
+  ServerProcess server({"--sqlite", sqliteArg(db)});
+  int somaxconn = 0;
+  std::ifstream("/proc/sys/net/core/somaxconn") >> somaxconn;
+  ASSERT_GT(somaxconn, 0);
+  // For a listening socket, ss shows the backlog in the Send-Q column.
+  const std::string cmd = "ss -Hltn 'sport = :" + std::to_string(server.port()) + "'";
+  std::FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[512] = {};
+  const bool got = std::fgets(line, sizeof line, p) != nullptr;
+  ::pclose(p);
+  if (!got) GTEST_SKIP() << "no ss here";
+  std::istringstream fields(line);
+  std::string state;
+  long recvQ = 0, backlog = 0;
+  fields >> state >> recvQ >> backlog;
+  EXPECT_EQ(state, "LISTEN");
+  EXPECT_EQ(backlog, somaxconn);
+}
+
 TEST(ProfileServerAttacks, ConnectionsOfOneAddressAreCapped) {
   TempDir db;
   ServerProcess server({"--sqlite", sqliteArg(db), "--max-connections-per-address", "8",
-                        "--rate", "0"});
+                        "--rate", "0", "--trusted-proxies", "127.0.0.7"});
   std::vector<RawConnection> held;
   for (int i = 0; i < 8; ++i) {
     held.emplace_back(server.port(), "127.0.0.2");
@@ -143,6 +166,16 @@ TEST(ProfileServerAttacks, ConnectionsOfOneAddressAreCapped) {
     status = again.exchange(getRequest("/health"));
   }
   EXPECT_EQ(status, 200);
+  // A load balancer carries many players: it has no cap.
+  std::vector<RawConnection> balancer;
+  for (int i = 0; i < 12; ++i) {
+    balancer.emplace_back(server.port(), "127.0.0.7");
+    EXPECT_EQ(balancer.back().exchange(getRequest("/health")), 200) << i;
+  }
+  ProfileApi api(server);
+  auto m = api.http().Get("/metrics");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->body.find("emberkin_refused_connections_total 0\n"), std::string::npos);
 }
 
 TEST(ProfileServerAttacks, OnlyATrustedProxyNamesThePlayersAddress) {
@@ -230,7 +263,7 @@ TEST(ProfileServerAttacks, GuessingOnePasswordMeetsGrowingWaits) {
   EXPECT_EQ(api.signIn("Vault", "the right one").status, 200);
 }
 
-TEST(ProfileServerAttacks, ATokenDiesWithItsAccount) {
+TEST(ProfileServerAttacks, ATokenDiesWithItsAccountOrItsTime) {
   TempDir db;
   ServerProcess server({"--sqlite", sqliteArg(db), "--rate", "0"});
   ProfileApi api(server);
@@ -249,6 +282,18 @@ TEST(ProfileServerAttacks, ATokenDiesWithItsAccount) {
   const Answer after = api.post(profileForm("Leaving", id, {2}), token);
   EXPECT_EQ(after.status, 403);
   EXPECT_EQ(firstPlayer(api.getPlayer(id))["level"], "1");
+
+  // An expired session is refused too (its expiry moved into the past, as time would).
+  const Answer other = api.signIn("Staying", "correct horse");
+  ASSERT_EQ(other.status, 200);
+  const std::string otherId = other.json()["id"], otherToken = other.json()["token"];
+  ASSERT_EQ(api.post(profileForm("Staying", otherId, {1}), otherToken).status, 200);
+  ASSERT_EQ(sqlite3_open(sqliteArg(db).c_str(), &handle), SQLITE_OK);
+  sqlite3_busy_timeout(handle, 10'000);
+  ASSERT_EQ(sqlite3_exec(handle, "UPDATE sessions SET expires_at = 1", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(handle);
+  EXPECT_EQ(api.post(profileForm("Staying", otherId, {2}), otherToken).status, 403);
 }
 
 TEST(ProfileServerAttacks, NamesThatTurnTheirRowAroundAreRefused) {

@@ -59,7 +59,7 @@ TEST(ProfileServerHeldConnections, HonestRequestsAreAnsweredWhileThousandsAreHel
     }
   });
 
-  // Honest clients read and write until the slow ones were dropped at least twice over.
+  // Honest clients read and write until the slow ones were dropped twice over (or 30 s).
   std::vector<double> ms;
   std::mutex msMutex;
   std::atomic<int> failures{0};
@@ -67,7 +67,9 @@ TEST(ProfileServerHeldConnections, HonestRequestsAreAnsweredWhileThousandsAreHel
   for (int t = 0; t < 4; ++t)
     players.emplace_back([&, t] {
       ProfileApi api(server);
-      for (int n = 0; n < 3000 && (n < 200 || slowDropped < 400); ++n) {
+      const auto until = std::chrono::steady_clock::now() + 30s;
+      for (int n = 0; n < 200 || (slowDropped < 400 && std::chrono::steady_clock::now() < until);
+           ++n) {
         const auto start = std::chrono::steady_clock::now();
         const Answer a = n % 4 == 3 && t == 0 ? api.post(profileForm("Honest", id, {n}), token)
                                               : api.getPlayer(id);

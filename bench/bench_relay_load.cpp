@@ -466,6 +466,25 @@ struct PaceResult {
 // with a random phase, so calls spread evenly over time.
 void paceThread(int port, const Args& args, int index, int firstMatch, int matches,
                 std::atomic<int>& joinedThreads, std::atomic<bool>& go, std::atomic<bool>& stop,
+                std::atomic<bool>& measuring, PaceResult& out);
+
+// A load thread that fails (out of descriptors, a refused connect) ends the run, not the
+// process: the relay is still stopped and the failure reported.
+void paceThreadGuarded(int port, const Args& args, int index, int firstMatch, int matches,
+                       std::atomic<int>& joinedThreads, std::atomic<bool>& go,
+                       std::atomic<bool>& stop, std::atomic<bool>& measuring, PaceResult& out,
+                       std::string& failure) {
+  try {
+    paceThread(port, args, index, firstMatch, matches, joinedThreads, go, stop, measuring, out);
+  } catch (const std::exception& e) {
+    failure = e.what();
+    ++joinedThreads;
+    stop = true;
+  }
+}
+
+void paceThread(int port, const Args& args, int index, int firstMatch, int matches,
+                std::atomic<int>& joinedThreads, std::atomic<bool>& go, std::atomic<bool>& stop,
                 std::atomic<bool>& measuring, PaceResult& out) {
   std::vector<PaceMatch> state(static_cast<size_t>(matches));
   const int ep = epoll_create1(0);
@@ -596,6 +615,7 @@ void runRealPace(const Args& args) {
   const long baseKB = relay.rssKB();
   const int threads = std::max(1, std::min(args.threads, matches));
   std::vector<PaceResult> results(static_cast<size_t>(threads));
+  std::vector<std::string> failures(static_cast<size_t>(threads));
   std::vector<std::thread> pool;
   std::atomic<int> joinedThreads{0};
   std::atomic<bool> go{false}, stop{false}, measuring{false};
@@ -603,9 +623,10 @@ void runRealPace(const Args& args) {
   int first = 0;
   for (int t = 0; t < threads; ++t) {
     const int mine = matches / threads + (t < matches % threads ? 1 : 0);
-    pool.emplace_back(paceThread, relay.port(), std::cref(args), t, first, mine,
+    pool.emplace_back(paceThreadGuarded, relay.port(), std::cref(args), t, first, mine,
                       std::ref(joinedThreads), std::ref(go), std::ref(stop), std::ref(measuring),
-                      std::ref(results[static_cast<size_t>(t)]));
+                      std::ref(results[static_cast<size_t>(t)]),
+                      std::ref(failures[static_cast<size_t>(t)]));
     first += mine;
   }
   // Bounded: a join phase that does not end in 10 minutes ends the run.
@@ -631,6 +652,8 @@ void runRealPace(const Args& args) {
   stop = true;
   for (auto& t : pool) t.join();
 
+  for (const auto& f : failures)
+    if (!f.empty()) throw std::runtime_error("a load thread failed: " + f);
   std::vector<double> rtt;
   long calls = 0, errors = 0, joined = 0;
   for (auto& r : results) {
@@ -730,6 +753,15 @@ int main(int argc, char** argv) {
     }
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
+  }
+  // Each connection needs a descriptor here and one in the relay.
+  if (args.realPace > 0 && static_cast<rlim_t>(2 * args.realPace + 256) > files.rlim_cur) {
+    std::fprintf(stderr,
+                 "bench_relay_load: the descriptor limit %llu allows at most %llu matches in one "
+                 "process (raising the hard limit needs CAP_SYS_RESOURCE)\n",
+                 static_cast<unsigned long long>(files.rlim_cur),
+                 static_cast<unsigned long long>((files.rlim_cur - 256) / 2));
+    return 2;
   }
   if (!args.loadCpus.empty()) {
     const cpu_set_t set = parseCpus(args.loadCpus);

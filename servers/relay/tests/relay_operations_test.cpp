@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 /// Runs the relay with `args` to its end; its exit status and what it wrote.
 /// `env`: variables set for it ("NAME=value ...").
 std::pair<int, std::string> runRelay(const std::string& args, const std::string& env = "") {
-  const std::string cmd = env + " " + EMBERKIN_RELAY_BINARY + " " + args + " 2>&1";
+  // Bounded: a relay that starts where it should not is ended (status 124) instead of waited for.
+  const std::string cmd = env + " timeout 10 " + EMBERKIN_RELAY_BINARY + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   std::array<char, 4096> buf{};
@@ -63,10 +64,14 @@ TEST(RelayOperations, BadSettingsAreRefusedWithTheReasonAndStatusTwo) {
 }
 
 TEST(RelayOperations, APortInUseIsAFailureToStart) {
-  RelayProcess first;
-  const auto [status, out] = runRelay("--port " + std::to_string(first.port()));
-  EXPECT_EQ(status, 2);
-  EXPECT_NE(out.find("\"event\":\"start_failed\""), std::string::npos) << out;
+  RelayProcess first({}, true);
+  for (const std::string& args : {"--port " + std::to_string(first.port()),
+                                  "--port 0 --http-port " + std::to_string(first.httpPort())}) {
+    SCOPED_TRACE(args);
+    const auto [status, out] = runRelay(args);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(out.find("\"event\":\"start_failed\""), std::string::npos) << out;
+  }
 }
 
 TEST(RelayOperations, LogFieldsBecomeJsonMembers) {

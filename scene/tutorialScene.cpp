@@ -38,7 +38,8 @@ constexpr int kDialogDepth = 190;
 constexpr int kEndScreenDepth = 200;
 constexpr int kOfferDepth = 260;
 
-constexpr ek::Color kDialogTint = ek::Color::rgb(0x3a2818, 0.95f);
+// Opaque: what lies under a dialog (the login dialog, the board's texts) never shows through.
+constexpr ek::Color kDialogTint = ek::Color::rgb(0x3a2818);
 constexpr ek::Color kHintTint = ek::Color::rgb(0x3b2a12, 0.94f);
 constexpr ek::Color kGold = ek::Color::rgb(0xf2c46b);
 constexpr ek::Color kVeil = ek::Color::rgb(0x000000, 0.38f);
@@ -59,7 +60,8 @@ ek::GameObject& button(ek::GameObject& parent, std::string_view name, ek::Vec2 p
   b.touch.emplace();
   b.touch->size = size;
   b.touch->depth = depth + 2;
-  sp::label(b, "Text", {0, 0}, text, 20, depth + 3);
+  // Dark letters on the light button, as every other button of the game.
+  sp::label(b, "Text", {0, 0}, text, 20, depth + 3).label->color = ek::Color::rgb(0x2a1d12);
   b.add<TutorialControl>().way = way;
   return b;
 }
@@ -333,7 +335,8 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
   // glow round the own god, which goes with the dialog about the hand.
   ek::GameObject& onBoard2 = sp::node(d2, "Pointers", {-d2.position.x, -d2.position.y});
   tm.statPointer1 = pointer(onBoard2, "statPointer1", {100, 598}, 0).ref();
-  tm.statPointer2 = pointer(onBoard2, "statPointer2", {1180, 378}, 0).ref();
+  // Under the end-turn control, clear of its label.
+  tm.statPointer2 = pointer(onBoard2, "statPointer2", {1185, 414}, 0).ref();
   tm.statPointer3 = pointer(onBoard2, "statPointer3", {1000, 690}, 0).ref();
   tm.statPointer4 = pointer(onBoard2, "statPointer4", {1000, 126}, 0).ref();
   ek::GameObject& onBoard3 = sp::node(d3, "Glow", {-d3.position.x, -d3.position.y});

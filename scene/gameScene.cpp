@@ -5,6 +5,7 @@
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "engine/textFit.hpp"
+#include "presentation/hoverZoom.hpp"
 #include "match/EndTurnControl.hpp"
 #include "net/NC.hpp"
 #include "match/NetworkManager1.hpp"
@@ -90,7 +91,10 @@ void buildGameScene(ek::Scene& scene) {
   ek::GameObject& enemyLevel = sp::label(versus, "enemyLevel", {840, 500}, "", 18, 80);
 
   BoardParts b = buildBoard(scene, root);
-  buildZoomPanel(*b.board);
+  ek::GameObject& zoomPanel = buildZoomPanel(*b.board);
+  // The large view on hover is the window's: a client without looks has no mouse to rest.
+  if (scene.ctx().settings.looks)
+    sp::node(*b.board, "HoverZoom", {0, 0}).add<hoverZoom>().panel = zoomPanel.ref();
 
   ek::GameObject& cardTmpl = buildCardTemplate(scene);
   // The line from the god to a dragged attack indicator is only seen: a client without looks

@@ -241,6 +241,10 @@ void buildDeckBuilderScreen(ek::Scene& scene, ek::GameObject& menu, ek::GameObje
   gc.refLocked = lockMark.ref();
   gc.iconinCardDetail = classIcon.ref();
   gc.storyText = story.ref();
+  ek::GameObject& dragNotice =
+      sp::label(screen, "BuilderNotice", {900, 690}, "", 18, kControlDepth, false);
+  dragNotice.label->color = ek::Color::rgb(0xffc04a);
+  gc.dragNotice = dragNotice.ref();
 
   // The play panel: the accepted deck, the god choice and, until the play-mode screen exists,
   // a bot match with that deck.

@@ -93,6 +93,10 @@ void buildInfo(ek::Scene& scene, ek::GameObject& menu) {
          [&links] { links.RedirectToWebsite(); });
   button(us, "SocialPageLink", {140, 170}, {220, 44}, "Our page",
          [&links] { links.RedirectToFBPage(); });
+  ek::GameObject& linkNotice = text(us, "LinkNotice", {0, 215}, "", 18);
+  linkNotice.label->color = ek::Color::rgb(0xff9a7a);
+  linkNotice.setActive(false);
+  links.notice = linkNotice.ref();
   ek::GameObject& game = sp::node(screen, "AboutGamePage", {640, 390}, false);
   text(game, "AboutGameText", {0, -20},
        "Two gods, thirty health each. Place units on your eight slots, cast spells, attack the "

@@ -134,6 +134,8 @@ const Json& member(const Json& obj, const char* key, const char* what) {
 
 }  // namespace
 
+std::string fingerprintOf(std::string_view text) { return fingerprint(text); }
+
 std::string catalogueFingerprint(const std::string& assetsDir) {
   std::string all;
   for (std::string_view name : {kw::catalogueAsset, kw::playerTutorialDeckAsset,

@@ -17,6 +17,9 @@
 #include "apps/common/replay.hpp"
 #include "apps/common/simProgress.hpp"
 #include "apps/common/simulation.hpp"
+#ifdef EMBERKIN_WITH_PYTHON
+#include "apps/python/pythonPolicy.hpp"
+#endif
 #include "cards/cardKeywords.hpp"
 #include "cards/catalogue.hpp"
 
@@ -154,6 +157,13 @@ int main(int argc, char** argv) {
                  "save each part's --tally and join them with `emberkin-sim merge`");
   app.add_option("--tally", tallyFile,
                  "write the run's counts to this file, for `emberkin-sim merge`");
+  std::string pythonA, pythonB;
+  app.add_option("--python-a", pythonA,
+                 "side A played by choose(observation, actions, side) of this Python file, one "
+                 "numbered action at a time (the Python environment's numbering)");
+  app.add_option("--python-b", pythonB,
+                 "side B played so, in a human match of two clients in this process (side A "
+                 "then plays by --python-a or, without it, the autopilot)");
   app.add_option("--save-replays", o.replayDir,
                  "save every match as a replay in this folder, one file a match named by its "
                  "seed (SEED.replay), for `emberkin --replay`");
@@ -177,6 +187,25 @@ int main(int argc, char** argv) {
     auto read = emberkin::readDeckFile(*file);
     if (!read) return fail(read.error().message);
     *deck = read.value();
+  }
+  if (!pythonA.empty() || !pythonB.empty()) {
+    if (!reportDir.empty() || !tallyFile.empty() || !shardText.empty() || !compareFile.empty() ||
+        !decksDir.empty() || !o.replayDir.empty() || trace >= 0)
+      return fail("--python-a and --python-b play their matches alone: they take no --report, "
+                  "--tally, --shard, --compare, --decks, --save-replays or --trace");
+    if (!pythonB.empty() && o.setup.policyA != "autopilot")
+      return fail("beside --python-b, side A plays by --python-a or the autopilot");
+#ifdef EMBERKIN_WITH_PYTHON
+    try {
+      const Json line = emberkin::runPythonPolicies(o, pythonA, pythonB);
+      std::printf("%s\n", line.dump().c_str());
+      return line["errors"].get<int>() == 0 ? 0 : 1;
+    } catch (const std::exception& e) {
+      return fail(e.what());
+    }
+#else
+    return fail("this emberkin-sim was built without Python (pybind11 was not found)");
+#endif
   }
   if (!shardText.empty() && !parseShard(shardText, o.shard, o.shards))
     return fail("--shard " + shardText + " is not K/N with 1 <= K <= N");

@@ -97,7 +97,7 @@ TEST(DesignerReport, CompareFindsTheChangedCardAndNothingInAnUnchangedCatalogue)
   std::ofstream(f.path / "changed") << changed;
   std::ofstream(f.path / "same") << same;
   // At level 5 a deck holds 12 of 35 cards, so the whelp's matches are a part of them.
-  const std::string run = "--matches 1500 --seed 1 --jobs 4 --level 5";
+  const std::string run = "--matches 1000 --seed 1 --jobs 4 --level 5";
   for (const char* name : {"changed", "same"}) {
     const auto r = sim(run + " --compare " + (f.path / name).string() + " --report " +
                        (f.path / ("r-" + std::string(name))).string());

@@ -14,15 +14,17 @@
 namespace emberkin {
 
 namespace {
-// The number a mana label shows, -1 when it shows none.
-int manaShown(ek::Scene& scene, std::string_view name) {
-  const ek::GameObject* o = scene.findIncludingInactive(std::string(name));
+// The object that shows a side's mana: the named object, or its first child with a label.
+ek::GameObject* manaLabel(ek::Scene& scene, std::string_view name) {
+  ek::GameObject* o = scene.findIncludingInactive(std::string(name));
   if (o && !o->label)
     for (auto& c : o->children())
-      if (c->label) {
-        o = c.get();
-        break;
-      }
+      if (c->label) return c.get();
+  return o;
+}
+
+// The number a mana label shows, -1 when it shows none.
+int manaShown(const ek::GameObject* o) {
   if (!o || !o->label) return -1;
   const std::string& t = o->label->text;
   int v = -1;
@@ -44,7 +46,11 @@ void ManaWatcher::update() {
   }
   if (clock->gameEnded) return;  // the last turn ended by a death, not with mana to spare
   // In a bot match side A's mana is "ManaA" on this client, side B's "Mana_RemoteA".
-  lastMana_ = manaShown(scene(), round % 2 != 0 ? names::manaA : names::manaRemoteA);
+  const int side = round % 2 != 0 ? 0 : 1;
+  if (!labels_[side].get())
+    if (ek::GameObject* o = manaLabel(scene(), side == 0 ? names::manaA : names::manaRemoteA))
+      labels_[side] = o->ref();
+  lastMana_ = manaShown(labels_[side].get());
 }
 
 }  // namespace emberkin

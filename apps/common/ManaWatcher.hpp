@@ -3,6 +3,7 @@
 // turn ends, read from the board (the side's mana label) in the frames that run, and put into
 // the match's record when the round changes. It only reads, so it needs no frame of its own.
 #include "engine/behaviour.hpp"
+#include "engine/ref.hpp"
 
 namespace emberkin {
 
@@ -16,6 +17,7 @@ class ManaWatcher : public ek::BehaviourT<ManaWatcher> {
 
  private:
   int round_ = 0;  // the round being watched, 0 before the clock runs
+  ek::Ref<ek::GameObject> labels_[2];  // each side's mana label, found once
   int lastMana_ = -1;
 };
 

@@ -10,6 +10,7 @@
 #include "apps/common/automation.hpp"
 #include "apps/common/automationSession.hpp"
 #include "apps/common/boardSetup.hpp"
+#include "apps/common/commandLine.hpp"
 #include "apps/common/game.hpp"
 #include "apps/common/legalMoves.hpp"
 #include "apps/common/replay.hpp"
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
                    "through the automation interface instead\n",
                    why.c_str());
       SDL_Quit();  // the display probe started SDL; leave nothing of it running
-      return 1;
+      return emberkin::kExitCannotStart;
     }
   }
   if (!opts->replay.empty()) return playReplay(*opts);

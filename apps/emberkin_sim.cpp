@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "apps/common/balanceReport.hpp"
+#include "apps/common/commandLine.hpp"
 #include "apps/common/deckFile.hpp"
 #include "apps/common/replay.hpp"
 #include "apps/common/simProgress.hpp"
@@ -115,6 +116,7 @@ int merge(const std::vector<std::string>& files, const std::string& reportDir) {
 int main(int argc, char** argv) {
   emberkin::SimOptions o;
   CLI::App app{"Emberkin match simulator: the autopilot (side A) against the bot"};
+  emberkin::addVersionFlag(app, "emberkin-sim");
   app.add_option("--matches", o.matches, "number of matches (with --decks: of each pairing)")
       ->check(CLI::Range(0, 10000000));
   app.add_option("--seed", o.seed, "seed of the first match; match i uses seed + i");
@@ -122,10 +124,12 @@ int main(int argc, char** argv) {
   bool slow = false;
   app.add_flag("--every-frame", slow, "run every 1/60 s frame instead of skipping idle ones");
   app.add_option("--limit", o.limitSeconds,
-                 "virtual seconds after which a match counts as never ending");
+                 "virtual seconds after which a match counts as never ending")
+      ->check(CLI::Range(1.0, 1e9));
   int64_t trace = -1;
   app.add_option("--trace", trace,
-                 "play only the match of this seed and print its log, one line each");
+                 "play only the match of this seed and print its log, one line each")
+      ->check(CLI::NonNegativeNumber);
   std::string reportDir, deckFileA, deckFileB, shardText, tallyFile, compareFile, decksDir;
   app.add_option("--report", reportDir,
                  "write the balance report of the run into this folder: report.json and "
@@ -173,7 +177,7 @@ int main(int argc, char** argv) {
   std::string mergeReport;
   mergeCommand->add_option("tallies", mergeFiles, "the tally files, one of each shard")->required();
   mergeCommand->add_option("--report", mergeReport, "the report folder")->required();
-  CLI11_PARSE(app, argc, argv);
+  if (auto code = emberkin::parseCommandLine(app, argc, argv)) return *code;
   if (*mergeCommand) return merge(mergeFiles, mergeReport);
   if (!o.replayDir.empty()) {
     std::error_code ec;

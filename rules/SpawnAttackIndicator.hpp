@@ -59,9 +59,14 @@ class SpawnAttackIndicator : public DragDropItemT<SpawnAttackIndicator>,
   /// What a released attack over a target does.
   enum class AttackOutcome { Nothing, UnitAttack, GodAttack, Clone };
 
-  /// Whether an attack drag would begin now: the side's turn, the unit on the local
-  /// battlefield, allowed to attack and not periodic (the test OnDragStart applies).
+  /// Whether an attack drag would begin now: the unit may attack (attackRefusal), stands on
+  /// the local battlefield and, in a human match, the board is at rest (the test OnDragStart
+  /// applies).
   bool mayStartAttack() const;
+  /// Why this unit may not attack now, or "" when it may: the side's turn, allowed to act in
+  /// this turn (not asleep, stunned or spent) and not periodic. The drag asks it of a local
+  /// unit, the replay of the opponent's attack of the opponent's unit.
+  std::string attackRefusal() const;
   /// What the target judgement would do with `target` now, by the class and the taunt rule;
   /// getSurface carries out exactly this. Nothing for a null target.
   AttackOutcome judgeTarget(const ek::GameObject* target) const;

@@ -153,11 +153,23 @@ TEST(HumanMatchMoves, AClientIgnoresItsOwnEchoAndReplaysTheOpponentsCall) {
   p.a->scene().onRemoteCall(ek::RemoteCall{std::string(calls::playCardPlacementAnimation), {card, 2, true}, false});
   p.run(0.5);
   EXPECT_EQ(boardSignature(p.stateA()), before);
-  // The same call with B's flag is B's move: B's hand card goes onto B's slot 2 on A's board.
-  p.a->scene().onRemoteCall(ek::RemoteCall{std::string(calls::playCardPlacementAnimation), {card, 2, false}, false});
+  // In B's turn the same call with B's flag is B's move: a card B can pay for goes from B's hand
+  // onto B's slot 2 on A's board.
+  p.clock(*p.a)->changeTurn();
+  p.run(0.5);
+  ASSERT_EQ(p.stateA()["turn"], "B");
+  const json handB = p.stateB()["sides"]["B"]["hand"];
+  const int mana = p.stateB()["sides"]["B"]["mana"].get<int>();
+  int affordable = -1;
+  for (size_t i = 0; i < handB.size() && affordable < 0; ++i)
+    if (!handB[i].is_null() && handB[i]["type"] != "Spell" && handB[i]["mana"].get<int>() <= mana)
+      affordable = static_cast<int>(i);
+  ASSERT_GE(affordable, 0) << handB.dump();
+  p.a->scene().onRemoteCall(
+      ek::RemoteCall{std::string(calls::playCardPlacementAnimation), {affordable, 2, false}, false});
   p.run(0.5);
   const json after = boardSignature(p.stateA());
-  EXPECT_FALSE(after["B"]["battlefield"][2].is_null());
+  EXPECT_FALSE(after["B"]["battlefield"][2].is_null()) << after.dump();
   EXPECT_EQ(after["B"]["handCount"], before["B"]["handCount"].get<int>() - 1);
 }
 
@@ -186,33 +198,24 @@ TEST(HumanMatchMoves, AKillOneCardDeployRemovesTheSameEnemyUnitOnBothClients) {
   EXPECT_TRUE(a["B"]["battlefield"][victim].is_null()) << "slot " << victim << " is freed";
 }
 
-TEST(HumanMatchMoves, CallsOfAModifiedClientAreLoggedAndDroppedAndTheMatchGoesOn) {
+TEST(HumanMatchMoves, CallsOfAModifiedClientOfTheWrongShapeAreLoggedAndDroppedAndTheMatchGoesOn) {
+  // Calls the game's table refuses before any handler reads them. (Moves of the right shape
+  // that the rules refuse end the match: net_refused_moves_test.)
   Pair p(13);
   p.meet(false);
   p.run(12);  // dealt; nothing placed yet
   const json before = boardSignature(p.stateA());
-  const int bCard = firstCard(p.stateA()["sides"]["B"]["hand"]);
-  const int empty = bCard == 0 ? 1 : 0;  // a hand slot of B's that holds nothing
-  ASSERT_GE(bCard, 0);
-  ASSERT_TRUE(p.stateA()["sides"]["B"]["hand"][empty].is_null());
   struct Case {
     std::string method;
     std::vector<ek::RpcArg> args;
     std::string logged;
   };
   const std::vector<Case> cases = {
-      {"doBasicDmgMove", {99, 0, false}, "slot index 99 is outside Battlefield_RemoteA"},
-      {"doBasicDmgMove", {-1, 0, false}, "slot index -1 is outside Battlefield_RemoteA"},
-      {"playCardPlacementAnimation", {bCard, 8, false}, "slot index 8 is outside Battlefield_RemoteA"},
-      {"doRemoveOneHandCard", {6, false}, "slot index 6 is outside PlayerDeckA"},
-      {"doBasicGodAttack", {3, false}, "no card in slot 3 of Battlefield_RemoteA"},
-      {"doSpellDmgMove", {bCard, 0, false}, "no card in slot 0 of BattlefieldA"},
-      {"doSpellGodAttack", {empty, false}, "no card in slot " + std::to_string(empty) + " of PlayerDeck_RemoteA"},
-      {"doKillOneCard", {5, false}, "no card in slot 5 of BattlefieldA"},
       {"doBasicDmgMove", {0}, "'doBasicDmgMove' takes 3 arguments"},
       {"doBasicDmgMove", {std::string("x"), 0, false}, "argument 0 must be an integer, got a text"},
       {"doKillOneCard", {0, 1}, "argument 1 must be a flag, got an integer"},
       {"writeInfo", {}, "'writeInfo' takes 3 arguments"},
+      {"syncCheckA", {1, 2}, "'syncCheckA' takes 4 arguments"},
       {"stealEverything", {}, "'stealEverything' is not a remote call of the game"},
       {"StartGameRpc", {}, "StartGameRpc ignored"},
   };

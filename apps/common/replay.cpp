@@ -150,6 +150,8 @@ const Json& member(const Json& obj, const char* key, const char* what) {
 
 }  // namespace
 
+std::string fingerprintOf(std::string_view text) { return fingerprint(text); }
+
 namespace {
 
 // The card texts a run deals from, each as `lines` makes it of the asset's text.

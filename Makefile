@@ -32,7 +32,9 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The game with a relay and a profile server on loopback, both stopped when the game ends.
-play: build
+# It builds the game and the two servers only, none of the tests.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target emberkin emberkin-relay emberkin-server
 	bash scripts/with-local-relay $(BUILD) bash scripts/with-local-profile-server $(BUILD) $(BUILD)/emberkin
 
 bench: build

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/common/balanceReport.hpp"
+#include "apps/common/commandLine.hpp"
 #include "apps/common/deckFile.hpp"
 #include "apps/common/simProgress.hpp"
 #include "apps/common/simulation.hpp"
@@ -15,16 +16,19 @@
 int main(int argc, char** argv) {
   emberkin::SimOptions o;
   CLI::App app{"Emberkin match simulator: the autopilot (side A) against the bot"};
+  emberkin::addVersionFlag(app, "emberkin-sim");
   app.add_option("--matches", o.matches, "number of matches")->check(CLI::Range(0, 10000000));
   app.add_option("--seed", o.seed, "seed of the first match; match i uses seed + i");
   app.add_option("--jobs", o.jobs, "threads; 0 uses every core")->check(CLI::Range(0, 256));
   bool slow = false;
   app.add_flag("--every-frame", slow, "run every 1/60 s frame instead of skipping idle ones");
   app.add_option("--limit", o.limitSeconds,
-                 "virtual seconds after which a match counts as never ending");
+                 "virtual seconds after which a match counts as never ending")
+      ->check(CLI::Range(1.0, 1e9));
   int64_t trace = -1;
   app.add_option("--trace", trace,
-                 "play only the match of this seed and print its log, one line each");
+                 "play only the match of this seed and print its log, one line each")
+      ->check(CLI::NonNegativeNumber);
   std::string reportDir, deckFileA, deckFileB;
   app.add_option("--report", reportDir,
                  "write the balance report of the run into this folder: report.json and "
@@ -44,7 +48,7 @@ int main(int argc, char** argv) {
   app.add_option("--save-replays", o.replayDir,
                  "save every match as a replay in this folder, one file a match named by its "
                  "seed (SEED.replay), for `emberkin --replay`");
-  CLI11_PARSE(app, argc, argv);
+  if (auto code = emberkin::parseCommandLine(app, argc, argv)) return *code;
   if (!o.replayDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(o.replayDir, ec);

@@ -100,8 +100,8 @@ ek::Task AIManager::doAttackMoves() {
       }
     }
   }
-  // 4. The god, only while the player has no taunt on the battlefield.
-  for (int32_t i = 0; i < numberofAllyCardsonBf && st().noofTaunts_A == 0 && isGodAlive; ++i) {
+  // 4. The god, only while the opponent has no taunt on the battlefield.
+  for (int32_t i = 0; i < numberofAllyCardsonBf && enemyTaunts() == 0 && isGodAlive; ++i) {
     const ek::Ref<ek::GameObject> unit = refMyCards[static_cast<size_t>(i)];
     if (!isAble(unit) || classOf(*unit) == kw::classJoker) continue;
     const int32_t damage = damageOf(*unit);

@@ -129,6 +129,13 @@ GameObject* Scene::findIncludingInactive(const std::string& name) const {
   return cachedFind(anyFinds_, recentAny_, name, true);
 }
 
+GameObject* Scene::findAndKeep(std::string_view name, Ref<GameObject>& kept) const {
+  // The cache keeps the answer while it still answers, so the kept object is the one it gives.
+  GameObject* o = findIncludingInactive(std::string(name));
+  kept = o ? o->ref() : Ref<GameObject>{};
+  return o;
+}
+
 GameObject* Scene::findWithTag(const std::string& tag) const {
   return findFirst(*root_, false,
                    [&](const GameObject& o) { return o.tag == tag && !o.destroyed(); });

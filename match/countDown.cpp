@@ -158,24 +158,16 @@ void countDown::onEnable() {
   setMatchTime(matchTime_);
 }
 
-// The clock's numbers are shown every frame but change about once a second: the text is
-// written only when it differs, so a frame costs a comparison instead of a new string.
-void countDown::ShownNumber::show(ek::GameObject& holder, int number) {
-  if (length == 0 || number != value) {
-    value = number;
-    length =
-        static_cast<uint8_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
-  }
-  std::string& text = labelObjectOf(holder).label->text;
-  // A few characters, compared in place rather than by a call to memcmp.
-  bool same = text.size() == length;
-  for (size_t i = 0; same && i < length; ++i) same = text[i] == digits[i];
-  if (!same) text.assign(digits, length);
+// The clock's numbers are shown every frame but change about once a second: the label keeps
+// the number, so a frame that shows the same one costs a comparison.
+void countDown::showNumber(ek::GameObject& holder, int number) {
+  ek::LabelText& text = labelObjectOf(holder).label->text;
+  if (!text.holdsNumber() || text.number() != number) text.setNumber(number);
 }
 
 void countDown::update() {
   if (!flags().isTutorialMatch && !gameEnded) {
-    timerShown_.show(timerLabel.deref(), static_cast<int>(std::trunc(timer_)));
+    showNumber(timerLabel.deref(), static_cast<int>(std::trunc(timer_)));
     timer_ = turnEndsAt_ - time();
     if (timer_ < kTurnSeconds)
       if (auto* rope = refRope.get(); rope && rope->sprite)
@@ -189,7 +181,7 @@ void countDown::update() {
     if (timer_ < 0 && flags().isSinglePlayer) changeTurnRPC();
     matchTime_ = time() - matchStartedAt_;
   }
-  roundShown_.show(roundHolder.deref(), st().roundNum);
+  showNumber(roundHolder.deref(), st().roundNum);
 }
 
 bool countDown::isMyRound() const {

@@ -89,9 +89,6 @@ class countDown : public ek::BehaviourT<countDown> {
   /// card as identifier:health/damage/shield/class value (a hidden badge reads "-").
   std::string boardDigest() const;
 
-  /// This match's win has already moved the win streak (set by the side-A win).
-  bool winStreakCounted = false;
-
   /// The clock start; also run again by a new bot match on the same scene.
   void awake() override;
   /// Back from inactive: the turn timer and the match time go on from where they stood.
@@ -193,15 +190,8 @@ class countDown : public ek::BehaviourT<countDown> {
   double turnEndsAt_ = kFirstTurnSeconds;  // the clock time at which timer_ reaches 0
   double matchStartedAt_ = 0;              // the clock time at which matchTime_ was 0
   // A number shown on a label every frame (the timer's seconds, the round), which changes
-  // about once a second: its digits are made again only when it changes, and the label's text
-  // is still compared every frame, so a text written by anyone else is put right as before.
-  struct ShownNumber {
-    int value = 0;
-    uint8_t length = 0;  // 0: no digits made yet
-    char digits[12];
-    void show(ek::GameObject& holder, int number);
-  };
-  ShownNumber timerShown_, roundShown_;
+  // about once a second; a text written by anyone else is put right as before.
+  static void showNumber(ek::GameObject& holder, int number);
 
   // The end of a match.
   void remapEnd(const ek::CloneMap& m);
@@ -231,6 +221,8 @@ class countDown : public ek::BehaviourT<countDown> {
   void addExperience(bool won);
   void hideEndTurnControl();
   void runResultScreenSetUp();
+  /// The win streak after a result: one more on a win (and the longest raised), 0 on a loss.
+  void keepWinStreak(bool won);
   ek::Task sideAResult(bool won, int32_t n);
   ek::Task sideBResult(bool won, int32_t n);
   void setBarFill(float fill);

@@ -7,11 +7,12 @@
 #include "engine/scene.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchStatics.hpp"
+#include "match/ruleTerms.hpp"
 
 namespace emberkin::seams {
 
 void ruleSound(ek::Scene& scene, std::string_view op) {
-  ek::GameObject* manager = scene.findIncludingInactive(std::string(names::soundManager));
+  ek::GameObject* manager = terms::boardObject(scene, names::soundManager);
   if (auto* s = manager ? manager->get<RuleSoundSeam>() : nullptr) s->playRuleSound(op);
 }
 

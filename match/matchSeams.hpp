@@ -136,6 +136,9 @@ class GhostSearchSeam {
   virtual ~GhostSearchSeam() = default;
   /// The search starts now: the 25 s until the disguised bot match count from here.
   virtual void resetTimer() = 0;
+  /// A search taken up again (after a room lost before its match began): the 25 s count from
+  /// `startedAt`, the clock time the search first started.
+  virtual void resumeTimer(double startedAt) = 0;
 };
 
 /// The replay of the opponent's moves in a human match (NC, on "NetworkManager"). Both clients

@@ -18,7 +18,7 @@ void setText(const ek::Ref<ek::GameObject>& to, const std::string& text) {
 
 std::string textOf(const ek::Ref<ek::GameObject>& from) {
   const ek::GameObject* o = from.get();
-  return o && o->label ? o->label->text : std::string();
+  return o && o->label ? o->label->text.str() : std::string();
 }
 
 void setShown(const ek::Ref<ek::GameObject>& r, bool on) {

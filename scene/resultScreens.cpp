@@ -152,6 +152,8 @@ void buildMatchEnd(ek::Scene& scene, ek::GameObject& root, const BoardParts& b, 
 
   ek::GameObject& disconnect = screen(group, "DisconnectDialog", "dialog");
   sp::label(disconnect, "Text", {0, -60}, "The match was disconnected", 28, kScreenDepth + 5);
+  // Who left, and what it means for the result; the match fills it in when it breaks off.
+  sp::label(disconnect, "Detail", {0, -15}, "", 20, kScreenDepth + 5).label->width = 520;
   exitButton(disconnect, "DisconnectButton", {0, 60}, "Menu",
              MatchExitControl::Way::AfterDisconnect, nm);
   nm.disconnectDialog = disconnect.ref();

@@ -1,6 +1,8 @@
 #include "scene/sessionScene.hpp"
 
+#include "engine/context.hpp"
 #include "engine/scene.hpp"
+#include "engine/textFit.hpp"
 #include "match/NetworkManager1.hpp"
 #include "match/boardBoss.hpp"
 #include "net/fakeMultiplayer.hpp"
@@ -35,6 +37,8 @@ struct Banner {
 Banner fillBanner(ek::GameObject& banner) {
   Banner b;
   b.name = &sp::label(banner, "Name", {20, 0}, "", 18, kBannerDepth + 1);
+  // Between the picture frame and the banner's right end.
+  if (banner.scene() && banner.scene()->ctx().settings.looks) ek::fitToWidth(*b.name, 140, 12);
   b.frame = &sp::sprite(banner, "PictureFrame", {-76, 0}, "panel", {44, 44}, kBannerDepth);
   b.holder = &picture(banner, "Picture", {-76, -60}, kBannerDepth + 1);
   return b;

@@ -240,7 +240,8 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
   ek::GameObject& d3 = dialog(group, tn::tutorialDialog3, {820, 300}, 520,
                               {"Your hand is dealt. Every card shows its cost, its damage and "
                                "its health, like this one.",
-                               "Mana comes back each round: 1, then 3, 7 and 10."},
+                               "Mana refills every second turn: 1 (2 for the player who goes second), then "
+                               "3, 7 and 10."},
                               50);
   ek::GameObject& next3 = button(d3, tn::dialog3NextButton, {0, d3.sprite->size.y / 2 - 36}, "Next",
                                  W::Dialog3Next, kDialogDepth);

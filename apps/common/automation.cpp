@@ -216,7 +216,9 @@ ek::GameObject& Automation::resolve(ek::Scene& scene, const std::string& path) {
   return *obj;
 }
 
-Json Automation::dump(const ek::GameObject& obj) {
+Json Automation::dump(const ek::GameObject& obj, const HiddenTest& hidden) {
+  if (hidden && hidden(obj))
+    return Json{{"name", "back"}, {"faceDown", true}, {"active", obj.activeSelf()}};
   Json j{{"name", obj.name}, {"tag", obj.tag}, {"active", obj.activeSelf()}};
   if (obj.label) {
     j["label"] = obj.label->text;
@@ -240,7 +242,7 @@ Json Automation::dump(const ek::GameObject& obj) {
   if (!behaviours.empty()) j["behaviours"] = behaviours;
   if (obj.childCount()) {
     Json kids = Json::array();
-    for (auto& c : obj.children()) kids.push_back(dump(*c));
+    for (auto& c : obj.children()) kids.push_back(dump(*c, hidden));
     j["children"] = kids;
   }
   return j;

@@ -197,6 +197,13 @@ ReplayRecorder::ReplayRecorder(ek::Client& client, const Options& o, uint64_t se
   if (!botDeck.empty()) start_["botDeck"] = savedText(botDeck);
 }
 
+ReplayRecorder::ReplayRecorder(ek::Client& client, const Replay& sofar, size_t logFrom)
+    : client_(client), start_(sofar.start), frames_(sofar.frames), frameCount_(sofar.frameCount),
+      input_(sofar.input), web_(sofar.web) {
+  start_["logFrom"] = logFrom;
+  start();
+}
+
 void ReplayRecorder::afterLoad(const std::string& key, const std::string& text) {
   start_["afterLoad"].push_back(Json{key, "text", savedText(text)});
 }
@@ -213,7 +220,7 @@ ReplayRecorder::~ReplayRecorder() {
 void ReplayRecorder::start() {
   if (started_) return;
   started_ = true;
-  start_["logFrom"] = client_.ctx().log.all().size();
+  if (!start_.contains("logFrom")) start_["logFrom"] = client_.ctx().log.all().size();
   client_.frameObserver = [this](double dt) {
     if (!frames_.empty() && frames_.back().first == dt)
       ++frames_.back().second;
@@ -533,6 +540,13 @@ bool ReplayPlayer::playStep() {
 
 double ReplayPlayer::nextFrameSeconds() const {
   return run_ < replay_.frames.size() ? replay_.frames[run_].first : 0.0;
+}
+
+std::unique_ptr<ek::Client> ReplayPlayer::releaseClient() {
+  commands_.reset();  // they act on the client
+  web_ = nullptr;
+  room_ = nullptr;
+  return std::move(client_);
 }
 
 void ReplayPlayer::runToEnd() {

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/common/commandLine.hpp"
 #include "apps/common/Autopilot.hpp"
 #include "apps/common/game.hpp"
 #include "engine/relay_room.hpp"
@@ -111,7 +112,7 @@ struct OwnRelay {
     if (port == 0) throw std::runtime_error("the relay did not start: " + binary);
   }
   ~OwnRelay() {
-    kill(pid, SIGTERM);
+    kill(pid, SIGINT);  // at once: SIGTERM would drain
     waitpid(pid, nullptr, 0);
     std::system(("rm -rf " + dir).c_str());
   }
@@ -132,7 +133,7 @@ struct OwnRelay {
     close(fd);
     std::istringstream lines(reply);
     for (std::string l; std::getline(lines, l);) {
-      // Lines like: relay_bytes_in_total{node="relay"} 1234 (summed over their labels).
+      // Lines like: emberkin_relay_bytes_in_total{node="relay"} 1234 (summed over their labels).
       if (l.empty() || l[0] == '#') continue;
       const auto sp = l.rfind(' ');
       if (sp == std::string::npos) continue;
@@ -152,9 +153,18 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 int main(int argc, char** argv) {
   std::string relay;
   uint64_t seed = 7;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--relay")) relay = argv[i + 1];
-    if (!std::strcmp(argv[i], "--seed")) seed = std::stoull(argv[i + 1]);
+  CLI::App app{"bench_human_match: one whole human match of two autopilots in this process "
+               "through a relay, printed as one JSON line of move trips and relay counters"};
+  app.add_option("--seed", seed, "the match's seed")->capture_default_str();
+  app.add_option("--relay", relay,
+                 "the relay, HOST:PORT (default: one of its own on a free loopback port)")
+      ->check([](const std::string& v) {
+        return ek::parseRelayAddress(v) ? std::string() : "expected HOST:PORT, got " + v;
+      });
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return emberkin::commandLineExit(app, e);
   }
   std::unique_ptr<OwnRelay> own;
   if (relay.empty()) {
@@ -211,8 +221,9 @@ int main(int argc, char** argv) {
   std::printf(
       "{\"relayCallsReceived\":%.0f,\"relayCallsRelayed\":%.0f,\"relayBytesIn\":%.0f,"
       "\"relayBytesOut\":%.0f,",
-      m["relay_calls_received_total"], m["relay_calls_relayed_total"], m["relay_bytes_in_total"],
-      m["relay_bytes_out_total"]);
+      m["emberkin_relay_calls_received_total"], m["emberkin_relay_calls_relayed_total"],
+      m["emberkin_relay_bytes_in_total"],
+      m["emberkin_relay_bytes_out_total"]);
   std::printf(
       "\"ended\":%s,\"virtualSeconds\":%.1f,\"wallSeconds\":%.2f,\"moves\":%zu,"
       "\"moveTripMsP50\":%.3f,\"moveTripMsP99\":%.3f,\"moveTripMsMax\":%.3f,"

@@ -169,6 +169,9 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   ek::Task spellsOnTaunts(int32_t minHealth, double killWait);
   /// Places the affordable "BlockDraw" cards of the hand.
   ek::Task placeHandBlockers();
+  /// Places the affordable cards of the hand that come out slowly (born "Sleep", "InspireAtt"
+  /// or "InspireHp"), of any type or, when `unitsOnly`, units alone.
+  ek::Task placeSlowCards(bool unitsOnly);
   /// Casts the affordable "AddShield" spells of the hand on the bot's first card in search order.
   ek::Task castShields();
   /// Whether the bot's unit exists, is of type "Unit" and may act this turn.

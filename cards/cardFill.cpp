@@ -94,6 +94,8 @@ void fillCardFromLine(ek::GameObject& card, const CardLine& line) {
   cardStats& cs = statsOf(card);
   card.name = line.cardName;  // 1
   cs.cardName = line.cardName;
+  // The collection's and the deck's cards show their names, as the dealt cards do.
+  if (cs.name) labelText(cs.name) = line.cardName;
   cs.cardType = line.cardType;  // 2
   labelText(cs.cardTypeLabel) = line.cardType;
   setPortrait(cs, line.portrait);                                 // 3

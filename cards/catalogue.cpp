@@ -32,11 +32,13 @@ bool isPlainFileName(std::string_view name) {
 
 // An installed program lives in PREFIX/bin and its assets in PREFIX/share/emberkin, wherever the
 // prefix is (/usr, /usr/local, a test's folder): found from the program's own path, so a moved
-// or relocated installation still finds them. Empty when this program is not installed so.
+// or relocated installation still finds them. Empty when this program is not installed so, or is
+// not one of the game's (the Python module runs inside /usr/bin/python3, which would otherwise
+// find an installed game's assets instead of its own checkout's).
 std::filesystem::path installedAssets() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
+  if (error || program.filename().string().rfind("emberkin", 0) != 0) return {};
   const std::filesystem::path bin = program.parent_path();
   const std::filesystem::path bindir(EMBERKIN_BINDIR);
   if (bin.filename() != bindir.filename()) return {};

@@ -35,6 +35,18 @@ void Log::add(LogLevel level, std::string text) {
   lines_.push_back({level, std::move(text)});
 }
 
+void Log::repeated(LogLevel level, std::string_view kind, std::string text) {
+  auto it = repeats_.find(kind);
+  if (it == repeats_.end()) it = repeats_.emplace(std::string(kind), 0).first;
+  const uint64_t n = ++it->second;
+  if (n <= kFullRepeats) return add(level, std::move(text));
+  if (n == kFullRepeats + 1)
+    return add(level, std::move(text) + " (more lines like it: one in " +
+                          std::to_string(kRepeatEvery) + " is logged)");
+  if (n % kRepeatEvery == 0)
+    add(level, std::move(text) + " (" + std::to_string(n) + " lines like it so far)");
+}
+
 std::vector<LogLine> Log::drain() {
   std::vector<LogLine> out(lines_.begin() + static_cast<long>(drained_), lines_.end());
   drained_ = lines_.size();
@@ -45,6 +57,7 @@ void Log::clear() {
   lines_.clear();
   drained_ = 0;
   errors_ = 0;
+  repeats_.clear();
 }
 
 }  // namespace ek

@@ -49,8 +49,6 @@ class Scene : public RoomReceiver {
     if (GameObject* o = kept.get(); o && o->scene() == this && o->name == name) return o;
     return findAndKeep(name, kept);
   }
-  /// The first active object with this tag, or nullptr.
-  GameObject* findWithTag(const std::string& tag) const;
   std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
   /// Copies a template's subtree with its behaviours under `parent` (at index, or the end); the
   /// copies' creation steps run at once when the parent is active.

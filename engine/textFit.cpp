@@ -80,7 +80,7 @@ void FitToWidth::update() {
   if (!l || (fitted_ && l->text == shown_)) return;
   FittedText f = fitText(l->text, fontSize, minFontSize, maxWidth);
   l->fontSize = f.fontSize;
-  l->text = std::move(f.text);
+  if (mayCut) l->text = std::move(f.text);
   shown_ = l->text;
   fitted_ = true;
 }

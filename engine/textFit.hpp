@@ -37,6 +37,9 @@ class FitToWidth : public BehaviourT<FitToWidth> {
   float maxWidth = 200;
   int fontSize = 20;
   int minFontSize = 14;
+  /// Whether a text too long at the least size is cut; texts the game reads back (a card's
+  /// name) are only drawn smaller.
+  bool mayCut = true;
   void start() override { update(); }
   void update() override;
 

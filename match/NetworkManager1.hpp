@@ -189,6 +189,7 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   bool reconnecting_ = false;       // the search's connection was lost and is being made again
   bool movingRoom_ = false;         // left a lonely room for an older one; the leave is no loss
   bool opponentHeard_ = false;      // the opponent's "writeInfo" came: the match is on for both
+  bool picturesAsked_ = false;      // the two players' pictures are loading or loaded
 };
 
 }  // namespace emberkin

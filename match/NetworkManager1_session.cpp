@@ -208,9 +208,13 @@ void NetworkManager1::writeInfo(const std::string& pName, const std::string& fid
   f.fbid2 = fid;
   ek::Prefs& prefs = ctx().prefs();
   if (auto* l = myPlayerName.get(); l && l->label) l->label->text = prefkeys::get(prefs, prefkeys::playername);
-  startSequence(DownloadMyDp(myPlayerTexture, prefkeys::get(prefs, prefkeys::fbid)), "DownloadMyDp");
   if (ctx().room().playerCount() != 1)
     if (auto* l = enemyPlayerName.get(); l && l->label) l->label->text = pName;
+  // The pictures are loaded once a match: the opponent of a match does not change, and a
+  // client that repeats its "writeInfo" must not set off a download each time.
+  if (picturesAsked_) return;
+  picturesAsked_ = true;
+  startSequence(DownloadMyDp(myPlayerTexture, prefkeys::get(prefs, prefkeys::fbid)), "DownloadMyDp");
   startSequence(DownloadMyDp(enemyPlayerTexture, fid), "DownloadMyDp");
 }
 

@@ -102,7 +102,7 @@ void guard(ek::Scene& scene) {
   scene.setRemoteCallGate({
       [&ctx](const ek::RemoteCall& call) {
         if (auto why = problem(call)) {
-          ctx.log.warning("remote call refused: " + *why);
+          ctx.log.repeated(ek::LogLevel::Warning, "remote call refused", "remote call refused: " + *why);
           return false;
         }
         return true;

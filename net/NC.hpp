@@ -78,7 +78,14 @@ class NC : public ek::BehaviourT<NC>, public MoveReplaySeam {
   struct Held {
     std::string what;
     std::function<void()> run;
+    int32_t deckIndex = -1;  // a placement's hand slot
   };
+  /// A placement of a card whose deploy skill will pick a victim (KillOneCard or
+  /// RemoveOneHandCard, with a victim to pick) waits until the call after it is in: the sender
+  /// made the pick inside the placement, so both run together here too.
+  bool awaitsItsPick(const Held& h);
+  /// Queues an opponent's call and runs what may run now.
+  void hold(Held h);
   void registerMoves();
   bool fromOpponent(bool isItMasterClient) const;
   /// Runs the waiting calls, oldest first, while the board is at rest.

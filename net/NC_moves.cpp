@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 #include "cards/cardKeywords.hpp"
 #include "cards/cardStats.hpp"
@@ -95,8 +96,12 @@ bool NC::fromOpponent(bool isItMasterClient) const {
 bool NC::boardAtRest() { return emberkin::boardAtRest(scene()); }
 
 void NC::replayInOrder(std::string what, std::function<void()> run) {
+  hold({std::move(what), std::move(run)});
+}
+
+void NC::hold(Held h) {
   if (ended_) return;
-  held_.push_back({std::move(what), std::move(run)});
+  held_.push_back(std::move(h));
   runHeld();
 }
 
@@ -110,6 +115,7 @@ void NC::runHeld() {
   // so it runs right after it, before the placement's sequences have played out.
   while (!held_.empty() && !ended_ &&
          ((isPick(held_.front()) && (mayKill_ || mayRemove_)) || boardAtRest())) {
+    if (held_.size() == 1 && awaitsItsPick(held_.front())) break;
     Held next = std::move(held_.front());
     held_.pop_front();
     // The pick is allowed as the call right after its placement, and only then.
@@ -125,6 +131,20 @@ void NC::runHeld() {
     }
   }
   running_ = false;
+}
+
+bool NC::awaitsItsPick(const Held& h) {
+  if (h.what != calls::playCardPlacementAnimation || h.deckIndex < 0) return false;
+  try {
+    ek::GameObject& card = cardOf(scene(), Holder::RemoteHand, h.deckIndex);
+    const cardStats* cs = card.get<cardStats>();
+    const auto* placement = card.get<DroponBB>();
+    return cs && placement &&
+           !SpawnAttackIndicator::pickCandidates(ctx(), placement->team_Side, cs->cardSpellAbility)
+                .empty();
+  } catch (const MoveRefused&) {
+    return false;  // the placement itself will say what is wrong with it
+  }
 }
 
 void NC::refuse(const std::string& what, const std::string& why) {
@@ -150,7 +170,11 @@ void NC::registerMoves() {
         fn(calls::CallArgs(c));  // every handler ignores its own client's call
         return;
       }
-      replayInOrder(method, [fn, c] { fn(calls::CallArgs(c)); });
+      Held h{method, [fn, c] { fn(calls::CallArgs(c)); }};
+      if (method == calls::playCardPlacementAnimation && !c.args.empty() &&
+          std::holds_alternative<int32_t>(c.args[0]))
+        h.deckIndex = std::get<int32_t>(c.args[0]);
+      hold(std::move(h));
     });
   };
   on(calls::playCardPlacementAnimation,

@@ -93,9 +93,15 @@ void zoomManager::zoomer() {
     warned_ = true;
     return;
   }
-  panel->setActive(true);
-  scene().tweens().fadeTo(*panel, 1.f, kFadeSeconds);
-  auto* z = panel->get<zoomReferences>();
+  showIn(*panel);
+}
+
+void zoomManager::showIn(ek::GameObject& panel) {
+  const auto* cs = gameObject().get<cardStats>();
+  if (!cs) return;
+  panel.setActive(true);
+  scene().tweens().fadeTo(panel, 1.f, kFadeSeconds);
+  auto* z = panel.get<zoomReferences>();
   if (!z) return;
   setText(z->manaLabel, textOf(cs->manaLabel));
   const bool damage = partShown(cs->damageSprite), health = partShown(cs->healthSprite),

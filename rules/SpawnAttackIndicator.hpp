@@ -18,6 +18,10 @@
 #include "match/matchSeams.hpp"
 #include "presentation/UIDragDropItem1.hpp"
 
+namespace ek {
+class ClientContext;
+}
+
 namespace emberkin {
 
 class cardStats;
@@ -116,6 +120,12 @@ class SpawnAttackIndicator : public DragDropItemT<SpawnAttackIndicator>,
   void DoCleaveDmg(int32_t noofTargets);
   /// Sets the enemy side's block-draw count.
   void DoBlockDraw(int32_t noofCards);
+  /// The slots a deploy of `side` with the class `skill` ("KillOneCard": the enemy units,
+  /// "RemoveOneHandCard": the enemy hand's cards) picks its victim from now; empty when the
+  /// skill makes no pick. The owner's client picks among them; the other client asks it to
+  /// know whether a pick follows the placement.
+  static std::vector<int> pickCandidates(ek::ClientContext& ctx, std::string_view side,
+                                         std::string_view skill);
   /// On the owner's client: removes one random enemy unit and tells the other client.
   void DoKillOneCard();
   /// On the owner's client: destroys one random card of the enemy's hand and tells the other.

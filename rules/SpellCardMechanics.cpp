@@ -103,12 +103,9 @@ void SpellCardMechanics::Awake() {
   fillParts();
   cardSpellAbility = myCS->cardSpellAbility;
   seams::depthProfile(me, rn::depthOnBB);
-  NetworkManager = scene().findIncludingInactive(std::string(names::networkManager))
-                       ? scene().findIncludingInactive(std::string(names::networkManager))->ref()
-                       : ek::Ref<ek::GameObject>{};
-  if (auto* c = scene().findIncludingInactive(std::string(names::clock))) Clock = c->ref();
-  if (auto* s = scene().findIncludingInactive(std::string(names::soundManager)))
-    SManager = s->ref();
+  NetworkManager = terms::namedObject(scene(), names::networkManager);
+  if (auto* c = terms::boardObject(scene(), names::clock)) Clock = c->ref();
+  if (auto* s = terms::boardObject(scene(), names::soundManager)) SManager = s->ref();
   try {
     my_Mana = labelNumber(myCS->manaLabel.deref());
     ek::GameObject& mana = terms::manaObject(scene(), team_Side);

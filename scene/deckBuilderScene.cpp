@@ -35,17 +35,7 @@ constexpr int kDetailDepth = 220;
 constexpr ek::Vec2 kCardSize{100, 140};
 const ek::Color kHeading = ek::Color::rgb(0xf4e4c0);
 
-ek::GameObject& button(ek::GameObject& parent, std::string name, ek::Vec2 pos, ek::Vec2 size,
-                       std::string text, int depth, std::function<void()> action = {}) {
-  ek::GameObject& b = sp::sprite(parent, std::move(name), pos, "button", size, depth);
-  b.touch.emplace();
-  b.touch->size = size;
-  b.touch->depth = depth + 40;
-  ek::GameObject& l = sp::label(b, "Label", {0, 0}, std::move(text), 18, depth + 1);
-  l.label->color = ek::Color::rgb(0x2a1d12);
-  if (action) b.add<ClickAction>(std::move(action));
-  return b;
-}
+using sceneparts::button;
 
 // An empty place for one card; drops find it by its touch area.
 ek::GameObject& cardSlot(ek::GameObject& parent, int i, ek::Vec2 pos, ek::Vec2 size,
@@ -251,6 +241,10 @@ void buildDeckBuilderScreen(ek::Scene& scene, ek::GameObject& menu, ek::GameObje
   gc.refLocked = lockMark.ref();
   gc.iconinCardDetail = classIcon.ref();
   gc.storyText = story.ref();
+  ek::GameObject& dragNotice =
+      sp::label(screen, "BuilderNotice", {900, 690}, "", 18, kControlDepth, false);
+  dragNotice.label->color = ek::Color::rgb(0xffc04a);
+  gc.dragNotice = dragNotice.ref();
 
   // The play panel: the accepted deck, the god choice and, until the play-mode screen exists,
   // a bot match with that deck.

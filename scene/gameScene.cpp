@@ -5,6 +5,7 @@
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
 #include "engine/textFit.hpp"
+#include "presentation/hoverZoom.hpp"
 #include "match/EndTurnControl.hpp"
 #include "net/NC.hpp"
 #include "match/NetworkManager1.hpp"
@@ -84,13 +85,18 @@ void buildGameScene(ek::Scene& scene) {
   ek::GameObject& loading = sp::sprite(root, "LoadingScreen", {kCentreX, kCentreY},
                                        "loading_screen", {kWidth, kHeight}, 250, false);
   ek::GameObject& versus = sp::node(root, "VersusScreen", {0, 0}, false);
+  // The versus screen lies over the loading screen (250) it is shown with.
   for (auto [name, x] : {std::pair{"myName", 440.f}, std::pair{"enemyName", 840.f}})
-    ek::fitToWidth(sp::label(versus, name, {x, 470}, "", 22, 80), 360);
-  ek::GameObject& myLevel = sp::label(versus, "myLevel", {440, 500}, "", 18, 80);
-  ek::GameObject& enemyLevel = sp::label(versus, "enemyLevel", {840, 500}, "", 18, 80);
+    ek::fitToWidth(sp::label(versus, name, {x, 470}, "", 22, kVersusDepth + 4), 360);
+  ek::GameObject& myLevel = sp::label(versus, "myLevel", {440, 500}, "", 18, kVersusDepth + 4);
+  ek::GameObject& enemyLevel =
+      sp::label(versus, "enemyLevel", {840, 500}, "", 18, kVersusDepth + 4);
 
   BoardParts b = buildBoard(scene, root);
-  buildZoomPanel(*b.board);
+  ek::GameObject& zoomPanel = buildZoomPanel(*b.board);
+  // The large view on hover is the window's: a client without looks has no mouse to rest.
+  if (scene.ctx().settings.looks)
+    sp::node(*b.board, "HoverZoom", {0, 0}).add<hoverZoom>().panel = zoomPanel.ref();
 
   ek::GameObject& cardTmpl = buildCardTemplate(scene);
   // The line from the god to a dragged attack indicator is only seen: a client without looks

@@ -40,18 +40,12 @@ constexpr int kTitleBack = 2, kTitle = 6, kPlayMenu = 36, kPanel = 44, kDialog =
               kLogin = 150;
 const ek::Color kHeading = ek::Color::rgb(0xf4e4c0);
 const ek::Color kText = ek::Color::rgb(0xe8d8b8);
-const ek::Color kButtonText = ek::Color::rgb(0x2a1d12);
 
+// The menus' tall buttons carry a larger text.
 ek::GameObject& button(ek::GameObject& parent, std::string name, ek::Vec2 pos, ek::Vec2 size,
                        std::string text, int depth, std::function<void()> action = {}) {
-  ek::GameObject& b = sp::sprite(parent, std::move(name), pos, "button", size, depth);
-  b.touch.emplace();
-  b.touch->size = size;
-  b.touch->depth = depth + 40;
-  sp::label(b, "Label", {0, 0}, std::move(text), size.y >= 50 ? 22 : 18, depth + 1).label->color =
-      kButtonText;
-  if (action) b.add<ClickAction>(std::move(action));
-  return b;
+  return sp::button(parent, std::move(name), pos, size, std::move(text), depth, std::move(action),
+                    size.y >= 50 ? 22 : 18);
 }
 
 ek::GameObject& text(ek::GameObject& parent, std::string name, ek::Vec2 pos, std::string t,

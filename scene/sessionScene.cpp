@@ -65,16 +65,16 @@ void buildSession(ek::Scene& scene, ek::GameObject& root, ek::GameObject& menu, 
 
   // The versus screen: its labels are made with the scene's other versus parts; the pictures
   // and the screen's own behaviour are added here.
-  sp::sprite(versus, "VersusVeil", {kCentreX, kCentreY}, "dim", {kWidth, kHeight}, 76);
-  sp::label(versus, "Versus", {kCentreX, 400}, "VS", 40, 80);
+  sp::sprite(versus, "VersusVeil", {kCentreX, kCentreY}, "dim", {kWidth, kHeight}, kVersusDepth);
+  sp::label(versus, "Versus", {kCentreX, 400}, "VS", 40, kVersusDepth + 4);
   auto& vs = versus.add<vsScreenRef>();
   for (auto [field, name] : {std::pair{&vs.myName, "myName"}, std::pair{&vs.enemyName, "enemyName"},
                              std::pair{&vs.myLevel, "myLevel"}, std::pair{&vs.enemyLevel, "enemyLevel"}})
     if (auto* o = versus.childNamed(name)) *field = o->ref();
-  vs.myDP = sp::sprite(versus, "myDP", {440, 390}, "panel", {88, 88}, 78).ref();
-  vs.enemyDP = sp::sprite(versus, "enemyDP", {840, 390}, "panel", {88, 88}, 78).ref();
-  ek::GameObject& myTex = picture(versus, "myTexture", {440, 390}, 79);
-  ek::GameObject& enemyTex = picture(versus, "enemyTexture", {840, 390}, 79);
+  vs.myDP = sp::sprite(versus, "myDP", {440, 390}, "panel", {88, 88}, kVersusDepth + 2).ref();
+  vs.enemyDP = sp::sprite(versus, "enemyDP", {840, 390}, "panel", {88, 88}, kVersusDepth + 2).ref();
+  ek::GameObject& myTex = picture(versus, "myTexture", {440, 390}, kVersusDepth + 3);
+  ek::GameObject& enemyTex = picture(versus, "enemyTexture", {840, 390}, kVersusDepth + 3);
   myTex.texture->size = enemyTex.texture->size = {80, 80};
   vs.myTexture = myTex.ref();
   vs.enemyTexture = enemyTex.ref();

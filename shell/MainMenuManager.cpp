@@ -39,6 +39,11 @@ void MainMenuManager::remap(const ek::CloneMap& m) {
   for (auto* r : {&ps, &gc, &db, &refCancelFindMatch, &doPostReloadRef}) m(*r);
 }
 
+ek::GameObject* MainMenuManager::findMatchButtonOf(const ek::Ref<ek::GameObject>& panel) {
+  auto* p = panel.get();
+  return p && p->activeInHierarchy() ? p->childNamed("FindMatchButton") : nullptr;
+}
+
 PlayModeManager* MainMenuManager::playModes() const {
   return dynamic_cast<PlayModeManager*>(refCancelFindMatch.get());
 }
@@ -55,6 +60,12 @@ void MainMenuManager::start() {
 }
 
 void MainMenuManager::update() {
+  // Enter: on the title menu it opens the play menu, on the play menu it starts the match, as
+  // a tap on the highlighted button would (nothing happens while a dialog lies over it).
+  if (scene().input().keyPressed("enter") && !ms::shown(loadingScreen)) {
+    ek::GameObject* target = isMainMenu ? playButton.get() : findMatchButtonOf(refPlayMatchPanel);
+    if (target && !isBuildDeckOpen && !isLeaderBoardOpen) scene().input().clickIfReachable(*target);
+  }
   if (!scene().input().keyPressed("back") || ms::shown(loadingScreen)) return;
   // A small dialog of the play modes (no deck, no connection) is closed first: going back to
   // the title under it would leave it standing over the wrong screen.
@@ -317,6 +328,8 @@ void MainMenuManager::giveRandomPlayer(const std::string& myID, const std::strin
 }
 
 ek::Task MainMenuManager::downloadPicture(std::string id, bool own) {
+  // A player with no identifier (none stored yet) has no picture to ask for.
+  if (id.empty()) co_return;
   // The reply lives in this sequence's frame: once the menu is gone, it is dropped.
   auto download = ctx().web().getBytesReply(profileproto::pictureUrl(ctx().settings, id));
   co_await ek::waitUntil([d = download.get()] { return d->done; });

@@ -79,6 +79,7 @@ class MainMenuManager : public ek::BehaviourT<MainMenuManager>, public DeckBuild
   ek::Task hideLater(ek::Ref<ek::GameObject> a, ek::Ref<ek::GameObject> b);
   ek::Task downloadPicture(std::string id, bool own);
   PlayModeManager* playModes() const;
+  static ek::GameObject* findMatchButtonOf(const ek::Ref<ek::GameObject>& panel);
   bool statisticsOverLeaderboard_ = false;  // the statistics were opened from the leaderboard
 };
 

@@ -78,3 +78,20 @@ TEST(DuelEnvironment, TwoOutsidePlayersPlayAMatchToItsEndInOneProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MatchEnvironment, AMatchTakesTheMatchOfAnotherInPlaceOfItsOwn) {
+  MatchEnv a, b;
+  a.reset(1);
+  b.reset(2);
+  for (int i = 0; i < 3 && !b.done(); ++i) b.step(b.legalActions().front());
+  const auto expected = b.observationVector("A");
+  a = b.clone();  // a's own match ends here; its recorder must let go of it first
+  EXPECT_EQ(a.observationVector("A"), expected);
+  EXPECT_EQ(a.legalActions(), b.legalActions());
+  a.step(a.legalActions().front());
+  EXPECT_EQ(b.observationVector("A"), expected);
+}
+
+}  // namespace

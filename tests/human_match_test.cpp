@@ -3,14 +3,22 @@
 // each client stores, the consistency check, and the calls a modified client may send.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/scene.hpp"
 #include "match/NetworkManager1.hpp"
 #include "match/matchStatics.hpp"
+#include "cards/cardStats.hpp"
+#include "rules/DroponBB.hpp"
 #include "tests/human_match_fixture.hpp"
 
 namespace {
 
 using namespace humantest;
+
+std::string deckOfTwelve(const std::string& card) {
+  return joinLines(std::vector<std::string>(12, catalogueLine(card)));
+}
 
 int prefInt(ek::Client& c, const char* key) { return c.ctx().prefs().getInt(key); }
 
@@ -233,6 +241,39 @@ TEST(HumanMatchMoves, CallsOfAModifiedClientOfTheWrongShapeAreLoggedAndDroppedAn
   expectNoErrors(*p.a);
 }
 
+// A modified opponent that repeats its calls costs this client one picture download for the
+// match and a few log lines, not one of each per call.
+TEST(HumanMatchMoves, RepeatedCallsOfAModifiedClientCostOneDownloadAndFewLogLines) {
+  Pair p(17);
+  p.meet(false);
+  p.run(12);
+  auto& web = dynamic_cast<ek::FakeWebService&>(p.a->ctx().web());
+  auto pictureRequests = [&] {
+    size_t n = 0;
+    for (auto& r : web.requests()) n += r.url.find("/555/picture") != std::string::npos;
+    return n;
+  };
+  const size_t before = pictureRequests();
+  for (int i = 0; i < 300; ++i) {
+    p.b->ctx().room().rpc("writeInfo", {std::string("Mallory"), std::string("555"), false}, false);
+    if (i % 50 == 0) p.run(0.05);
+  }
+  p.run(0.5);
+  EXPECT_EQ(pictureRequests() - before, 0u) << "the opponent's picture was asked for at the match start";
+  const int refusedBefore = logCount(p.a->ctx(), "remote call refused");
+  for (int i = 0; i < 5000; ++i) {
+    p.b->ctx().room().rpc("stealEverything", {}, false);
+    if (i % 500 == 0) p.run(0.05);
+  }
+  p.run(0.5);
+  const int refused = logCount(p.a->ctx(), "remote call refused") - refusedBefore;
+  EXPECT_GE(refused, 5) << "the first of them are logged in full";
+  EXPECT_LE(refused, 20) << "then one in a thousand";
+  EXPECT_TRUE(logHas(p.a->ctx(), "lines like it so far"));
+  EXPECT_EQ(p.a->ctx().statics<NetworkManager1Statics>().playerName2, "Mallory")
+      << "the names still follow the calls";
+}
+
 TEST(HumanMatchSync, ACardMissingFromOneMirrorEndsTheMatchOnBothClients) {
   Pair p(17);
   p.meet(false);
@@ -255,6 +296,56 @@ TEST(HumanMatchSync, ACardMissingFromOneMirrorEndsTheMatchOnBothClients) {
     EXPECT_TRUE(shown(*c, "DisconnectDialog"));
   }
   EXPECT_TRUE(logHas(p.a->ctx(), "Didnt sync : Acard 3 = 2 Bcard 3 = 3"));
+}
+
+TEST(HumanMatchSync, BoardsThatDifferOnlyInNumbersFailTheCheckWhichNamesWhatDiffers) {
+  // The counts agree in each case; only a number differs on B's mirror of side A.
+  struct Case {
+    std::string name;
+    std::function<void(ek::Scene&)> change;  // on B's board
+    std::string named;                       // what the "Didnt sync" line names
+  };
+  auto label = [](ek::Scene& s, const std::string& object) -> std::string& {
+    ek::GameObject* o = s.findIncludingInactive(object);
+    if (o && !o->label) o = o->childOrNull(0);
+    if (!o || !o->label) throw std::runtime_error("no label on " + object);
+    return o->label->text;
+  };
+  const std::vector<Case> cases = {
+      {"side A's god health", [&](ek::Scene& s) { label(s, "god_RemoteB") = "17"; },
+       "A.god 30 on A, 17 on B"},
+      {"side A's mana", [&](ek::Scene& s) { label(s, "Mana_RemoteB") = "9"; }, "A.mana"},
+      {"a battlefield card's health",
+       [&](ek::Scene& s) {
+         ek::GameObject& card = s.findIncludingInactive("Battlefield_RemoteB")->child(0).child(0);
+         cardStats& cs = *card.get<cardStats>();
+         cs.healthLabel->label->text = "99";
+       },
+       "A.field0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pair p(17, deckOfTwelve("Ember_Whelp"));
+    p.meet(false);
+    p.run(12);
+    // Side A places a unit, so that there is a battlefield card to compare.
+    ek::GameObject* hand = p.a->scene().findIncludingInactive("PlayerDeckA");
+    const int slot = firstCard(p.stateA()["sides"]["A"]["hand"]);
+    ASSERT_GE(slot, 0);
+    hand->child(static_cast<size_t>(slot)).child(0).get<DroponBB>()->placeOnBattlefield(
+        p.a->scene().findIncludingInactive("BattlefieldA")->child(0));
+    p.run(3);
+    ASSERT_EQ(boardSignature(p.stateA()), boardSignature(p.stateB()));
+    c.change(p.b->scene());
+    p.clock(*p.a)->changeTurn();
+    p.run(8);  // the reports after 5 s, the comparison 1 s later
+    for (auto* cl : {p.a.get(), p.b.get()}) {
+      EXPECT_FALSE(logHas(cl->ctx(), "Synced"));
+      EXPECT_TRUE(logHas(cl->ctx(), "Didnt sync : Acard ")) << "the check saw it";
+      EXPECT_TRUE(logHas(cl->ctx(), c.named)) << "the line names " << c.named;
+      EXPECT_FALSE(cl->ctx().room().inRoom());
+    }
+  }
 }
 
 }  // namespace

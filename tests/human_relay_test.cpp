@@ -171,7 +171,7 @@ TEST_P(RelayGone, BothClientsLoseTheRoomAndStoreTheLostStreak) {
   if (GetParam())
     relay->killHard();  // no last word: the connections simply break
   else
-    EXPECT_EQ(relay->terminate(std::chrono::milliseconds(5000), SIGINT), 0);  // a relay stopped at once says "room lost" first
+    EXPECT_EQ(relay->terminate(std::chrono::milliseconds(5000), SIGINT), 0);  // "room lost" first
   for (int i = 0; i < 100 && (p.a->ctx().room().inRoom() || p.b->ctx().room().inRoom()); ++i)
     p.run(0.05);
   for (auto* c : {p.a.get(), p.b.get()}) {

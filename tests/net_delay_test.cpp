@@ -20,7 +20,7 @@ struct Network {
 constexpr Network kNetworks[] = {{"300+-250 ms", 0.05, 0.55}, {"up to 2.5 s", 0.0, 2.5}};
 
 TEST(SlowNetworkMass, SeededMatchesWithLateCallsKeepBothBoardsAlike) {
-  constexpr uint64_t kSeeds = 8;
+  constexpr uint64_t kSeeds = 4;  // short under the sanitizers too; bench and one-off runs play more
   for (const Network& net : kNetworks) {
     int ended = 0;
     for (uint64_t seed = 1; seed <= kSeeds; ++seed) {

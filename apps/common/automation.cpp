@@ -97,8 +97,9 @@ Automation::Automation(ek::Client& client) : client_(client) {
   });
   add("key", [this](const Json& a) {
     const std::string key = needText(a, "key");
-    if (key != "back" && key != "backspace" && key != "enter")
-      throw std::runtime_error("unknown key \"" + key + "\" (known: back, backspace, enter)");
+    if (key != "back" && key != "backspace" && key != "enter" && key != "space")
+      throw std::runtime_error("unknown key \"" + key +
+                               "\" (known: back, backspace, enter, space)");
     client_.scene().input().pressKey(key);
     frames(1);
     return Json::object();

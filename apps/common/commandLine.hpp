@@ -32,4 +32,10 @@ std::string checkRelayAddress(const std::string& address);
 CLI::Validator serverUrl();
 CLI::Validator relayAddress();
 
+/// For a program that parses by itself: prints the help or the parse error as CLI11 words it,
+/// and returns the status to exit with (0 after --help, 2 for a bad flag or value).
+inline int commandLineExit(const CLI::App& app, const CLI::ParseError& e) {
+  return app.exit(e) == static_cast<int>(CLI::ExitCodes::Success) ? 0 : kExitCannotStart;
+}
+
 }  // namespace emberkin

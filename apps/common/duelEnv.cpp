@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "apps/common/Autopilot.hpp"
 #include "apps/common/automation.hpp"
 #include "apps/common/finger.hpp"
 #include "apps/common/game.hpp"
@@ -46,7 +47,10 @@ void DuelEnv::frame() {
   time_ += kFrame;
 }
 
-void DuelEnv::reset(uint64_t seed, const std::string& deckA, const std::string& deckB) {
+void DuelEnv::reset(uint64_t seed, const std::string& deckA, const std::string& deckB,
+                    bool outsideA, bool outsideB) {
+  outside_[0] = outsideA;
+  outside_[1] = outsideB;
   moves_.clear();
   a_.reset();
   b_.reset();
@@ -70,6 +74,8 @@ void DuelEnv::reset(uint64_t seed, const std::string& deckA, const std::string& 
   startHumanSearch(*a_);
   for (int i = 0; i < 12; ++i) frame();
   startHumanSearch(*b_);
+  if (!outsideA) a_->scene().create("Autopilot").add<Autopilot>();
+  if (!outsideB) b_->scene().create("Autopilot").add<Autopilot>();
   runToChoice();
 }
 
@@ -97,6 +103,7 @@ void DuelEnv::runToChoice() {
       return;
     }
     for (const char* side : {"A", "B"}) {
+      if (!outside_[side[0] == 'A' ? 0 : 1]) continue;
       ek::Client& c = client(side);
       countDown* clock = terms::turnClock(c.scene());
       if (!clock || !clock->gameObject().activeInHierarchy() || !clock->isMyRound() ||

@@ -25,8 +25,11 @@ class DuelEnv {
   ~DuelEnv();
 
   /// Starts a new match: side A's client opens the room, side B's joins it; runs to the first
-  /// choice. `deckA`/`deckB` are deck strings ("" = the random deck of a new player).
-  void reset(uint64_t seed, const std::string& deckA = {}, const std::string& deckB = {});
+  /// choice. `deckA`/`deckB` are deck strings ("" = the random deck of a new player). A side
+  /// not played from outside (`outsideA`/`outsideB` false) is played by the autopilot on its
+  /// own client, and only the other side's choices are offered.
+  void reset(uint64_t seed, const std::string& deckA = {}, const std::string& deckB = {},
+             bool outsideA = true, bool outsideB = true);
   /// The side whose choice it is ("A" or "B"), "" once the match is over.
   const std::string& toMove() const { return toMove_; }
   /// Its legal actions (MatchEnv's numbering), ascending.
@@ -52,6 +55,7 @@ class DuelEnv {
   std::vector<LegalMove> moves_;
   std::vector<int> actions_;
   std::string toMove_, winner_;
+  bool outside_[2] = {true, true};
   bool done_ = true;
   int steps_ = 0;
   double time_ = 0;

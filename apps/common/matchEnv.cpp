@@ -124,7 +124,18 @@ int actionOf(ek::Scene& scene, const LegalMove& m) {
 
 MatchEnv::MatchEnv() = default;
 MatchEnv::MatchEnv(MatchEnv&&) noexcept = default;
-MatchEnv& MatchEnv::operator=(MatchEnv&&) noexcept = default;
+MatchEnv& MatchEnv::operator=(MatchEnv&& o) noexcept {
+  // The recorder watches its client: it goes first, and the client it watched after it.
+  moves_.clear();
+  recorder_ = std::move(o.recorder_);
+  client_ = std::move(o.client_);
+  moves_ = std::move(o.moves_);
+  actions_ = std::move(o.actions_);
+  done_ = o.done_;
+  winner_ = std::move(o.winner_);
+  steps_ = o.steps_;
+  return *this;
+}
 MatchEnv::~MatchEnv() {
   moves_.clear();
   recorder_.reset();  // it watches the client

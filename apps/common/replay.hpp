@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -33,6 +34,9 @@ class ReplayError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+/// A text's fingerprint: 16 hex digits of FNV-1a (a fingerprint, not a secret).
+std::string fingerprintOf(std::string_view text);
 
 /// The fingerprint of the card texts a run reads (AllCards and the two tutorial decks) in the
 /// assets folder `assetsDir` ("" = the game's own).

@@ -69,7 +69,12 @@ Json takeSnapshot(const ReplayRecorder& recorder, ek::Client& client) {
 
 RestoredMatch::RestoredMatch() = default;
 RestoredMatch::RestoredMatch(RestoredMatch&&) noexcept = default;
-RestoredMatch& RestoredMatch::operator=(RestoredMatch&&) noexcept = default;
+RestoredMatch& RestoredMatch::operator=(RestoredMatch&& o) noexcept {
+  // The old recorder watches the old client: it goes first.
+  recorder = std::move(o.recorder);
+  client = std::move(o.client);
+  return *this;
+}
 RestoredMatch::~RestoredMatch() {
   recorder.reset();  // it watches the client
   client.reset();

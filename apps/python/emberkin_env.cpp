@@ -98,8 +98,13 @@ PYBIND11_MODULE(emberkin_env, m) {
              return env;
            }),
            py::arg("seed") = py::none(), py::arg("deck_a") = "", py::arg("deck_b") = "")
-      .def("reset", &DuelEnv::reset, py::arg("seed"), py::arg("deck_a") = "", py::arg("deck_b") = "",
-           py::call_guard<py::gil_scoped_release>())
+      .def(
+          "reset",
+          [](DuelEnv& e, uint64_t seed, const std::string& deckA, const std::string& deckB) {
+            e.reset(seed, deckA, deckB);
+          },
+          py::arg("seed"), py::arg("deck_a") = "", py::arg("deck_b") = "",
+          py::call_guard<py::gil_scoped_release>())
       .def_property_readonly("to_move", [](const DuelEnv& e) -> py::object {
         return e.toMove().empty() ? py::object(py::none()) : py::object(py::str(e.toMove()));
       })

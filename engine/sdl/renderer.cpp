@@ -56,8 +56,14 @@ TextStyle labelStyle(const Label& label, float rasterScale) {
   const bool number = isNumber(label.text);
   s.bold = number || label.fontSize >= 26;
   const float luma = 0.3f * label.color.r + 0.59f * label.color.g + 0.11f * label.color.b;
-  if (luma > 0.55f)
+  if (luma > 0.55f) {
     s.outline = std::max(1, static_cast<int>(std::lround(s.pixelSize * (number ? 0.1f : 0.07f))));
+  } else if (number && std::max({label.color.r, label.color.g, label.color.b}) > 0.8f) {
+    // A strong-coloured number (the red of a wounded unit's health, on its red drop) gets a
+    // light edge that sets it off from any badge.
+    s.outline = std::max(1, static_cast<int>(std::lround(s.pixelSize * 0.1f)));
+    s.lightOutline = true;
+  }
   return s;
 }
 

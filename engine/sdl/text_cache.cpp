@@ -27,8 +27,8 @@ void forEachCodePoint(const std::string& s, F f) {
 }
 
 // A surface `r` pixels larger on every side whose alpha at each pixel is the most of `fill`'s
-// alpha within `r` pixels, in the outline's near-black.
-SDL_Surface* grownEdge(SDL_Surface* fill, int r) {
+// alpha within `r` pixels, in the outline's colour.
+SDL_Surface* grownEdge(SDL_Surface* fill, int r, uint32_t rgb) {
   SDL_Surface* src = SDL_ConvertSurfaceFormat(fill, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!src) return nullptr;
   const int w = src->w + 2 * r, h = src->h + 2 * r;
@@ -62,7 +62,7 @@ SDL_Surface* grownEdge(SDL_Surface* fill, int r) {
         const int yy = y + d;
         if (yy >= 0 && yy < h) m = std::max(m, rows[static_cast<size_t>(yy) * w + x]);
       }
-      line[x] = (static_cast<uint32_t>(m * 235 / 255) << 24) | 0x140e0au;
+      line[x] = (static_cast<uint32_t>(m * 235 / 255) << 24) | rgb;
     }
   }
   SDL_FreeSurface(src);
@@ -144,7 +144,7 @@ const TextTexture& TextCache::get(const std::string& text, const TextStyle& styl
   key += '\x1f';
   key += std::to_string(style.pixelSize) + '/' + std::to_string(style.wrapPixels) + '/' +
          std::to_string(static_cast<int>(style.align)) + '/' + (style.bold ? 'b' : 'r') + '/' +
-         std::to_string(style.outline);
+         std::to_string(style.outline) + (style.lightOutline ? "l" : "");
   if (auto it = entries_.find(key); it != entries_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second);
     return it->second->tex;
@@ -178,7 +178,7 @@ TextTexture TextCache::make(const std::string& text, const TextStyle& style) {
     // The outline is the letters' own shape grown by the outline's thickness in near-black,
     // with the white letters over it (the renderer tints them). (The font library's outlined rendering has wider letters, so a
     // wrapped text breaks its lines elsewhere and the edge shows as a second text.)
-    SDL_Surface* edge = grownEdge(fill, style.outline);
+    SDL_Surface* edge = grownEdge(fill, style.outline, style.lightOutline ? 0xf4ead6u : 0x140e0au);
     if (edge) {
       SDL_Rect at{style.outline, style.outline, fill->w, fill->h};
       SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);

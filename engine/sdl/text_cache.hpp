@@ -29,6 +29,7 @@ struct TextStyle {
   Align align = Align::Center;
   bool bold = false;
   int outline = 0;  // dark outline thickness in pixels, 0 = none
+  bool lightOutline = false;  // a cream outline instead, for dark or strong-coloured letters
 };
 
 class TextCache {

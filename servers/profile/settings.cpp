@@ -93,7 +93,8 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    exitCode = app.exit(e);
+    // --help exits 0; a bad flag or value is a failure to start, 2 as for every program.
+    exitCode = app.exit(e) == 0 ? 0 : 2;
     return std::nullopt;
   }
   s.sqliteFullSync = sync == "full";

@@ -16,6 +16,8 @@ constexpr const char* kClosed = "this relay is restarting and takes no new playe
 // node's seats in the order they change.
 void Lobby::publish(const Room& room, int seats) {
   if (!shared_) return;
+  // A draining node's rooms are listed as full, so no other node sends a player here.
+  if (closed_ && seats > 0) seats = room.maxPlayers();
   if (seats > 0)
     shared_->setPlayers(room.version(), room.name(), seats);
   else
@@ -135,6 +137,8 @@ ek::proto::RoomList Lobby::list(const std::string& version) const {
 void Lobby::closeToNewPlayers() {
   std::lock_guard lock(mutex_);
   closed_ = true;
+  for (const auto& [version, v] : versions_)
+    for (const auto& [name, e] : v.byName) publish(*e.room, e.seats);
 }
 
 void Lobby::republish() {
@@ -148,7 +152,7 @@ void Lobby::republish() {
         spdlog::warn("event=room_claimed_elsewhere room=\"{}\" owner={}", logText(name), c.owner);
         continue;
       }
-      shared_->setPlayers(version, name, e.seats);
+      publish(*e.room, e.seats);
     }
   spdlog::info("event=rooms_republished rooms={}", rooms_);
 }

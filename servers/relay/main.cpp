@@ -218,6 +218,12 @@ int main(int argc, char** argv) {
   std::atomic<bool> httpFailed{false};
   int httpPort = 0;
   if (settings.httpPort != 0) {
+    // cpp-httplib's default is SO_REUSEPORT, which lets a second relay bind the same HTTP port
+    // and share its /health and /metrics without a word: reuse the address only.
+    http.set_socket_options([](socket_t sock) {
+      int yes = 1;
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     http.Get("/health", [&server](const httplib::Request&, httplib::Response& res) {
       const bool up = server->healthy();
       res.status = up ? 200 : 503;

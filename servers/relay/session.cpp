@@ -245,6 +245,7 @@ void Session::arrive(ThreadState& target, asio::ip::tcp::socket::native_handle_t
     return;
   }
   target.sessions.push_back(weak_from_this());
+  flushPosted_ = false;  // one posted on the old thread stays there
   if (room_ && !closing_) {
     entered_ = true;
     room_->enter(shared_from_this(), Player{id_, name_});
@@ -374,7 +375,15 @@ void Session::queue(Frame f) {
     drop(DropReason::SlowReader, "the client does not read what it is sent");
     return;
   }
-  write();
+  // The write waits for the handlers already due on this thread, so the frames they queue to
+  // this client (a burst of calls, a join's replay) leave in one gathered write.
+  if (writing_ || flushPosted_ || moveTo_) return;
+  flushPosted_ = true;
+  asio::post(thread().io, [self = shared_from_this(), home = home_.load()] {
+    if (self->home_.load(std::memory_order_acquire) != home) return;  // arrive() writes there
+    self->flushPosted_ = false;
+    self->write();
+  });
 }
 
 void Session::write() {

@@ -116,6 +116,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::deque<Frame> out_;
   size_t outBytes_ = 0;
   size_t writing_ = 0;  // frames of out_ in the write under way
+  bool flushPosted_ = false;  // a write is posted to run after the handlers due now
   Clock::time_point started_, lastHeard_, closeBy_;
   Clock::time_point frameSince_;  // when the frame now cut off mid-way began to arrive
   double tokens_;

@@ -147,3 +147,47 @@ def test_two_outside_agents_play_each_other_in_one_process():
     assert sides == {"A", "B"}
     assert duel.done and duel.winner in ("A", "B") and duel.to_move is None
     assert duel.reward(duel.winner) == 1
+
+
+SIM = os.environ.get("EMBERKIN_SIM_BINARY", "build/emberkin-sim")
+
+POLICY = """
+import random
+rng = random.Random(1)
+seen = set()
+def choose(observation, actions, side):
+    seen.add(side)
+    # The player's own view: the opponent's hand is backs only.
+    other = "B" if side == "A" else "A"
+    assert all(c is None or c == {"faceDown": True} for c in observation["sides"][other]["hand"])
+    moves = [a for a in actions if a != 420]
+    return rng.choice(moves) if moves and rng.random() > 0.2 else rng.choice(actions)
+"""
+
+
+@pytest.mark.parametrize("sides", [["--python-a"], ["--python-b"], ["--python-a", "--python-b"]])
+def test_the_simulator_plays_python_policies_on_either_side(tmp_path, sides):
+    policy = tmp_path / "policy.py"
+    policy.write_text(POLICY)
+    args = [SIM, "--matches", "12", "--seed", "1"]
+    for flag in sides:
+        args += [flag, str(policy)]
+    done = subprocess.run(args, capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stdout + done.stderr
+    line = json.loads(done.stdout)
+    assert line["matches"] == 12 and line["errors"] == 0
+    assert line["winsA"] + line["winsB"] == 12 and line["steps"] > 12
+
+
+@pytest.mark.parametrize("text,status,why", [
+    ("def choose(o, actions, side):\n    return 9999\n", 1, "is not legal now"),
+    ("x = 1\n", 2, "defines no choose"),
+    ("def choose(o, actions, side):\n    raise KeyError('broken')\n", 2, "broken"),
+])
+def test_a_failing_policy_is_reported(tmp_path, text, status, why):
+    policy = tmp_path / "policy.py"
+    policy.write_text(text)
+    done = subprocess.run([SIM, "--matches", "2", "--python-a", str(policy)],
+                          capture_output=True, text=True, timeout=120)
+    assert done.returncode == status
+    assert why in done.stdout + done.stderr

@@ -54,3 +54,30 @@ TEST(RelayDrain, AMatchLongerThanTheDrainLimitHearsRoomLost) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RelayDrain, ADrainingNodesRoomsAreNotOfferedByTheOtherNodes) {
+  RedisProcess redis;
+  RelayProcess draining({"--redis", redis.address(), "--drain-timeout-ms", "30000"});
+  RelayProcess other({"--redis", redis.address()});
+  auto waiting = Client::hello(draining.port(), "waiting");
+  waiting->join("Room 0");
+  auto searcher = Client::hello(other.port(), "searcher");
+  searcher->send(proto::JoinRandom{});
+  EXPECT_EQ(searcher->expect<proto::Redirect>().port, draining.port());
+  draining.signal(SIGTERM);
+  ASSERT_TRUE(draining.logHas("\"event\":\"draining\""));
+  // Still listed (its match may yet be played), but full: a random join looks elsewhere.
+  searcher->send(proto::JoinRandom{});
+  searcher->expect<proto::JoinRandomFailed>();
+  searcher->send(proto::ListRooms{});
+  const auto list = searcher->expect<proto::RoomList>();
+  ASSERT_EQ(list.rooms.size(), 1u);
+  EXPECT_FALSE(list.rooms[0].open);
+  // Its player leaves: the node has nothing left to wait for and stops.
+  waiting.reset();
+  EXPECT_EQ(draining.terminate(5000ms, 0), 0);
+}
+
+}  // namespace

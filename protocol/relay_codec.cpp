@@ -48,9 +48,17 @@ void packPlayer(Packer& p, const Player& pl) {
 struct ClientPacker {
   Packer& p;
   void operator()(const Hello& m) {
-    packHead(p, Type::Hello, 2);
+    // The third field is sent only by a client that can resume, so other clients' Hello
+    // stays as it was.
+    packHead(p, Type::Hello, m.resumable ? 3 : 2);
     packStr(p, m.gameVersion);
     packStr(p, m.clientName);
+    if (m.resumable) p.pack(true);
+  }
+  void operator()(const Resume& m) {
+    packHead(p, Type::Resume, 2);
+    packStr(p, m.token);
+    p.pack_int32(m.received);
   }
   void operator()(const ListRooms&) { packHead(p, Type::ListRooms, 0); }
   void operator()(const JoinRandom&) { packHead(p, Type::JoinRandom, 0); }
@@ -80,8 +88,13 @@ struct ClientPacker {
 struct RelayPacker {
   Packer& p;
   void operator()(const LobbyJoined& m) {
-    packHead(p, Type::LobbyJoined, 1);
+    packHead(p, Type::LobbyJoined, m.resumeToken.empty() ? 1 : 2);
     p.pack_int32(m.clientId);
+    if (!m.resumeToken.empty()) packStr(p, m.resumeToken);
+  }
+  void operator()(const Resumed& m) {
+    packHead(p, Type::Resumed, 1);
+    p.pack_int32(m.received);
   }
   void operator()(const RoomList& m) {
     packHead(p, Type::RoomList, 1);
@@ -159,6 +172,12 @@ class Fields {
   Fields(const msgpack::object* items, uint32_t count, std::string_view what)
       : items_(items), count_(count), what_(what) {}
 
+  uint32_t count() const { return count_; }
+  void expectCount(uint32_t lo, uint32_t hi) const {
+    if (count_ < lo || count_ > hi)
+      throw Malformed(std::string(what_) + " takes " + std::to_string(lo) + " or " +
+                      std::to_string(hi) + " fields, not " + std::to_string(count_));
+  }
   void expectCount(uint32_t n) const {
     if (count_ != n)
       throw Malformed(std::string(what_) + " takes " + std::to_string(n) + " fields, not " +
@@ -255,8 +274,12 @@ Decoded<M> decodeWith(std::string_view body, Read read) {
 ClientMessage readClient(Type t, const Fields& f) {
   switch (t) {
     case Type::Hello:
+      f.expectCount(2, 3);
+      return Hello{readStr(f.at(0), "gameVersion"), readStr(f.at(1), "clientName"),
+                   f.count() == 3 && readBool(f.at(2), "resumable")};
+    case Type::Resume:
       f.expectCount(2);
-      return Hello{readStr(f.at(0), "gameVersion"), readStr(f.at(1), "clientName")};
+      return Resume{readStr(f.at(0), "token"), readInt(f.at(1), "received")};
     case Type::ListRooms: f.expectCount(0); return ListRooms{};
     case Type::JoinRandom: f.expectCount(0); return JoinRandom{};
     case Type::JoinOrCreate:
@@ -278,7 +301,11 @@ ClientMessage readClient(Type t, const Fields& f) {
 
 RelayMessage readRelay(Type t, const Fields& f) {
   switch (t) {
-    case Type::LobbyJoined: f.expectCount(1); return LobbyJoined{readInt(f.at(0), "clientId")};
+    case Type::LobbyJoined:
+      f.expectCount(1, 2);
+      return LobbyJoined{readInt(f.at(0), "clientId"),
+                         f.count() == 2 ? readStr(f.at(1), "resumeToken") : std::string()};
+    case Type::Resumed: f.expectCount(1); return Resumed{readInt(f.at(0), "received")};
     case Type::RoomList: {
       f.expectCount(1);
       RoomList list;
@@ -394,6 +421,7 @@ std::string_view typeName(Type t) {
     case Type::Leave: return "Leave";
     case Type::Call: return "Call";
     case Type::Ping: return "Ping";
+    case Type::Resume: return "Resume";
     case Type::LobbyJoined: return "LobbyJoined";
     case Type::RoomList: return "RoomList";
     case Type::RoomJoined: return "RoomJoined";
@@ -406,6 +434,7 @@ std::string_view typeName(Type t) {
     case Type::CallNotice: return "CallNotice";
     case Type::Pong: return "Pong";
     case Type::Redirect: return "Redirect";
+    case Type::Resumed: return "Resumed";
   }
   return "unknown";
 }

@@ -10,8 +10,11 @@
 // the array) makes the frame malformed: the relay answers with a fatal Error and closes.
 //
 // Client to relay:
-//   Hello        [1, gameVersion, clientName]     first message; clients of different game
-//                                                 versions never see each other's rooms
+//   Hello        [1, gameVersion, clientName(, resumable)]
+//                                                 first message; clients of different game
+//                                                 versions never see each other's rooms; a
+//                                                 client that sends resumable true gets a
+//                                                 resume token in LobbyJoined
 //   ListRooms    [2]                              asks for a RoomList
 //   JoinRandom   [3]                              joins an open room with space, else
 //                                                 JoinRandomFailed
@@ -27,9 +30,17 @@
 //                                                 and replayed, in arrival order, to later
 //                                                 joiners
 //   Ping         [8, token]                       answered by Pong; keeps the connection alive
+//   Resume       [9, token, received]             first message of a new connection, in place
+//                                                 of Hello, after the old one broke: takes
+//                                                 back the session (its seat, its room) the
+//                                                 token names; `received` counts the frames
+//                                                 the client had read from the relay in that
+//                                                 session, so the relay sends the rest again
 //
 // Relay to client:
-//   LobbyJoined      [20, clientId]                           the Hello was accepted
+//   LobbyJoined      [20, clientId(, resumeToken)]            the Hello was accepted; the token
+//                                                 (only for a resumable Hello) names the
+//                                                 session for Resume
 //   RoomList         [21, [[name, players, maxPlayers, open], ...]]
 //   RoomJoined       [22, roomName, maxPlayers, masterId, [[clientId, name], ...]]
 //                                                 followed by the room's buffered calls
@@ -43,6 +54,15 @@
 //   Pong             [30, token]
 //   Redirect         [31, host, port]             the named room lives on another relay node;
 //                                                 connect there and send the join again
+//   Resumed          [32, received]               the Resume was accepted; `received` counts
+//                                                 the frames the relay had read from the client
+//                                                 after its handshake, so the client sends the
+//                                                 rest again; the frames the client missed follow
+//
+// Counting for Resume: both sides count every frame of the session, across its connections.
+// The relay counts what it queued to the client (Resumed included), the client what it read;
+// the client counts what it sent after its Hello, the relay what it read after Hello. A refused
+// Resume gets a fatal Error (an unknown or expired token, or frames no longer kept).
 //
 // Timing: a client that has not sent Hello within the handshake timeout, or sends nothing
 // (a Ping every few seconds is enough) within the idle timeout, is dropped.
@@ -74,6 +94,7 @@ enum class Type : int32_t {
   Leave = 6,
   Call = 7,
   Ping = 8,
+  Resume = 9,
   LobbyJoined = 20,
   RoomList = 21,
   RoomJoined = 22,
@@ -86,12 +107,18 @@ enum class Type : int32_t {
   CallNotice = 29,
   Pong = 30,
   Redirect = 31,
+  Resumed = 32,
 };
 
 // --- client to relay -----------------------------------------------------------------------
 
 struct Hello {
   std::string gameVersion, clientName;
+  bool resumable = false;
+};
+struct Resume {
+  std::string token;
+  int32_t received = 0;
 };
 struct ListRooms {};
 struct JoinRandom {};
@@ -115,12 +142,16 @@ struct Ping {
 
 /// Any message a client sends.
 using ClientMessage =
-    std::variant<Hello, ListRooms, JoinRandom, JoinOrCreate, Create, Leave, Call, Ping>;
+    std::variant<Hello, ListRooms, JoinRandom, JoinOrCreate, Create, Leave, Call, Ping, Resume>;
 
 // --- relay to client -----------------------------------------------------------------------
 
 struct LobbyJoined {
   int32_t clientId = 0;
+  std::string resumeToken;  // empty unless the Hello asked to be resumable
+};
+struct Resumed {
+  int32_t received = 0;
 };
 struct RoomInfo {
   std::string name;
@@ -175,7 +206,7 @@ struct Redirect {
 /// Any message the relay sends.
 using RelayMessage =
     std::variant<LobbyJoined, RoomList, RoomJoined, JoinRandomFailed, PlayerEntered, PlayerLeft,
-                 MasterChanged, RoomLost, Error, CallNotice, Pong, Redirect>;
+                 MasterChanged, RoomLost, Error, CallNotice, Pong, Redirect, Resumed>;
 
 // --- codec ---------------------------------------------------------------------------------
 

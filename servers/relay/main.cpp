@@ -128,6 +128,9 @@ void addSettings(CLI::App& app, Options& o) {
   opt("--idle-timeout-ms", s.idleTimeoutMs, "EMBERKIN_RELAY_IDLE_TIMEOUT_MS",
       "time a client may stay silent (clients ping)")
       ->check(Range(1, 3'600'000));
+  opt("--resume-window-ms", s.resumeWindowMs, "EMBERKIN_RELAY_RESUME_WINDOW_MS",
+      "time a resumable client's seat is kept after its link broke")
+      ->check(Range(1, 3'600'000));
   opt("--frame-timeout-ms", s.frameTimeoutMs, "EMBERKIN_RELAY_FRAME_TIMEOUT_MS",
       "time from a frame's first byte to its last")
       ->check(Range(1, 3'600'000));

@@ -35,6 +35,7 @@ struct Settings {
   int handshakeTimeoutMs = 5000;  // from accept to Hello
   int idleTimeoutMs = 20000;      // with nothing received (clients ping every few seconds)
   int frameTimeoutMs = 10000;     // from a frame's first byte to its last
+  int resumeWindowMs = 20000;     // a resumable client's seat is kept this long after a break
   int drainTimeoutMs = 300000;    // on SIGTERM: time the matches under way have to end
   int shutdownGraceMs = 1000;     // time to flush "room lost" before the relay exits
 

@@ -10,6 +10,7 @@
 
 #include "servers/relay/lobby.hpp"
 #include "servers/relay/log_text.hpp"
+#include "servers/relay/resume_book.hpp"
 
 namespace relay {
 
@@ -37,7 +38,10 @@ Session::Session(ThreadState& thread, asio::ip::tcp::socket socket, int32_t id,
   bump(thread.counters.accepted);
 }
 
-Session::~Session() { thread().budget.leave(*usage_); }
+Session::~Session() {
+  ResumeBook::instance().forget(resumeToken_);
+  thread().budget.leave(*usage_);
+}
 
 void Session::start() {
   thread().sessions.push_back(weak_from_this());
@@ -50,19 +54,20 @@ void Session::read() {
   if (closing_ || moveTo_) return;
   // Wait for bytes without a buffer of our own, then read them into the thread's buffer: an idle
   // connection holds no read buffer at all.
-  socket_.async_wait(asio::socket_base::wait_read, [self = shared_from_this()](asio::error_code ec) {
-    if (self->closed_) return;
+  socket_.async_wait(asio::socket_base::wait_read,
+                     [self = shared_from_this(), link = link_](asio::error_code ec) {
+    if (self->closed_ || link != self->link_) return;  // a socket this session no longer has
     if (!ec) ec = self->readAvailable();
     if (ec) {
-      // A closed or reset connection: the client is gone, the others hear "player left".
+      // A closed or reset connection: the client is gone, the others hear "player left"
+      // (a resumable client's seat waits for it first).
       if (self->reader_.pending() > 0)
         spdlog::info("event=disconnect client={} peer={} midFrameBytes={}", self->id_,
                      self->peer_, self->reader_.pending());
       else
         spdlog::debug("event=disconnect client={} peer={} reason=\"{}\"", self->id_, self->peer_,
                       ec.message());
-      self->leaveRoom();
-      self->closeSocket();
+      self->linkLost();
       return;
     }
     if (self->closing_) return;
@@ -109,11 +114,13 @@ void Session::onBody(const std::string& body) {
     drop(DropReason::Malformed, "malformed frame: " + decoded.error);
     return;
   }
-  const bool isHello = std::holds_alternative<Hello>(*decoded.message);
+  const bool isHello = std::holds_alternative<Hello>(*decoded.message) ||
+                       std::holds_alternative<Resume>(*decoded.message);
   if (isHello == hello_) {
     drop(DropReason::Protocol, hello_ ? "a second Hello" : "the first message must be Hello");
     return;
   }
+  if (hello_) ++framesIn_;
   std::visit([this](const auto& m) { handle(m); }, *decoded.message);
 }
 
@@ -146,7 +153,8 @@ void Session::handle(const Hello& m) {
   name_ = m.clientName;
   spdlog::info("event=hello client={} peer={} version=\"{}\" name=\"{}\"", id_, peer_,
                logText(version_), logText(name_));
-  send(LobbyJoined{id_});
+  if (m.resumable) resumeToken_ = ResumeBook::instance().enrol(shared_from_this());
+  send(LobbyJoined{id_, resumeToken_});
 }
 
 void Session::handle(const ListRooms&) { send(thread().lobby.list(version_)); }
@@ -387,7 +395,7 @@ void Session::queue(Frame f) {
 }
 
 void Session::write() {
-  if (writing_ || out_.empty() || closed_ || moveTo_) return;
+  if (writing_ || out_.empty() || closed_ || moveTo_ || parked_) return;
   std::vector<asio::const_buffer> buffers;
   writing_ = std::min(out_.size(), kFramesPerWrite);
   buffers.reserve(writing_);
@@ -397,15 +405,15 @@ void Session::write() {
     size_t sent = 0;
     for (size_t i = 0; i < self->writing_; ++i) {
       sent += self->out_.front()->size();
+      self->keepWritten(std::move(self->out_.front()));
       self->out_.pop_front();
     }
     self->outBytes_ -= sent;
     self->thread().budget.give(*self->usage_, static_cast<int64_t>(sent));
     self->writing_ = 0;
     bump(self->thread().counters.bytesOut, static_cast<int64_t>(n));
-    if (ec) {
-      self->leaveRoom();
-      self->closeSocket();
+    if (ec || self->parked_) {
+      self->linkLost();
       return;
     }
     if (self->out_.empty() && self->closing_) {
@@ -426,11 +434,26 @@ void Session::fail(DropReason reason, std::string text) {
   });
 }
 
+// Runs on the session's own thread (resume.cpp holds the rest of resuming).
+void Session::takeOver(asio::ip::tcp::socket::native_handle_type fd, int32_t received) {
+  onHome([self = shared_from_this(), fd, received] {
+    if (self->closed_ || self->closing_ || self->moveTo_ || self->pending_) {
+      ::close(fd);  // the client tries again, or gives up when its window ends
+      return;
+    }
+    self->pending_ = PendingResume{fd, received};
+    // The client saw its link break before this side did: the old socket goes now.
+    if (!self->parked_) self->park();
+    self->adoptIfReady();
+  });
+}
+
 void Session::drop(DropReason reason, const std::string& text) {
   if (closing_ || closed_) return;
   bump(thread().counters.drops[static_cast<size_t>(reason)]);
   spdlog::warn("event=drop client={} peer={} reason={} detail=\"{}\"", id_, peer_,
                dropReasonName(reason), text);
+  if (parked_) return expireParked("dropped while its link was down");
   leaveRoom();
   // A client that does not read gets no goodbye: its queue is what broke the limit.
   if (reason == DropReason::SlowReader || reason == DropReason::MemoryBudget) {
@@ -450,6 +473,7 @@ void Session::stop(const std::string& reason) {
 void Session::stopHere(const std::string& reason) {
   if (closing_ || closed_) return;
   leaveRoom(true);
+  if (parked_) return expireParked("the relay is stopping");
   send(RoomLost{reason});
   closing_ = true;
   closeBy_ = Clock::now() + std::chrono::milliseconds(thread().settings.shutdownGraceMs);
@@ -459,6 +483,7 @@ void Session::closeSocket() {
   if (closed_) return;
   closed_ = true;
   closing_ = true;
+  ResumeBook::instance().forget(resumeToken_);
   bump(thread().counters.connections, -1);
   asio::error_code ec;
   socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
@@ -474,7 +499,10 @@ void Session::tick() {
   if (closed_) return;
   const Settings& s = thread().settings;
   const auto now = Clock::now();
-  if (closing_) {
+  if (parked_) {
+    if (now - parkedAt_ > std::chrono::milliseconds(s.resumeWindowMs))
+      expireParked("not resumed in time");
+  } else if (closing_) {
     if (now >= closeBy_) closeSocket();
   } else if (!hello_ && now - started_ > std::chrono::milliseconds(s.handshakeTimeoutMs)) {
     drop(DropReason::HandshakeTimeout, "no Hello within " + std::to_string(s.handshakeTimeoutMs) + " ms");

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void handle(const ek::proto::Leave&);
   void handle(const ek::proto::Call& m);
   void handle(const ek::proto::Ping& m);
+  void handle(const ek::proto::Resume& m);
   bool checkName(const std::string& name, const char* what, bool mayBeEmpty);
   bool checkPlayerLimit(int32_t maxPlayers);
   void joinNamed(const std::string& name, int32_t maxPlayers, bool mustCreate);
@@ -93,6 +95,15 @@ class Session : public std::enable_shared_from_this<Session> {
   bool takeCallToken();
   void moveTo(ThreadState& target);
   void arrive(ThreadState& target, asio::ip::tcp::socket::native_handle_type fd);
+  // Resuming a session whose link broke (resume.cpp).
+  /// The socket broke: a resumable session keeps its seat and waits, another one leaves.
+  void linkLost();
+  void park();
+  /// Takes the socket of a new connection that resumed this session; any thread.
+  void takeOver(asio::ip::tcp::socket::native_handle_type fd, int32_t received);
+  void adoptIfReady();
+  void expireParked(const char* why);
+  void keepWritten(Frame f);
   /// Runs `fn` on the thread this connection lives on now, following it if it moves.
   template <class Fn>
   void onHome(Fn fn);
@@ -121,6 +132,24 @@ class Session : public std::enable_shared_from_this<Session> {
   Clock::time_point frameSince_;  // when the frame now cut off mid-way began to arrive
   double tokens_;
   Clock::time_point tokensAt_;
+
+  // Resume: the token this client got at the handshake (empty: not resumable). While parked_
+  // the session has no socket; what its room sends waits in out_ (within the usual budgets).
+  std::string resumeToken_;
+  bool parked_ = false;
+  Clock::time_point parkedAt_;
+  std::shared_ptr<Session> parkedHold_;  // keeps a parked session alive outside any room
+  uint64_t link_ = 0;  // which socket the read under way belongs to
+  struct PendingResume {
+    asio::ip::tcp::socket::native_handle_type fd;
+    int32_t received;
+  };
+  std::optional<PendingResume> pending_;
+  // Frames of the session: read after the handshake, and written to the socket; the last
+  // written ones are kept (up to maxQueuedBytes) to be sent again after a break.
+  int32_t framesIn_ = 0, framesWritten_ = 0;
+  std::deque<Frame> written_;
+  size_t writtenBytes_ = 0;
 };
 
 }  // namespace relay

@@ -76,6 +76,13 @@ class LinkProxy {
     std::lock_guard lock(mutex_);
     for (auto& l : links_) l->cut();
   }
+  /// Cuts the `index`-th link the proxy carried (0: the first), leaving the others.
+  void cut(size_t index) {
+    std::lock_guard lock(mutex_);
+    if (index < links_.size()) links_[index]->cut();
+  }
+  /// While refusing, a new connection is closed as soon as it is accepted: the network is down.
+  void setRefusing(bool on) { refusing_ = on; }
   /// How many connections the proxy has carried.
   int connections() const { return connections_; }
 
@@ -190,6 +197,10 @@ class LinkProxy {
       if (::poll(&p, 1, 20) <= 0) continue;
       const int client = ::accept(listener_, nullptr, nullptr);
       if (client < 0) continue;
+      if (refusing_) {
+        ::close(client);
+        continue;
+      }
       const int server = ::socket(AF_INET, SOCK_STREAM, 0);
       sockaddr_in a{};
       a.sin_family = AF_INET;
@@ -220,7 +231,7 @@ class LinkProxy {
   LinkShape up_, down_;
   std::mt19937_64 random_;
   Clock::time_point start_;
-  std::atomic<bool> stop_{false};
+  std::atomic<bool> stop_{false}, refusing_{false};
   std::atomic<int> connections_{0};
   std::mutex mutex_;
   std::vector<std::unique_ptr<Link>> links_;

@@ -30,12 +30,12 @@ struct TimedPair {
   static constexpr double kStep = 1.0 / 60.0;
 
   TimedPair(int proxyPort, uint64_t seed, double gameSpeed, std::string deckA = {},
-            std::string deckB = {})
+            std::string deckB = {}, ek::RelayRoom::Timing timing = {})
       : speed(gameSpeed) {
     a = makeTestClient(seed, std::make_unique<ek::RelayRoom>(
-                                 ek::RelayAddress{"127.0.0.1", proxyPort}, "A"));
+                                 ek::RelayAddress{"127.0.0.1", proxyPort}, "A", timing));
     b = makeTestClient(seed * 7919 + 1, std::make_unique<ek::RelayRoom>(
-                                            ek::RelayAddress{"127.0.0.1", proxyPort}, "B"));
+                                            ek::RelayAddress{"127.0.0.1", proxyPort}, "B", timing));
     for (auto* c : {a.get(), b.get()}) {
       c->load();
       c->frame(0);

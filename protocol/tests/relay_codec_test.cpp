@@ -11,6 +11,8 @@ using namespace ek::proto;
 TEST(RelayCodec, EveryClientMessageRoundTrips) {
   const std::vector<ClientMessage> cases = {
       Hello{"1.0", "Ghost4821"},
+      Hello{"1.0", "Ghost4821", true},
+      Resume{"00ff00ff00ff00ff00ff00ff00ff00ff", 41},
       ListRooms{},
       JoinRandom{},
       JoinOrCreate{"Room 0", 2},
@@ -31,6 +33,8 @@ TEST(RelayCodec, EveryClientMessageRoundTrips) {
 TEST(RelayCodec, EveryRelayMessageRoundTrips) {
   const std::vector<RelayMessage> cases = {
       LobbyJoined{17},
+      LobbyJoined{17, "00ff00ff00ff00ff00ff00ff00ff00ff"},
+      Resumed{12},
       RoomList{{{"Room 0", 1, 2, true}, {"Room 1", 2, 2, false}}},
       RoomJoined{"Room 0", 2, 4, {{4, "a"}, {9, "b"}}},
       JoinRandomFailed{"no open room"},
@@ -49,6 +53,24 @@ TEST(RelayCodec, EveryRelayMessageRoundTrips) {
     EXPECT_EQ(encodeBody(*d.message), encodeBody(m));
     EXPECT_EQ(d.message->index(), m.index());
   }
+}
+
+// A client that does not ask to resume sends and gets the same bytes as before resuming existed,
+// so older clients and the relay still understand each other.
+TEST(RelayCodec, ResumingAddsFieldsOnlyForAClientThatAsks) {
+  // fixarray(3): 1, "v", "n"
+  EXPECT_EQ(encodeBody(ClientMessage{Hello{"v", "n"}}), std::string("\x93\x01\xa1v\xa1n"));
+  EXPECT_EQ(encodeBody(ClientMessage{Hello{"v", "n", true}}), std::string("\x94\x01\xa1v\xa1n\xc3"));
+  // fixarray(2): 20, 5
+  EXPECT_EQ(encodeBody(RelayMessage{LobbyJoined{5}}), std::string("\x92\x14\x05"));
+  EXPECT_EQ(encodeBody(RelayMessage{LobbyJoined{5, "t"}}), std::string("\x93\x14\x05\xa1t"));
+  const auto plain = decodeClientMessage(std::string("\x93\x01\xa1v\xa1n"));
+  ASSERT_TRUE(plain.message);
+  EXPECT_FALSE(std::get<Hello>(*plain.message).resumable);
+  // A fourth Hello field, or a resumable flag that is not a flag, is malformed.
+  EXPECT_FALSE(decodeClientMessage(std::string("\x95\x01\xa1v\xa1n\xc3\xc3")).message);
+  EXPECT_FALSE(decodeClientMessage(std::string("\x94\x01\xa1v\xa1n\x01")).message);
+  EXPECT_FALSE(decodeClientMessage(std::string("\x92\x09\xa1t")).message) << "Resume needs its count";
 }
 
 // A client in another language writes these bytes from the README's table.

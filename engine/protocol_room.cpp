@@ -106,6 +106,9 @@ void ProtocolRoom::leaveRoom() {
 void ProtocolRoom::disconnect() {
   if (offline_) return offlineRoom_.disconnect();
   if (!linkOpen_) return;
+  // The relay keeps a broken link's seat for a while; a client that leaves on purpose says so,
+  // so the others hear at once that it left.
+  if (inRoom_) sendToRelay(proto::Leave{});
   closeLink();
   linkOpen_ = false;
   {

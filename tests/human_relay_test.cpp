@@ -127,9 +127,9 @@ TEST(HumanMatchOverRelay, TwoClientsPlayWholeMatchesOnBoardsThatAgree) {
 // Two game clients of this process on relay rooms; frames leave the network threads a moment.
 struct RelayPair {
   std::unique_ptr<ek::Client> a, b;
-  RelayPair(int port, uint64_t seed) {
-    a = makeTestClient(seed, std::make_unique<ek::RelayRoom>(ek::RelayAddress{"127.0.0.1", port}, "A"));
-    b = makeTestClient(seed + 1, std::make_unique<ek::RelayRoom>(ek::RelayAddress{"127.0.0.1", port}, "B"));
+  RelayPair(int port, uint64_t seed, ek::RelayRoom::Timing timing = {}) {
+    a = makeTestClient(seed, std::make_unique<ek::RelayRoom>(ek::RelayAddress{"127.0.0.1", port}, "A", timing));
+    b = makeTestClient(seed + 1, std::make_unique<ek::RelayRoom>(ek::RelayAddress{"127.0.0.1", port}, "B", timing));
     for (auto* c : {a.get(), b.get()}) {
       c->load();
       c->frame(0);
@@ -162,7 +162,11 @@ class RelayGone : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RelayGone, BothClientsLoseTheRoomAndStoreTheLostStreak) {
   auto relay = std::make_unique<relaytest::RelayProcess>();
-  RelayPair p(relay->port(), 31);
+  // A killed relay looks like a cut link: the clients try to resume for their window (short
+  // here) before they report the room lost.
+  ek::RelayRoom::Timing timing;
+  timing.resumeWindowMs = 1000;
+  RelayPair p(relay->port(), 31, timing);
   for (auto* c : {p.a.get(), p.b.get()}) c->ctx().prefs().setInt("WinStreak", 4);
   p.meet();
   ASSERT_TRUE(p.a->ctx().room().inRoom());
@@ -172,7 +176,9 @@ TEST_P(RelayGone, BothClientsLoseTheRoomAndStoreTheLostStreak) {
     relay->killHard();  // no last word: the connections simply break
   else
     EXPECT_EQ(relay->terminate(std::chrono::milliseconds(5000), SIGINT), 0);  // "room lost" first
-  for (int i = 0; i < 100 && (p.a->ctx().room().inRoom() || p.b->ctx().room().inRoom()); ++i)
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until &&
+         (p.a->ctx().room().inRoom() || p.b->ctx().room().inRoom()))
     p.run(0.05);
   for (auto* c : {p.a.get(), p.b.get()}) {
     EXPECT_FALSE(c->ctx().room().inRoom());
@@ -187,7 +193,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, RelayGone, ::testing::Values(false, true),
                          [](const auto& i) { return i.param ? "Killed" : "Stopped"; });
 
 TEST(HumanMatchFaults, AKilledOpponentIsSeenLeavingAndTheMatchCountsAsWon) {
-  relaytest::RelayProcess relay;
+  // A killed program's link breaks like a cut one: its seat is kept for the resume window
+  // (short here), then the other player hears that it left.
+  relaytest::RelayProcess relay({"--resume-window-ms", "1000"});
   GameProcess a(humanArgs(relay.port(), 3, gametest::tempPath("a.sqlite")));
   a.send({{"cmd", "setpref"}, {"key", "playername"}, {"value", "Ann"}});
   waitUntilInRoom(a);
@@ -206,7 +214,7 @@ TEST(HumanMatchFaults, AKilledOpponentIsSeenLeavingAndTheMatchCountsAsWon) {
   ASSERT_TRUE(state(a)["inMatch"].get<bool>());
   b.killHard();
   json dialog;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 500; ++i) {
     a.send({{"cmd", "advance"}, {"seconds", 0.1}});
     dialog = a.send({{"cmd", "dump"}, {"path", "DisconnectDialog"}});
     if (dialog["object"].value("active", false)) break;

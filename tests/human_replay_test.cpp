@@ -70,7 +70,8 @@ struct PlayedMatch {
 // A whole human match of two programs, frame by frame in lockstep, each saving its replay.
 PlayedMatch playAndSave(const MatchPlan& plan) {
   const auto t0 = std::chrono::steady_clock::now();
-  relaytest::RelayProcess relay;
+  // A killed second player's seat is kept only briefly before the first hears it left.
+  relaytest::RelayProcess relay({"--resume-window-ms", "1000"});
   std::unique_ptr<nettest::LinkProxy> proxy;
   if (plan.jittery)
     proxy = std::make_unique<nettest::LinkProxy>(relay.port(), nettest::LinkShape{0.001, 0.008, 2, 0.05},

@@ -3,7 +3,8 @@
 // connects again and resumes its session, the frames the cut swallowed are sent again, and the
 // match ends on both with one winner and no notice. Only a cut longer than the resume window
 // ends the match as the lost-room path does. The game runs faster than the wall clock, and the
-// proxy holds every chunk a few milliseconds so that a cut swallows frames under way.
+// proxy holds every chunk a few milliseconds so that a cut swallows frames under way. The relay
+// is the real program, EMBERKIN_RELAY_BINARY, started by the relay harness.
 #include <gtest/gtest.h>
 
 #include "servers/relay/tests/relay_harness.hpp"

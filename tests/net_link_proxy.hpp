@@ -76,6 +76,27 @@ class LinkProxy {
     std::lock_guard lock(mutex_);
     for (auto& l : links_) l->cut();
   }
+  /// Waits (at most `within`) until some link holds more than a ping's worth of the target's
+  /// bytes on their way to the client, then cuts every link: those bytes are lost, as on a real
+  /// network. False when nothing was under way in time (every link is cut all the same).
+  bool cutAllWhileCarrying(std::chrono::milliseconds within) {
+    const auto until = Clock::now() + within;
+    bool carrying = false;
+    while (!carrying && Clock::now() < until) {
+      {
+        std::lock_guard lock(mutex_);
+        for (auto& l : links_) {
+          std::lock_guard q(l->down->m);
+          size_t bytes = 0;
+          for (auto& c : l->down->queue) bytes += c.bytes.size();
+          if (bytes > 16) carrying = true;
+        }
+      }
+      if (!carrying) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    cutAll();
+    return carrying;
+  }
   /// Cuts the `index`-th link the proxy carried (0: the first), leaving the others.
   void cut(size_t index) {
     std::lock_guard lock(mutex_);

@@ -18,7 +18,7 @@ using nettest::LinkShape;
 using nettest::TimedPair;
 
 constexpr double kSpeed = 20;
-const LinkShape kShape{0.002, 0.02};
+const LinkShape kShape{0.01, 0.04};
 
 bool shownIn(ek::Client& c, const char* name) {
   auto* o = c.scene().findIncludingInactive(name);
@@ -39,7 +39,7 @@ void playWithACut(const CutCase& c) {
   relaytest::RelayProcess relay;
   LinkProxy proxy(relay.port(), kShape, kShape, c.seed);
   TimedPair p(proxy.port(), c.seed, kSpeed, seededDeck(c.seed * 2), seededDeck(c.seed * 2 + 1));
-  bool cut = false;
+  bool cut = false, carried = true;
   if (c.at == CutAt::Meeting) {
     // B enters A's room: the cut falls among the calls that start the match.
     emberkin::startHumanSearch(*p.a);
@@ -50,7 +50,7 @@ void playWithACut(const CutCase& c) {
     p.b->scene().create("Autopilot").add<emberkin::Autopilot>();
     for (int i = 0; i < 3000 && p.b->ctx().room().playerCount() < 2; ++i) p.frame();
     ASSERT_EQ(p.b->ctx().room().playerCount(), 2);
-    proxy.cutAll();
+    carried = proxy.cutAllWhileCarrying(std::chrono::milliseconds(500));
     cut = true;
   } else {
     ASSERT_TRUE(p.meet());
@@ -65,15 +65,17 @@ void playWithACut(const CutCase& c) {
       lastRound = round;
       roundSince = t;
       if (c.at == CutAt::TurnChange && round == 3) {
-        proxy.cutAll();
+        // The turn change's calls are on their way to the other client: the cut takes them.
+        carried = proxy.cutAllWhileCarrying(std::chrono::milliseconds(500));
         cut = true;
       }
     } else if (c.at == CutAt::MidTurn && round == 3 && t - roundSince > 2.0) {
-      proxy.cutAll();
+      carried = proxy.cutAllWhileCarrying(std::chrono::milliseconds(2000));
       cut = true;
     }
   }
   ASSERT_TRUE(cut) << "the match ended before the cut";
+  EXPECT_TRUE(carried) << "no call was under way to a client when the links were cut";
   ASSERT_TRUE(p.ended()) << "no god died within the limit (round " << p.round() << ")";
   EXPECT_GE(proxy.connections(), 4) << "both clients should have connected again";
   p.run(15);  // the result sequences store the results

@@ -112,7 +112,7 @@ struct OwnRelay {
     if (port == 0) throw std::runtime_error("the relay did not start: " + binary);
   }
   ~OwnRelay() {
-    kill(pid, SIGTERM);
+    kill(pid, SIGINT);  // at once: SIGTERM would drain
     waitpid(pid, nullptr, 0);
     std::system(("rm -rf " + dir).c_str());
   }
@@ -133,7 +133,7 @@ struct OwnRelay {
     close(fd);
     std::istringstream lines(reply);
     for (std::string l; std::getline(lines, l);) {
-      // Lines like: relay_bytes_in_total{node="relay"} 1234 (summed over their labels).
+      // Lines like: emberkin_relay_bytes_in_total{node="relay"} 1234 (summed over their labels).
       if (l.empty() || l[0] == '#') continue;
       const auto sp = l.rfind(' ');
       if (sp == std::string::npos) continue;
@@ -221,8 +221,9 @@ int main(int argc, char** argv) {
   std::printf(
       "{\"relayCallsReceived\":%.0f,\"relayCallsRelayed\":%.0f,\"relayBytesIn\":%.0f,"
       "\"relayBytesOut\":%.0f,",
-      m["relay_calls_received_total"], m["relay_calls_relayed_total"], m["relay_bytes_in_total"],
-      m["relay_bytes_out_total"]);
+      m["emberkin_relay_calls_received_total"], m["emberkin_relay_calls_relayed_total"],
+      m["emberkin_relay_bytes_in_total"],
+      m["emberkin_relay_bytes_out_total"]);
   std::printf(
       "\"ended\":%s,\"virtualSeconds\":%.1f,\"wallSeconds\":%.2f,\"moves\":%zu,"
       "\"moveTripMsP50\":%.3f,\"moveTripMsP99\":%.3f,\"moveTripMsMax\":%.3f,"

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's log: plain text lines kept for the automation interface and echoed to stderr
-// when asked. Lines carry no wall-clock time so that seeded runs log identically.
+// when asked. Lines kept carry no wall-clock time so that seeded runs log identically; the echo
+// (--verbose) stamps each with the time in UTC and its level.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -15,6 +17,10 @@ struct LogLine {
   LogLevel level;
   std::string text;
 };
+
+/// One echoed line: "2027-01-05T09:30:00.250Z warning TEXT" (ISO 8601 in UTC, to the millisecond).
+std::string echoLine(std::chrono::system_clock::time_point when, LogLevel level,
+                     const std::string& text);
 
 class Log {
  public:

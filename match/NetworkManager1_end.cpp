@@ -71,7 +71,15 @@ void NetworkManager1::breakOffMatch() {
   if (auto* cd = clockBehaviour()) cd->gameEnded = true;
   for (auto* o : {clock.get(), endTurnButton.get(), board.get()})
     if (o) o->setActive(false);
-  disconnectDialog.deref().setActive(true);
+  ek::GameObject& dialog = disconnectDialog.deref();
+  if (ek::GameObject* detail = dialog.childNamed("Detail"); detail && detail->label) {
+    const std::string& who = flags().playerName2;
+    detail->label->text =
+        opponentForfeited_
+            ? (who.empty() ? std::string("Your opponent") : who) + " left the match: it counts as your win."
+            : std::string("The connection to the match was lost: your win streak ends here.");
+  }
+  dialog.setActive(true);
 }
 
 void NetworkManager1::onOtherPlayerLeft() {

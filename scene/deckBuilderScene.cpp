@@ -9,6 +9,7 @@
 #include "deckbuilding/FlushDecks.hpp"
 #include "deckbuilding/GenerateCard.hpp"
 #include "deckbuilding/deckBuilderScreen.hpp"
+#include "deckbuilding/deckCount.hpp"
 #include "deckbuilding/deckbuildingNames.hpp"
 #include "deckbuilding/playPanelDeck.hpp"
 #include "deckbuilding/showCardDetail.hpp"
@@ -99,6 +100,14 @@ void buildDeckBuilderScreen(ek::Scene& scene, ek::GameObject& menu, ek::GameObje
                        -150.f + 126.f * static_cast<float>(i / 4)};
     cardSlot(deckSlots, i, pos, {80, 112}, "hand_slot").tag = s(db::tagDeckSlot);
   }
+  ek::GameObject& count =
+      sp::label(deckDialog, "DeckCount", {170, -272}, deckCount::text(0, DeckBuilder::kDeckSlots),
+                20, kControlDepth);
+  count.label->color = kHeading;
+  count.label->align = ek::Align::Right;
+  auto& counting = count.add<deckCount>();
+  counting.slots = deckSlots.ref();
+  counting.capacity = DeckBuilder::kDeckSlots;
   ek::GameObject& counters = sp::node(deckDialog, "ClassCounters", {0, 220});
   Counter hero = counter(counters, "HeroCounter", "icon_hero", -165);
   Counter taunt = counter(counters, "TauntCounter", "icon_taunt", -65);
@@ -232,6 +241,10 @@ void buildDeckBuilderScreen(ek::Scene& scene, ek::GameObject& menu, ek::GameObje
   gc.refLocked = lockMark.ref();
   gc.iconinCardDetail = classIcon.ref();
   gc.storyText = story.ref();
+  ek::GameObject& dragNotice =
+      sp::label(screen, "BuilderNotice", {900, 690}, "", 18, kControlDepth, false);
+  dragNotice.label->color = ek::Color::rgb(0xffc04a);
+  gc.dragNotice = dragNotice.ref();
 
   // The play panel: the accepted deck, the god choice and, until the play-mode screen exists,
   // a bot match with that deck.

@@ -93,11 +93,15 @@ void buildInfo(ek::Scene& scene, ek::GameObject& menu) {
          [&links] { links.RedirectToWebsite(); });
   button(us, "SocialPageLink", {140, 170}, {220, 44}, "Our page",
          [&links] { links.RedirectToFBPage(); });
+  ek::GameObject& linkNotice = text(us, "LinkNotice", {0, 215}, "", 18);
+  linkNotice.label->color = ek::Color::rgb(0xff9a7a);
+  linkNotice.setActive(false);
+  links.notice = linkNotice.ref();
   ek::GameObject& game = sp::node(screen, "AboutGamePage", {640, 390}, false);
   text(game, "AboutGameText", {0, -20},
        "Two gods, thirty health each. Place units on your eight slots, cast spells, attack the "
        "enemy's cards and god. While a taunt stands, the enemy's units must attack it first. "
-       "Mana refills every second turn: 1 and 2, then 3, 7 and 10.\n\nBuild a deck of twelve "
+       "Mana refills every second turn: 1 (2 for the player who goes second), then 3, 7 and 10.\n\nBuild a deck of twelve "
        "cards, at most three of each limited class; winning against people earns experience, "
        "and levels unlock cards.",
        20, 700);

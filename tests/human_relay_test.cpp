@@ -171,7 +171,7 @@ TEST_P(RelayGone, BothClientsLoseTheRoomAndStoreTheLostStreak) {
   if (GetParam())
     relay->killHard();  // no last word: the connections simply break
   else
-    EXPECT_EQ(relay->terminate(), 0);  // a stopping relay says "room lost" first
+    EXPECT_EQ(relay->terminate(std::chrono::milliseconds(5000), SIGINT), 0);  // "room lost" first
   for (int i = 0; i < 100 && (p.a->ctx().room().inRoom() || p.b->ctx().room().inRoom()); ++i)
     p.run(0.05);
   for (auto* c : {p.a.get(), p.b.get()}) {
@@ -230,9 +230,9 @@ TEST(HumanMatchFaults, TheRelayDropsAFlooderAndOversizedCallsAndTheHonestClientP
     const char* reason;  // what the relay's log says of the drop
   };
   const Case cases[] = {
-      {"flood", 400, 0, "reason=call_rate"},
-      {"long text", 1, 6000, "reason=text_too_long"},
-      {"oversized frame", 1, 20000, "reason=frame_too_long"},
+      {"flood", 400, 0, "\"reason\":\"call_rate\""},
+      {"long text", 1, 6000, "\"reason\":\"text_too_long\""},
+      {"oversized frame", 1, 20000, "\"reason\":\"frame_too_long\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,12 +244,12 @@ TEST(HumanMatchFaults, TheRelayDropsAFlooderAndOversizedCallsAndTheHonestClientP
     for (int i = 0; i < c.calls; ++i) {
       if (c.textBytes)
         p.b->ctx().room().rpc("writeInfo", {std::string(c.textBytes, 'x'), std::string("0"), false}, true);
-      else
-        p.b->ctx().room().rpc("doBasicDmgMove", {99, 0, false}, true);
+      else  // a call the honest client takes without ending the match: only the relay acts
+        p.b->ctx().room().rpc("writeInfo", {std::string("Bob"), std::string("0"), false}, true);
     }
     for (int i = 0; i < 200 && (p.b->ctx().room().connected() || p.a->ctx().room().inRoom()); ++i)
       p.run(0.05);
-    EXPECT_TRUE(relay.logHas("event=drop")) << relay.log();
+    EXPECT_TRUE(relay.logHas("\"event\":\"drop\"")) << relay.log();
     EXPECT_TRUE(relay.logHas(c.reason)) << relay.log();
     EXPECT_FALSE(p.b->ctx().room().connected()) << "the relay dropped the modified client";
     // The honest client saw its opponent leave; its board took none of the calls.

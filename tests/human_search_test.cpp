@@ -135,7 +135,8 @@ TEST_P(SearchBreaks, TheSearchGoesOnAndTheFallBackComes) {
   std::unique_ptr<relaytest::Client> squatter;
   if (GetParam() == Break::DroppedFromAFullRoom) {
     // A client waits in "Room 0" with more buffered calls (each within every limit) than a
-    // joiner's send queue holds: a joiner is dropped as a slow reader right after joining.
+    // joiner's send queue holds. The relay keeps a room's buffered calls below a joiner's queue,
+    // so the joiner stays; either way the search must end in the fall-back.
     squatter = relaytest::Client::hello(port, "squatter");
     squatter->join("Room 0");
     const std::string text(4000, 'x');
@@ -169,8 +170,10 @@ TEST_P(SearchBreaks, TheSearchGoesOnAndTheFallBackComes) {
   EXPECT_EQ(c->ctx().prefs().getInt("BotMatches"), 0);
   EXPECT_FALSE(shownIn(*c, "DisconnectDialog"));
   for (auto& l : c->ctx().log.all()) EXPECT_NE(l.level, ek::LogLevel::Error) << l.text;
-  if (GetParam() == Break::DroppedFromAFullRoom)
-    EXPECT_TRUE(logHas(c->ctx(), "the room was lost before the match began"));
+  if (GetParam() == Break::DroppedFromAFullRoom) {
+    EXPECT_FALSE(logHas(c->ctx(), "the room was lost before the match began"))
+        << "the relay dropped a joiner for the calls buffered before it came";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, SearchBreaks,

@@ -93,7 +93,7 @@ class RelayWorld : public World {
   std::unique_ptr<ek::RoomService> client(const std::string& name) override {
     return std::make_unique<ek::RelayRoom>(ek::RelayAddress{"127.0.0.1", relay_.port()}, name);
   }
-  void stopService() override { relay_.terminate(); }
+  void stopService() override { relay_.terminate(std::chrono::milliseconds(5000), SIGINT); }
   std::chrono::milliseconds patience() const override { return 5000ms; }
 
  private:

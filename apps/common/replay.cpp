@@ -150,6 +150,8 @@ const Json& member(const Json& obj, const char* key, const char* what) {
 
 }  // namespace
 
+std::string fingerprintOf(std::string_view text) { return fingerprint(text); }
+
 namespace {
 
 // The card texts a run deals from, each as `lines` makes it of the asset's text.
@@ -230,6 +232,13 @@ ReplayRecorder::ReplayRecorder(ek::Client& client, const Options& o, uint64_t se
   if (!botDeck.empty()) start_["botDeck"] = savedText(botDeck);
 }
 
+ReplayRecorder::ReplayRecorder(ek::Client& client, const Replay& sofar, size_t logFrom)
+    : client_(client), start_(sofar.start), frames_(sofar.frames), frameCount_(sofar.frameCount),
+      input_(sofar.input), web_(sofar.web) {
+  start_["logFrom"] = logFrom;
+  start();
+}
+
 void ReplayRecorder::afterLoad(const std::string& key, const std::string& text) {
   start_["afterLoad"].push_back(Json{key, "text", savedText(text)});
 }
@@ -246,7 +255,7 @@ ReplayRecorder::~ReplayRecorder() {
 void ReplayRecorder::start() {
   if (started_) return;
   started_ = true;
-  start_["logFrom"] = client_.ctx().log.all().size();
+  if (!start_.contains("logFrom")) start_["logFrom"] = client_.ctx().log.all().size();
   client_.frameObserver = [this](double dt) {
     if (!frames_.empty() && frames_.back().first == dt)
       ++frames_.back().second;
@@ -566,6 +575,13 @@ bool ReplayPlayer::playStep() {
 
 double ReplayPlayer::nextFrameSeconds() const {
   return run_ < replay_.frames.size() ? replay_.frames[run_].first : 0.0;
+}
+
+std::unique_ptr<ek::Client> ReplayPlayer::releaseClient() {
+  commands_.reset();  // they act on the client
+  web_ = nullptr;
+  room_ = nullptr;
+  return std::move(client_);
 }
 
 void ReplayPlayer::runToEnd() {

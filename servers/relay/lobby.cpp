@@ -1,14 +1,23 @@
 #include "servers/relay/lobby.hpp"
 
+#include <spdlog/spdlog.h>
+
+#include "servers/relay/log_text.hpp"
 #include "servers/relay/room.hpp"
 #include "servers/relay/shared_lobby.hpp"
 
 namespace relay {
 
+namespace {
+constexpr const char* kClosed = "this relay is restarting and takes no new players";
+}  // namespace
+
 // Shared rooms are announced while the lobby's lock is held, so the shared list follows this
 // node's seats in the order they change.
 void Lobby::publish(const Room& room, int seats) {
   if (!shared_) return;
+  // A draining node's rooms are listed as full, so no other node sends a player here.
+  if (closed_ && seats > 0) seats = room.maxPlayers();
   if (seats > 0)
     shared_->setPlayers(room.version(), room.name(), seats);
   else
@@ -37,6 +46,7 @@ Seat Lobby::add(VersionRooms& v, const std::string& name, int maxPlayers, const 
 Seat Lobby::joinOrCreate(const std::string& version, const std::string& name, int maxPlayers,
                          const RoomFactory& make) {
   std::lock_guard lock(mutex_);
+  if (closed_) return {nullptr, {}, kClosed};
   auto& v = versions_[version];
   auto it = v.byName.find(name);
   if (it == v.byName.end()) {
@@ -59,6 +69,7 @@ Seat Lobby::joinOrCreate(const std::string& version, const std::string& name, in
 Seat Lobby::create(const std::string& version, const std::string& name, int maxPlayers,
                    const RoomFactory& make) {
   std::lock_guard lock(mutex_);
+  if (closed_) return {nullptr, {}, kClosed};
   auto& v = versions_[version];
   if (v.byName.count(name)) return {nullptr, {}, "a room of that name exists"};
   if (shared_) {
@@ -74,7 +85,7 @@ Seat Lobby::create(const std::string& version, const std::string& name, int maxP
 Seat Lobby::joinRandom(const std::string& version) {
   std::lock_guard lock(mutex_);
   auto vit = versions_.find(version);
-  if (vit != versions_.end() && !vit->second.withSpace.empty()) {
+  if (!closed_ && vit != versions_.end() && !vit->second.withSpace.empty()) {
     auto& v = vit->second;
     Entry& e = v.byName.at(v.withSpace.begin()->second);
     takeSeat(v, e);
@@ -82,6 +93,8 @@ Seat Lobby::joinRandom(const std::string& version) {
   }
   if (shared_)
     if (auto owner = shared_->openElsewhere(version)) return {nullptr, *owner, {}};
+  if (closed_) return {nullptr, {}, kClosed};
+  if (shared_ && !shared_->reachable()) return {nullptr, {}, "the lobby is unavailable"};
   return {nullptr, {}, "no open room has space"};
 }
 
@@ -119,6 +132,29 @@ ek::proto::RoomList Lobby::list(const std::string& version) const {
     list.rooms.push_back({name, e.seats, max, e.seats < max});
   }
   return list;
+}
+
+void Lobby::closeToNewPlayers() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  for (const auto& [version, v] : versions_)
+    for (const auto& [name, e] : v.byName) publish(*e.room, e.seats);
+}
+
+void Lobby::republish() {
+  std::lock_guard lock(mutex_);
+  for (const auto& [version, v] : versions_)
+    for (const auto& [order, name] : v.byAge) {
+      const Entry& e = v.byName.at(name);
+      const auto c = shared_->claim(version, name, e.room->maxPlayers());
+      if (!c.error.empty()) return;  // gone again; the next reconnect tries once more
+      if (c.owner != shared_->self()) {
+        spdlog::warn("event=room_claimed_elsewhere room=\"{}\" owner={}", logText(name), c.owner);
+        continue;
+      }
+      publish(*e.room, e.seats);
+    }
+  spdlog::info("event=rooms_republished rooms={}", rooms_);
 }
 
 int64_t Lobby::roomCount() const {

@@ -50,6 +50,10 @@ class Lobby {
   ek::proto::RoomList list(const std::string& version) const;
   /// Rooms on this node now.
   int64_t roomCount() const;
+  /// Refuses every join from now on (the node drains for a restart); the rooms go on.
+  void closeToNewPlayers();
+  /// Claims and lists every room of this node in the shared lobby again (after Redis came back).
+  void republish();
 
  private:
   struct Entry {
@@ -72,6 +76,7 @@ class Lobby {
   int64_t rooms_ = 0;
   uint64_t nextOrder_ = 0;
   SharedLobby* shared_ = nullptr;
+  bool closed_ = false;  // draining: no joins
 };
 
 }  // namespace relay

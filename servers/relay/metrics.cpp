@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "servers/relay/process_figures.hpp"
+
 namespace relay {
 
 const char* dropReasonName(DropReason r) {
@@ -18,6 +20,8 @@ const char* dropReasonName(DropReason r) {
     case DropReason::HandshakeTimeout: return "handshake_timeout";
     case DropReason::IdleTimeout: return "idle_timeout";
     case DropReason::SlowReader: return "slow_reader";
+    case DropReason::FrameTimeout: return "frame_timeout";
+    case DropReason::MemoryBudget: return "memory_budget";
     case DropReason::Count: break;
   }
   return "unknown";
@@ -29,7 +33,7 @@ int64_t Metrics::connections() const {
   return n;
 }
 
-std::string Metrics::prometheus(const std::string& node, int64_t rooms) const {
+std::string Metrics::prometheus(const std::string& node, const Gauges& g) const {
   auto sum = [this](auto field) {
     int64_t n = 0;
     for (const auto& t : perThread_) n += (t.*field).load(std::memory_order_relaxed);
@@ -41,24 +45,38 @@ std::string Metrics::prometheus(const std::string& node, int64_t rooms) const {
     o << "# HELP " << name << ' ' << help << "\n# TYPE " << name << ' ' << type << '\n'
       << name << label << ' ' << v << '\n';
   };
-  metric("relay_connections", "gauge", "Client connections open now.",
+  o << "# HELP emberkin_build_info The program and its release.\n"
+       "# TYPE emberkin_build_info gauge\n"
+       "emberkin_build_info{program=\"emberkin-relay\",version=\"" EMBERKIN_VERSION "\"} 1\n";
+  metric("emberkin_relay_connections", "gauge", "Client connections open now.",
          sum(&ThreadCounters::connections));
-  metric("relay_connections_accepted_total", "counter", "Client connections accepted.",
+  metric("emberkin_relay_connections_accepted_total", "counter", "Client connections accepted.",
          sum(&ThreadCounters::accepted));
-  metric("relay_rooms", "gauge", "Rooms open now.", rooms);
-  metric("relay_calls_received_total", "counter", "Remote calls received from clients.",
+  metric("emberkin_relay_connections_refused_total", "counter",
+         "Connections refused because their address held its cap.", sum(&ThreadCounters::refused));
+  metric("emberkin_relay_rooms", "gauge", "Rooms open now.", g.rooms);
+  metric("emberkin_relay_held_bytes", "gauge",
+         "Bytes queued to and buffered for clients (the memory budget's use).", g.heldBytes);
+  metric("emberkin_relay_addresses", "gauge", "Client addresses holding a connection or a call.",
+         g.addresses);
+  metric("emberkin_relay_ready", "gauge", "1 while the node takes new rooms.", g.ready ? 1 : 0);
+  metric("emberkin_relay_draining", "gauge", "1 while the node drains for a restart.",
+         g.draining ? 1 : 0);
+  metric("emberkin_relay_calls_received_total", "counter", "Remote calls received from clients.",
          sum(&ThreadCounters::callsReceived));
-  metric("relay_calls_relayed_total", "counter", "Remote calls delivered to other clients.",
+  metric("emberkin_relay_calls_relayed_total", "counter", "Remote calls delivered to other clients.",
          sum(&ThreadCounters::callsRelayed));
-  metric("relay_bytes_in_total", "counter", "Bytes received.", sum(&ThreadCounters::bytesIn));
-  metric("relay_bytes_out_total", "counter", "Bytes sent.", sum(&ThreadCounters::bytesOut));
-  o << "# HELP relay_drops_total Clients dropped, by reason.\n# TYPE relay_drops_total counter\n";
+  metric("emberkin_relay_bytes_in_total", "counter", "Bytes received.", sum(&ThreadCounters::bytesIn));
+  metric("emberkin_relay_bytes_out_total", "counter", "Bytes sent.", sum(&ThreadCounters::bytesOut));
+  o << "# HELP emberkin_relay_drops_total Clients dropped, by reason.\n"
+       "# TYPE emberkin_relay_drops_total counter\n";
   for (int r = 0; r < static_cast<int>(DropReason::Count); ++r) {
     int64_t n = 0;
     for (const auto& t : perThread_) n += t.drops[static_cast<size_t>(r)].load(std::memory_order_relaxed);
-    o << "relay_drops_total{node=\"" << node << "\",reason=\""
+    o << "emberkin_relay_drops_total{node=\"" << node << "\",reason=\""
       << dropReasonName(static_cast<DropReason>(r)) << "\"} " << n << '\n';
   }
+  o << processFigures();
   return o.str();
 }
 

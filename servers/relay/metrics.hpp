@@ -24,6 +24,8 @@ enum class DropReason : int {
   HandshakeTimeout,
   IdleTimeout,
   SlowReader,
+  FrameTimeout,
+  MemoryBudget,
   Count
 };
 
@@ -33,6 +35,7 @@ const char* dropReasonName(DropReason r);
 struct alignas(64) ThreadCounters {
   std::atomic<int64_t> connections{0};  // open now (accepted minus closed on this thread)
   std::atomic<int64_t> accepted{0};
+  std::atomic<int64_t> refused{0};  // connections over the per-address cap
   std::atomic<int64_t> callsReceived{0};
   std::atomic<int64_t> callsRelayed{0};  // deliveries of a call to another client
   std::atomic<int64_t> bytesIn{0};
@@ -46,8 +49,17 @@ class Metrics {
   explicit Metrics(int threads) : perThread_(static_cast<size_t>(threads)) {}
   /// The block of io thread `i`.
   ThreadCounters& thread(int i) { return perThread_[static_cast<size_t>(i)]; }
-  /// The Prometheus text exposition of every counter, summed over the threads.
-  std::string prometheus(const std::string& node, int64_t rooms) const;
+  /// What the node holds besides the counters, for the metrics page.
+  struct Gauges {
+    int64_t rooms = 0;
+    int64_t heldBytes = 0;  // queued to and buffered for clients (the memory budget's use)
+    int64_t addresses = 0;  // client addresses with a connection or a buffered call
+    bool ready = true;
+    bool draining = false;
+  };
+  /// The Prometheus text exposition of every counter, summed over the threads, with the build
+  /// and process figures.
+  std::string prometheus(const std::string& node, const Gauges& g) const;
   /// Connections open now, over all threads.
   int64_t connections() const;
 

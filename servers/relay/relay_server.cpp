@@ -4,6 +4,7 @@
 #include <asio/steady_timer.hpp>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace relay {
@@ -19,17 +20,21 @@ int threadCount(const Settings& s) {
 Server::Server(Settings settings)
     : settings_(std::move(settings)),
       metrics_(threadCount(settings_)),
+      budget_(settings_.memoryBudgetBytes, settings_.addressBudgetBytes,
+              settings_.maxConnectionsPerAddress),
       lobby_(settings_.maxRooms) {
   const int n = threadCount(settings_);
   for (int i = 0; i < n; ++i) {
     auto t = std::make_unique<Thread>();
     t->state = std::unique_ptr<ThreadState>(
-        new ThreadState{t->io, i, metrics_.thread(i), settings_, lobby_});
+        new ThreadState{t->io, i, metrics_.thread(i), settings_, lobby_, budget_});
+    t->sweep = std::make_unique<asio::steady_timer>(t->io);
     threads_.push_back(std::move(t));
   }
 }
 
 Server::~Server() {
+  if (drainer_.joinable()) drainer_.join();
   for (auto& w : work_) w.reset();
   for (auto& t : threads_) t->io.stop();
   for (auto& t : threads_)
@@ -52,6 +57,9 @@ void Server::start() {
         std::to_string(port_);
     shared_ = std::make_unique<SharedLobby>(settings_.redis, self);
     lobby_.share(shared_.get());
+    // Redis back after an outage (perhaps restarted empty): this node's rooms are claimed and
+    // listed again, so no other node makes a room of the same name.
+    shared_->onReconnect([this] { lobby_.republish(); });
     spdlog::info("event=shared_lobby redis={} self={}", settings_.redis, self);
   }
   for (auto& t : threads_) work_.push_back(asio::make_work_guard(t->io));
@@ -71,6 +79,10 @@ void Server::start() {
   }
   running_ = true;
   asio::post(threads_[0]->io, [this] { accept(); });
+  for (auto& t : threads_) {
+    Thread* raw = t.get();
+    asio::post(t->io, [this, raw] { sweep(*raw); });
+  }
   spdlog::info("event=listening node={} host={} port={} threads={}", settings_.nodeName,
                settings_.host, port_, threads_.size());
 }
@@ -89,15 +101,45 @@ void Server::accept() {
       timer->async_wait([this, timer](asio::error_code) { accept(); });
       return;
     }
+    asio::error_code peerError;
+    const auto peer = socket.remote_endpoint(peerError);
+    auto usage = peerError ? nullptr : budget_.admit(peer.address().to_string());
+    if (!usage) {
+      // One address holding its cap (or a peer already gone): closed at once, so one client
+      // cannot take the descriptors every other player needs.
+      bump(threads_[0]->state->counters.refused);
+      spdlog::debug("event=connection_refused peer={} reason=\"{}\"",
+                    peerError ? "?" : peer.address().to_string(),
+                    peerError ? peerError.message() : "too many connections from this address");
+      socket.close(peerError);
+      accept();
+      return;
+    }
     const int32_t id = nextId_++;
-    asio::post(target.io, [&target, id, socket = std::move(socket)]() mutable {
-      auto s = std::make_shared<Session>(*target.state, std::move(socket), id);
-      if (target.sessions.size() >= 1024 && target.sessions.size() % 1024 == 0)
-        std::erase_if(target.sessions, [](const auto& w) { return w.expired(); });
-      target.sessions.push_back(s);
-      s->start();
+    asio::post(target.io, [&target, id, socket = std::move(socket),
+                           usage = std::move(usage)]() mutable {
+      std::make_shared<Session>(*target.state, std::move(socket), id, std::move(usage))->start();
     });
     accept();
+  });
+}
+
+// One timer per io thread checks the timeouts of every connection living there: an idle
+// connection costs no timer and no wake-up of its own.
+void Server::sweep(Thread& t) {
+  auto& sessions = t.state->sessions;
+  std::erase_if(sessions, [&t](const std::weak_ptr<Session>& w) {
+    auto s = w.lock();
+    if (!s || s->homeThread() != t.state.get()) return true;  // ended, or moved away
+    s->tick();
+    return false;
+  });
+  // A few checks per timeout, so a silent client goes within about 1.25 timeouts.
+  const int shortest =
+      std::min({settings_.handshakeTimeoutMs, settings_.idleTimeoutMs, settings_.frameTimeoutMs});
+  t.sweep->expires_after(std::chrono::milliseconds(std::clamp(shortest / 4, 10, 1000)));
+  t.sweep->async_wait([this, &t](asio::error_code ec) {
+    if (!ec) sweep(t);
   });
 }
 
@@ -113,7 +155,7 @@ void Server::stop(const std::string& reason) {
   for (auto& t : threads_) {
     Thread* raw = t.get();
     asio::post(t->io, [raw, reason] {
-      for (auto& w : raw->sessions)
+      for (auto& w : raw->state->sessions)
         if (auto s = w.lock()) s->stop(reason);
     });
   }
@@ -125,13 +167,37 @@ void Server::stop(const std::string& reason) {
   for (auto& t : threads_) t->io.stop();
 }
 
+void Server::drain(std::chrono::milliseconds limit) {
+  if (draining_.exchange(true) || stopping_) return;
+  lobby_.closeToNewPlayers();
+  spdlog::info("event=draining node={} rooms={} limit_ms={}", settings_.nodeName,
+               lobby_.roomCount(), limit.count());
+  drainer_ = std::thread([this, limit] {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!stopping_ && lobby_.roomCount() > 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (stopping_) return;
+    stop(lobby_.roomCount() > 0 ? "the relay is restarting" : "drained");
+  });
+}
+
+bool Server::ready() const {
+  return running_ && !draining_ && !stopping_ && (!shared_ || shared_->reachable());
+}
+
 void Server::wait() {
   for (auto& t : threads_)
     if (t->thread.joinable()) t->thread.join();
 }
 
 std::string Server::metrics() const {
-  return metrics_.prometheus(settings_.nodeName, lobby_.roomCount());
+  Metrics::Gauges g;
+  g.rooms = lobby_.roomCount();
+  g.heldBytes = budget_.used();
+  g.addresses = static_cast<int64_t>(budget_.addresses());
+  g.ready = ready();
+  g.draining = draining_;
+  return metrics_.prometheus(settings_.nodeName, g);
 }
 
 }  // namespace relay

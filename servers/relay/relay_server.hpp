@@ -3,8 +3,10 @@
 // threads in turn, the lobby, and a clean stop that tells every client its room is lost.
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -33,21 +35,30 @@ class Server {
   void wait();
   /// The Prometheus text of this node.
   std::string metrics() const;
-  /// True while the node accepts clients.
+  /// Takes no new players from now on and stops once the rooms under way have ended, or after
+  /// `limit`, whichever comes first. Returns at once; safe from any thread.
+  void drain(std::chrono::milliseconds limit);
+  /// True while the node serves (the liveness check).
   bool healthy() const { return running_.load(); }
+  /// True while the node takes new rooms: serving, not draining, and its shared lobby (if any)
+  /// reachable (the readiness check).
+  bool ready() const;
+  bool draining() const { return draining_.load(); }
   const Settings& settings() const { return settings_; }
 
  private:
   struct Thread {
     asio::io_context io{1};
     std::unique_ptr<ThreadState> state;
-    std::vector<std::weak_ptr<Session>> sessions;  // only touched on this thread
+    std::unique_ptr<asio::steady_timer> sweep;
     std::thread thread;
   };
   void accept();
+  void sweep(Thread& t);
 
   Settings settings_;
   Metrics metrics_;
+  Budget budget_;
   std::unique_ptr<SharedLobby> shared_;  // with a Redis address: the lobby of every node
   Lobby lobby_;
   std::vector<std::unique_ptr<Thread>> threads_;
@@ -55,7 +66,8 @@ class Server {
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work_;
   size_t nextThread_ = 0;
   std::atomic<int32_t> nextId_{1};
-  std::atomic<bool> running_{false}, stopping_{false};
+  std::atomic<bool> running_{false}, stopping_{false}, draining_{false};
+  std::thread drainer_;
   int port_ = 0;
 };
 

@@ -25,10 +25,17 @@ struct Settings {
   int maxArgs = 16;                // arguments of one call
   int maxBufferedCalls = 4096;     // calls a room keeps for late joiners
   uint32_t maxQueuedBytes = 1 << 20;  // unsent bytes to one client before it counts as stuck
+  uint32_t maxRoomBufferedBytes = 256 * 1024;  // buffered calls of one room, in bytes; at most
+                                               // half of maxQueuedBytes, so a joiner takes them
+  int maxConnectionsPerAddress = 256;          // open connections from one address
+  int64_t addressBudgetBytes = 64ll << 20;     // queued and buffered bytes of one address
+  int64_t memoryBudgetBytes = 1ll << 30;       // queued and buffered bytes of the whole node
 
   // Timeouts in milliseconds.
   int handshakeTimeoutMs = 5000;  // from accept to Hello
   int idleTimeoutMs = 20000;      // with nothing received (clients ping every few seconds)
+  int frameTimeoutMs = 10000;     // from a frame's first byte to its last
+  int drainTimeoutMs = 300000;    // on SIGTERM: time the matches under way have to end
   int shutdownGraceMs = 1000;     // time to flush "room lost" before the relay exits
 
   std::string redis;  // "host:port" of a shared lobby; empty = this node alone

@@ -16,6 +16,12 @@ namespace {
 Frame encode(const RelayMessage& m) { return std::make_shared<const std::string>(encodeFrame(m)); }
 }  // namespace
 
+Room::~Room() {
+  for (auto& [usage, bytes] : charges_) home_.budget.give(*usage, bytes);
+}
+
+void Room::giveBackSeat() { lobby_.release(*this); }
+
 void Room::enter(std::shared_ptr<Session> s, Player p) {
   if (members_.empty()) masterId_ = p.clientId;
   members_.push_back({s, p});
@@ -50,16 +56,29 @@ void Room::leave(const Session* s, bool relayStopping) {
 }
 
 void Room::relay(const Session* sender, Frame frame, bool buffered) {
-  const bool member = std::any_of(members_.begin(), members_.end(),
-                                  [sender](const Member& m) { return m.session.get() == sender; });
-  if (!member) return;  // it left before its call got here
+  const auto member = std::find_if(members_.begin(), members_.end(),
+                                   [sender](const Member& m) { return m.session.get() == sender; });
+  if (member == members_.end()) return;  // it left before its call got here
   if (buffered) {
-    if (static_cast<int>(buffered_.size()) >= maxBuffered_) {
-      for (const Member& m : members_)
-        if (m.session.get() == sender)
-          m.session->fail(DropReason::BufferFull, "the room's buffer of calls is full");
+    const Member& from = *member;
+    if (static_cast<int>(buffered_.size()) >= maxBuffered_ ||
+        bufferedBytes_ + frame->size() > maxBufferedBytes_) {
+      from.session->fail(DropReason::BufferFull, "the room's buffer of calls is full");
       return;
     }
+    const auto bytes = static_cast<int64_t>(frame->size());
+    if (!home_.budget.take(from.session->usage(), bytes)) {
+      from.session->fail(DropReason::MemoryBudget, "the relay holds too much for this client");
+      return;
+    }
+    auto charge = std::find_if(charges_.begin(), charges_.end(), [&](const auto& c) {
+      return c.first.get() == &from.session->usage();
+    });
+    if (charge == charges_.end())
+      charges_.emplace_back(from.session->usagePtr(), bytes);
+    else
+      charge->second += bytes;
+    bufferedBytes_ += frame->size();
     buffered_.push_back(frame);
   }
   toOthers(sender, frame);

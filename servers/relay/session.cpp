@@ -19,11 +19,12 @@ namespace {
 constexpr size_t kFramesPerWrite = 64;
 }  // namespace
 
-Session::Session(ThreadState& thread, asio::ip::tcp::socket socket, int32_t id)
+Session::Session(ThreadState& thread, asio::ip::tcp::socket socket, int32_t id,
+                 std::shared_ptr<AddressUsage> usage)
     : home_(&thread),
       socket_(std::move(socket)),
-      timer_(std::make_unique<asio::steady_timer>(thread.io)),
       id_(id),
+      usage_(std::move(usage)),
       reader_(thread.settings.maxFrameBytes),
       tokens_(thread.settings.callBurst) {
   asio::error_code ec;
@@ -36,11 +37,11 @@ Session::Session(ThreadState& thread, asio::ip::tcp::socket socket, int32_t id)
   bump(thread.counters.accepted);
 }
 
-Session::~Session() = default;
+Session::~Session() { thread().budget.leave(*usage_); }
 
 void Session::start() {
+  thread().sessions.push_back(weak_from_this());
   read();
-  tick();
 }
 
 // --- reading -------------------------------------------------------------------------------
@@ -86,12 +87,18 @@ asio::error_code Session::readAvailable() {
     if (ec) return ec;
     bump(thread().counters.bytesIn, static_cast<int64_t>(n));
     lastHeard_ = Clock::now();
+    const bool midFrame = reader_.pending() > 0;
     reader_.feed(std::string_view(buf.data(), n));
+    bool anyWhole = false;
     while (!closing_ && !moveTo_) {
       auto body = reader_.next();
       if (!body) break;
+      anyWhole = true;
       onBody(*body);
     }
+    // A frame's deadline runs from its first byte: a new one starts with these bytes unless
+    // the frame cut off before is still the one arriving.
+    if (!midFrame || anyWhole) frameSince_ = lastHeard_;
     if (closing_ || moveTo_ || !reader_.error().empty() || n < buf.size()) return {};
   }
 }
@@ -180,7 +187,7 @@ void Session::joinNamed(const std::string& name, int32_t maxPlayers, bool mustCr
   RoomFactory make = [&t, version](const std::string& n, int max) {
     // A new room lives on its creator's thread, so a lone player's calls cross no thread.
     return std::make_shared<Room>(t.lobby, t, t.io, t.counters, version, n, max,
-                                  t.settings.maxBufferedCalls);
+                                  t.settings.maxBufferedCalls, t.settings.maxRoomBufferedBytes);
   };
   Seat seat = mustCreate ? thread().lobby.create(version_, name, maxPlayers, make)
                          : thread().lobby.joinOrCreate(version_, name, maxPlayers, make);
@@ -201,6 +208,7 @@ void Session::enterRoom(std::shared_ptr<Room> room) {
     moveTo_ = room_->home();
     return;
   }
+  entered_ = true;
   room_->enter(shared_from_this(), Player{id_, name_});
 }
 
@@ -214,7 +222,6 @@ void Session::moveTo(ThreadState& target) {
     drop(DropReason::Protocol, "the connection could not be moved: " + ec.message());
     return;
   }
-  timer_->cancel();
   bump(thread().counters.connections, -1);
   home_.store(&target, std::memory_order_release);
   asio::post(target.io, [self = shared_from_this(), &target, fd] { self->arrive(target, fd); });
@@ -225,18 +232,24 @@ void Session::arrive(ThreadState& target, asio::ip::tcp::socket::native_handle_t
   socket_ = asio::ip::tcp::socket(target.io);
   socket_.assign(asio::ip::tcp::v4(), fd, ec);
   if (!ec) socket_.non_blocking(true, ec);
-  timer_ = std::make_unique<asio::steady_timer>(target.io);
   moveTo_ = nullptr;
   if (!ec) bump(target.counters.connections);
   if (ec) {
     ::close(fd);
     closed_ = true;
     spdlog::warn("event=move_failed client={} reason=\"{}\"", id_, ec.message());
-    room_.reset();
+    leaveRoom();  // gives the seat back
+    out_.clear();
+    thread().budget.give(*usage_, static_cast<int64_t>(outBytes_));
+    outBytes_ = 0;
     return;
   }
-  if (room_ && !closing_) room_->enter(shared_from_this(), Player{id_, name_});
-  tick();
+  target.sessions.push_back(weak_from_this());
+  flushPosted_ = false;  // one posted on the old thread stays there
+  if (room_ && !closing_) {
+    entered_ = true;
+    room_->enter(shared_from_this(), Player{id_, name_});
+  }
   // Frames that came with the join were left in the reader for this thread.
   while (!closing_ && !moveTo_) {
     auto body = reader_.next();
@@ -268,10 +281,14 @@ void Session::leaveRoom(bool relayStopping) {
   auto room = std::move(room_);
   room_.reset();
   moveTo_ = nullptr;  // a move to that room, if one waited, is off
+  const bool entered = std::exchange(entered_, false);
   // Always posted, even to this thread: a drop can come from inside the room's own loop over
   // its players, which must not change under it.
-  asio::post(room->owner(), [room, self = shared_from_this(), relayStopping] {
-    room->leave(self.get(), relayStopping);
+  asio::post(room->owner(), [room, self = shared_from_this(), relayStopping, entered] {
+    if (entered)
+      room->leave(self.get(), relayStopping);
+    else
+      room->giveBackSeat();  // joined in the lobby but never reached the room
   });
 }
 
@@ -347,13 +364,26 @@ void Session::send(const RelayMessage& m) {
 
 void Session::queue(Frame f) {
   if (closed_) return;
+  if (!thread().budget.take(*usage_, static_cast<int64_t>(f->size()))) {
+    // What this address (or the whole node) holds for its clients is at its limit.
+    if (!closing_) drop(DropReason::MemoryBudget, "the relay holds too much for this client");
+    return;
+  }
   outBytes_ += f->size();
   out_.push_back(std::move(f));
   if (outBytes_ > thread().settings.maxQueuedBytes && !closing_) {
     drop(DropReason::SlowReader, "the client does not read what it is sent");
     return;
   }
-  write();
+  // The write waits for the handlers already due on this thread, so the frames they queue to
+  // this client (a burst of calls, a join's replay) leave in one gathered write.
+  if (writing_ || flushPosted_ || moveTo_) return;
+  flushPosted_ = true;
+  asio::post(thread().io, [self = shared_from_this(), home = home_.load()] {
+    if (self->home_.load(std::memory_order_acquire) != home) return;  // arrive() writes there
+    self->flushPosted_ = false;
+    self->write();
+  });
 }
 
 void Session::write() {
@@ -364,10 +394,13 @@ void Session::write() {
   for (size_t i = 0; i < writing_; ++i) buffers.emplace_back(asio::buffer(*out_[i]));
   asio::async_write(socket_, buffers, [self = shared_from_this()](asio::error_code ec, size_t n) {
     if (self->closed_) return;
+    size_t sent = 0;
     for (size_t i = 0; i < self->writing_; ++i) {
-      self->outBytes_ -= self->out_.front()->size();
+      sent += self->out_.front()->size();
       self->out_.pop_front();
     }
+    self->outBytes_ -= sent;
+    self->thread().budget.give(*self->usage_, static_cast<int64_t>(sent));
     self->writing_ = 0;
     bump(self->thread().counters.bytesOut, static_cast<int64_t>(n));
     if (ec) {
@@ -400,7 +433,7 @@ void Session::drop(DropReason reason, const std::string& text) {
                dropReasonName(reason), text);
   leaveRoom();
   // A client that does not read gets no goodbye: its queue is what broke the limit.
-  if (reason == DropReason::SlowReader) {
+  if (reason == DropReason::SlowReader || reason == DropReason::MemoryBudget) {
     closeSocket();
     return;
   }
@@ -430,8 +463,10 @@ void Session::closeSocket() {
   asio::error_code ec;
   socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
   socket_.close(ec);
-  timer_->cancel();
-  out_.clear();
+  // Frames of a write under way stay until its handler (which sees closed_) runs; the bytes go
+  // back to the budget now.
+  if (!writing_) out_.clear();
+  thread().budget.give(*usage_, static_cast<int64_t>(outBytes_));
   outBytes_ = 0;
 }
 
@@ -445,15 +480,12 @@ void Session::tick() {
     drop(DropReason::HandshakeTimeout, "no Hello within " + std::to_string(s.handshakeTimeoutMs) + " ms");
   } else if (now - lastHeard_ > std::chrono::milliseconds(s.idleTimeoutMs)) {
     drop(DropReason::IdleTimeout, "nothing heard for " + std::to_string(s.idleTimeoutMs) + " ms");
+  } else if (reader_.pending() > 0 &&
+             now - frameSince_ > std::chrono::milliseconds(s.frameTimeoutMs)) {
+    // Bytes that trickle in keep a connection from idling out, but not a frame from ending.
+    drop(DropReason::FrameTimeout,
+         "a frame took longer than " + std::to_string(s.frameTimeoutMs) + " ms to arrive");
   }
-  if (closed_) return;
-  // Checked a few times per timeout, so a silent client goes within about 1.25 timeouts.
-  const int shortest = std::min(s.handshakeTimeoutMs, s.idleTimeoutMs);
-  timer_->expires_after(std::chrono::milliseconds(std::clamp(shortest / 4, 10, 1000)));
-  timer_->async_wait([self = shared_from_this(), home = home_.load()](asio::error_code ec) {
-    // A tick that was already due when the connection moved stays behind.
-    if (!ec && self->home_.load(std::memory_order_acquire) == home) self->tick();
-  });
 }
 
 }  // namespace relay

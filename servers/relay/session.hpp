@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "protocol/relay_protocol.hpp"
+#include "servers/relay/budget.hpp"
 #include "servers/relay/metrics.hpp"
 #include "servers/relay/relay_settings.hpp"
 #include "servers/relay/room.hpp"
@@ -30,12 +31,18 @@ struct ThreadState {
   ThreadCounters& counters;
   const Settings& settings;
   Lobby& lobby;
+  Budget& budget;
   std::vector<char> readBuffer = std::vector<char>(64 * 1024);  // every read of this thread
+  // The connections living on this thread, for its one timer sweep (see Server::sweep); a
+  // connection that moved away or ended is pruned by the sweep.
+  std::vector<std::weak_ptr<Session>> sessions{};
 };
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(ThreadState& thread, asio::ip::tcp::socket socket, int32_t id);
+  /// `usage`: what the client's address holds, as Budget::admit counted this connection.
+  Session(ThreadState& thread, asio::ip::tcp::socket socket, int32_t id,
+          std::shared_ptr<AddressUsage> usage);
   ~Session();
 
   /// Starts reading and the timeouts.
@@ -47,7 +54,16 @@ class Session : public std::enable_shared_from_this<Session> {
   /// Tells this client "room lost" and closes once that is sent (the relay is stopping).
   void stop(const std::string& reason);
 
+  /// Checks the timeouts; run by the sweep of the thread the connection lives on.
+  void tick();
+  /// The thread the connection lives on now.
+  const ThreadState* homeThread() const { return home_.load(std::memory_order_acquire); }
+
   int32_t id() const { return id_; }
+  /// What the client's address holds; buffered calls of this client are charged to it.
+  AddressUsage& usage() const { return *usage_; }
+  /// The shared usage, for a room that keeps a charge beyond this connection's life.
+  const std::shared_ptr<AddressUsage>& usagePtr() const { return usage_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -74,7 +90,6 @@ class Session : public std::enable_shared_from_this<Session> {
   void drop(DropReason reason, const std::string& text);
   void stopHere(const std::string& reason);
   void closeSocket();
-  void tick();
   bool takeCallToken();
   void moveTo(ThreadState& target);
   void arrive(ThreadState& target, asio::ip::tcp::socket::native_handle_type fd);
@@ -86,18 +101,24 @@ class Session : public std::enable_shared_from_this<Session> {
   std::atomic<ThreadState*> home_;
   ThreadState& thread() const { return *home_.load(std::memory_order_acquire); }
   asio::ip::tcp::socket socket_;
-  std::unique_ptr<asio::steady_timer> timer_;
   const int32_t id_;
+  const std::shared_ptr<AddressUsage> usage_;
   std::string peer_;
   ek::proto::FrameReader reader_;
   std::string version_, name_;
   bool hello_ = false, closing_ = false, closed_ = false;
   ThreadState* moveTo_ = nullptr;  // a move waits for the write under way to finish
   std::shared_ptr<Room> room_;
+  // The seat in room_ is taken in the lobby at join time, but the room counts the player only
+  // once enter() has run (after a move to the room's thread); a leave before that gives the
+  // seat back without the room.
+  bool entered_ = false;
   std::deque<Frame> out_;
   size_t outBytes_ = 0;
   size_t writing_ = 0;  // frames of out_ in the write under way
+  bool flushPosted_ = false;  // a write is posted to run after the handlers due now
   Clock::time_point started_, lastHeard_, closeBy_;
+  Clock::time_point frameSince_;  // when the frame now cut off mid-way began to arrive
   double tokens_;
   Clock::time_point tokensAt_;
 };

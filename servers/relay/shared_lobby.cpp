@@ -81,7 +81,7 @@ SharedLobby::~SharedLobby() {
 
 bool SharedLobby::connect() {
   if (redis_) redisFree(redis_);
-  const timeval timeout{2, 0};
+  const timeval timeout{0, 500 * 1000};
   redis_ = redisConnectWithTimeout(host_.c_str(), port_, timeout);
   if (!redis_ || redis_->err) {
     spdlog::error("event=redis_unreachable host={} port={} reason=\"{}\"", host_, port_,
@@ -99,7 +99,7 @@ bool SharedLobby::connect() {
 redisReply* SharedLobby::command(const char* format, ...) {
   std::lock_guard lock(mutex_);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!redis_ && !connect()) return nullptr;
+    if (!redis_ && !connect()) break;
     va_list ap;
     va_start(ap, format);
     auto* reply = static_cast<redisReply*>(redisvCommand(redis_, format, ap));
@@ -110,16 +110,32 @@ redisReply* SharedLobby::command(const char* format, ...) {
       return nullptr;
     }
     if (reply) return reply;
-    spdlog::warn("event=redis_lost reason=\"{}\"", redis_->errstr);
+    if (reachable_) spdlog::warn("event=redis_lost reason=\"{}\"", redis_->errstr);
     redisFree(redis_);
     redis_ = nullptr;
+    // A hung Redis accepts the connection and then times out again: one try is enough.
+    if (attempt == 0 && !reachable_) break;
   }
+  reachable_ = false;
   return nullptr;
 }
 
 void SharedLobby::beat() {
-  if (redisReply* r = command("SET %s 1 EX %d", (kNodePrefix + self_).c_str(), kNodeTtlSeconds))
-    freeReplyObject(r);
+  const bool wasReachable = reachable_;
+  redisReply* r = command("SET %s 1 EX %d", (kNodePrefix + self_).c_str(), kNodeTtlSeconds);
+  if (!r) return;
+  freeReplyObject(r);
+  if (wasReachable) return;
+  reachable_ = true;
+  spdlog::info("event=redis_back host={} port={}", host_, port_);
+  std::vector<std::pair<std::string, std::string>> missed;
+  {
+    std::lock_guard lock(missedMutex_);
+    missed.swap(missedRemovals_);
+  }
+  for (const auto& [version, name] : missed) remove(version, name);
+  // Then the rooms this node holds now (one of those names may be in use again).
+  if (onReconnect_) onReconnect_();
 }
 
 // Lengths keep a version with ':' from meeting a name that starts with one.
@@ -132,6 +148,7 @@ std::string SharedLobby::listKey(const std::string& version) const {
 
 SharedLobby::Claim SharedLobby::claim(const std::string& version, const std::string& name,
                                       int maxPlayers) {
+  if (!reachable_) return {{}, false, "the lobby is unavailable"};
   const std::string key = roomKey(version, name), list = listKey(version),
                     max = std::to_string(maxPlayers);
   redisReply* r = command("EVAL %s 2 %b %b %s %s %s %b", kClaim, key.data(), key.size(),
@@ -139,7 +156,7 @@ SharedLobby::Claim SharedLobby::claim(const std::string& version, const std::str
                           name.data(), name.size());
   Claim c;
   if (!r || r->type != REDIS_REPLY_ARRAY || r->elements != 2) {
-    c.error = "the shared lobby is unreachable";
+    c.error = "the lobby is unavailable";
   } else {
     c.owner.assign(r->element[0]->str, r->element[0]->len);
     c.existed = r->element[1]->integer == 1;
@@ -149,12 +166,18 @@ SharedLobby::Claim SharedLobby::claim(const std::string& version, const std::str
 }
 
 void SharedLobby::setPlayers(const std::string& version, const std::string& name, int players) {
+  if (!reachable_) return;  // published again when Redis is back
   const std::string key = roomKey(version, name);
   if (redisReply* r = command("HSET %b players %d", key.data(), key.size(), players))
     freeReplyObject(r);
 }
 
 void SharedLobby::remove(const std::string& version, const std::string& name) {
+  if (!reachable_) {
+    std::lock_guard lock(missedMutex_);
+    missedRemovals_.emplace_back(version, name);
+    return;
+  }
   const std::string key = roomKey(version, name), list = listKey(version);
   if (redisReply* r = command("DEL %b", key.data(), key.size())) freeReplyObject(r);
   if (redisReply* r = command("ZREM %b %b", list.data(), list.size(), name.data(), name.size()))
@@ -162,6 +185,7 @@ void SharedLobby::remove(const std::string& version, const std::string& name) {
 }
 
 std::optional<ek::proto::RoomList> SharedLobby::list(const std::string& version) {
+  if (!reachable_) return std::nullopt;
   const std::string prefix = roomKey(version, "");
   const std::string list = listKey(version);
   redisReply* r = command("EVAL %s 1 %b %b %s", kList, list.data(), list.size(), prefix.data(),
@@ -180,6 +204,7 @@ std::optional<ek::proto::RoomList> SharedLobby::list(const std::string& version)
 }
 
 std::optional<std::string> SharedLobby::openElsewhere(const std::string& version) {
+  if (!reachable_) return std::nullopt;
   const std::string prefix = roomKey(version, "");
   const std::string list = listKey(version);
   redisReply* r = command("EVAL %s 1 %b %b %s %s", kOpenElsewhere, list.data(), list.size(),

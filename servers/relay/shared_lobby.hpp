@@ -3,16 +3,22 @@
 // player counts for the room list, and an open room for a random join. The owner of a room is
 // named by its address ("host:port"), which is where a client is sent to join it; a node that
 // stops beating (its key expires) owns nothing, and its rooms may be made again elsewhere.
-// One connection, behind one lock: only joins, leaves and lists use it, never a call.
+// One connection, behind one lock: only joins, leaves and lists use it, never a call. Every
+// command has a short timeout, and once Redis fails to answer the lobby operations of the io
+// threads fail at once (without waiting on Redis) until the heartbeat thread reaches it again,
+// so an unreachable or hung Redis costs an io thread at most one timeout.
 #include <hiredis/hiredis.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "protocol/relay_protocol.hpp"
 
@@ -27,6 +33,10 @@ class SharedLobby {
 
   /// This node's address, as other nodes send clients to it.
   const std::string& self() const { return self_; }
+  /// False from a failed command until the heartbeat reaches Redis again.
+  bool reachable() const { return reachable_.load(); }
+  /// Runs `fn` on the heartbeat thread each time Redis answers again after a failure.
+  void onReconnect(std::function<void()> fn) { onReconnect_ = std::move(fn); }
 
   /// What a claim of a room name found.
   struct Claim {
@@ -60,6 +70,11 @@ class SharedLobby {
   std::thread beater_;
   std::condition_variable stopBeating_;
   bool stopping_ = false;
+  std::atomic<bool> reachable_{true};
+  // Rooms that ended while Redis was away, forgotten there once it answers again.
+  std::mutex missedMutex_;
+  std::vector<std::pair<std::string, std::string>> missedRemovals_;
+  std::function<void()> onReconnect_;
 };
 
 }  // namespace relay

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -75,16 +76,28 @@ class RelayProcess {
   }
   ~RelayProcess() {
     if (pid_ > 0) {
-      kill(pid_, SIGTERM);
+      kill(pid_, SIGINT);  // at once, without the drain of SIGTERM
       if (!waitFor(5s)) kill(pid_, SIGKILL), waitpid(pid_, nullptr, 0);
     }
     std::system(("rm -rf " + dir_).c_str());
   }
   int port() const { return port_; }
   int httpPort() const { return httpPort_; }
-  /// Sends SIGTERM and waits for the exit; returns the exit status (-1 when it did not end).
-  int terminate(std::chrono::milliseconds within = 5000ms) {
-    kill(pid_, SIGTERM);
+  pid_t pid() const { return pid_; }
+  /// The process's resident memory in KiB, from /proc (0 when it is not running).
+  long residentKiB() const {
+    std::ifstream f("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(f, line))
+      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+  }
+  /// Sends a signal to the process.
+  void signal(int sig) const { kill(pid_, sig); }
+  /// Sends `sig` (SIGTERM drains, SIGINT stops at once) and waits for the exit; returns the
+  /// exit status (-1 when it did not end within `within`); `sig` 0 only waits for the exit.
+  int terminate(std::chrono::milliseconds within = 5000ms, int sig = SIGTERM) {
+    kill(pid_, sig);
     return waitFor(within) ? exitStatus_ : -1;
   }
   /// Kills the process at once (SIGKILL), as a crash or an operator's kill -9 would.
@@ -151,11 +164,12 @@ inline int freePort() {
 /// A redis-server of its own on loopback, in a temporary folder, with nothing saved to disk.
 class RedisProcess {
  public:
-  RedisProcess() {
+  /// `port` 0: a free one; else that port (a restart where the last one ran).
+  explicit RedisProcess(int port = 0) {
     char tmpl[] = "/tmp/relay-redis-XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("no temporary folder");
     dir_ = tmpl;
-    port_ = freePort();
+    port_ = port ? port : freePort();
     pid_ = fork();
     if (pid_ == 0) {
       const int fd = ::open((dir_ + "/log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -181,11 +195,24 @@ class RedisProcess {
     throw std::runtime_error("redis-server did not start");
   }
   ~RedisProcess() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    if (pid_ > 0) {
+      kill(pid_, SIGCONT);
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
     std::system(("rm -rf " + dir_).c_str());
   }
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+  int port() const { return port_; }
+  /// Kills it at once (SIGKILL): everything it held is gone.
+  void killHard() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  /// Hangs it (SIGSTOP): connections are accepted by the kernel and never answered.
+  void pause() { kill(pid_, SIGSTOP); }
+  void resume() { kill(pid_, SIGCONT); }
 
  private:
   std::string dir_;
@@ -220,8 +247,16 @@ inline std::string httpGet(int port, const std::string& path) {
 /// A blocking protocol client over a plain TCP socket.
 class Client {
  public:
-  explicit Client(int port) {
+  /// `from`: the loopback source address (127.0.0.x), so a test can play several addresses.
+  explicit Client(int port, const char* from = nullptr) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (from) {
+      sockaddr_in src{};
+      src.sin_family = AF_INET;
+      inet_pton(AF_INET, from, &src.sin_addr);
+      if (bind(fd_, reinterpret_cast<sockaddr*>(&src), sizeof src) != 0)
+        throw std::runtime_error(std::string("cannot bind to ") + from);
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
@@ -238,8 +273,9 @@ class Client {
 
   /// Connects and says Hello; returns the client id from LobbyJoined.
   static std::unique_ptr<Client> hello(int port, const std::string& name,
-                                       const std::string& version = "1.0") {
-    auto c = std::make_unique<Client>(port);
+                                       const std::string& version = "1.0",
+                                       const char* from = nullptr) {
+    auto c = std::make_unique<Client>(port, from);
     c->send(proto::Hello{version, name});
     c->id = c->expect<proto::LobbyJoined>().clientId;
     return c;
@@ -317,6 +353,71 @@ class Client {
   int fd_ = -1;
   bool closed_ = false;
   proto::FrameReader reader_{1 << 24};
+};
+
+/// Two honest players who play a whole match through the relay while a test attacks it: both
+/// seated, "StartGameRpc", each player's buffered "writeInfo", then `moves` buffered move calls
+/// taking turns at `pace`, each checked on arrival (sender, method, argument), then both leave.
+class HonestMatch {
+ public:
+  HonestMatch(int port, std::string room, int moves = 60,
+              std::chrono::milliseconds pace = std::chrono::milliseconds(20))
+      : thread_([this, port, room = std::move(room), moves, pace] { play(port, room, moves, pace); }) {}
+  ~HonestMatch() {
+    if (thread_.joinable()) thread_.join();
+  }
+  /// Waits until both players sit in the room (false when that failed).
+  bool seated(std::chrono::milliseconds within = std::chrono::milliseconds(5000)) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    while (!seated_ && !done_ && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return seated_;
+  }
+  /// Waits for the end of the match: "" when every call arrived as sent, else what went wrong.
+  std::string result() {
+    if (thread_.joinable()) thread_.join();
+    return problem_;
+  }
+
+ private:
+  void play(int port, const std::string& room, int moves, std::chrono::milliseconds pace) {
+    try {
+      auto a = Client::hello(port, "honest-a");
+      auto b = Client::hello(port, "honest-b");
+      a->join(room);
+      b->join(room);
+      a->expect<proto::PlayerEntered>();
+      seated_ = true;
+      auto check = [](Client& to, const Client& from, const std::string& method, int32_t n) {
+        auto m = to.expect<proto::CallNotice>(std::chrono::milliseconds(5000));
+        if (m.senderId != from.id || m.method != method ||
+            (n >= 0 && (m.args.empty() || std::get<int32_t>(m.args[0]) != n)))
+          throw std::runtime_error("call " + std::to_string(n) + " arrived as " + m.method);
+      };
+      b->send(proto::Call{"StartGameRpc", {}, false});
+      check(*a, *b, "StartGameRpc", -1);
+      a->send(proto::Call{"writeInfo", {std::string("honest-a"), std::string("0"), true}, true});
+      b->send(proto::Call{"writeInfo", {std::string("honest-b"), std::string("0"), false}, true});
+      check(*b, *a, "writeInfo", -1);
+      check(*a, *b, "writeInfo", -1);
+      for (int32_t i = 0; i < moves; ++i) {
+        Client& from = i % 2 ? *b : *a;
+        Client& to = i % 2 ? *a : *b;
+        from.send(proto::Call{"doBasicDmgMove", {i, i % 8, i % 2 == 0}, true});
+        check(to, from, "doBasicDmgMove", i);
+        std::this_thread::sleep_for(pace);
+      }
+      a->send(proto::Leave{});
+      b->expect<proto::PlayerLeft>();
+      b->send(proto::Leave{});
+    } catch (const std::exception& e) {
+      problem_ = e.what();
+    }
+    done_ = true;
+  }
+  std::atomic<bool> seated_{false}, done_{false};
+  std::string problem_;
+  std::thread thread_;
 };
 
 }  // namespace relaytest

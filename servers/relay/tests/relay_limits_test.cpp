@@ -133,7 +133,7 @@ TEST(RelayLimits, AClientBreakingALimitIsDroppedAndTheOthersGoOn) {
     }
     keepAlive.join();
     EXPECT_FALSE(reason.empty()) << "the relay did not drop the client";
-    EXPECT_TRUE(relay.logHas(std::string("reason=") + c.logReason)) << relay.log();
+    EXPECT_TRUE(relay.logHas(std::string("\"reason\":\"") + c.logReason + "\"")) << relay.log();
     for (Client* other : {room.a.get(), room.b.get()}) {
       // Besides pongs and the calls it made within the limits: "player left" when it was in.
       std::vector<size_t> told;
@@ -170,7 +170,7 @@ TEST(RelayLimits, AFrameOfTheLimitPassesAndOneByteMoreIsRefused) {
   EXPECT_EQ(std::get<std::string>(room.b->expect<proto::CallNotice>().args[0]).size(), text);
   room.a->sendRaw(proto::frame(bodyOf(text + 1)));
   EXPECT_NE(fatalReason(*room.a).find("1025"), std::string::npos);
-  EXPECT_TRUE(relay.logHas("reason=frame_too_long"));
+  EXPECT_TRUE(relay.logHas("\"reason\":\"frame_too_long\""));
   EXPECT_EQ(room.b->expect<proto::PlayerLeft>().player.clientId, room.a->id);
 }
 
@@ -185,7 +185,7 @@ TEST(RelayLimits, AClientGoneMidFrameLeavesTheRoomQuietly) {
   c->sendRaw(f.substr(0, f.size() - 2));
   std::this_thread::sleep_for(50ms);
   c->closeNow();
-  EXPECT_TRUE(relay.logHas("midFrameBytes=" + std::to_string(f.size() - 2)));
+  EXPECT_TRUE(relay.logHas("\"midFrameBytes\":" + std::to_string(f.size() - 2)));
   EXPECT_EQ(room.a->expect<proto::PlayerLeft>().player.clientId, c->id);
   EXPECT_EQ(room.b->expect<proto::PlayerLeft>().player.clientId, c->id);
   EXPECT_FALSE(room.a->next(100ms)) << "the half call is never relayed";
@@ -195,20 +195,20 @@ TEST(RelayLimits, AClientGoneMidFrameLeavesTheRoomQuietly) {
 TEST(RelayLimits, HandshakeAndIdleTimeoutsDropSilentClientsInBoundedTime) {
   RelayProcess relay(kSmallLimits);
   using Clock = std::chrono::steady_clock;
-  // Connected, never says Hello.
   // Both are dropped in bounded time, never early; how promptly is measured where time is
   // steady (a sanitizer build runs several times slower), so the limit here is generous.
+  // Connected, never says Hello.
   Client mute(relay.port());
   auto t0 = Clock::now();
   EXPECT_FALSE(fatalReason(mute, 10s).empty());
   EXPECT_GE(Clock::now() - t0, 250ms);
-  EXPECT_TRUE(relay.logHas("reason=handshake_timeout"));
+  EXPECT_TRUE(relay.logHas("\"reason\":\"handshake_timeout\""));
   // Said Hello, then went silent (as a half-open connection does).
   auto silent = Client::hello(relay.port(), "silent");
   t0 = Clock::now();
   EXPECT_FALSE(fatalReason(*silent, 10s).empty());
   EXPECT_GE(Clock::now() - t0, 550ms);
-  EXPECT_TRUE(relay.logHas("reason=idle_timeout"));
+  EXPECT_TRUE(relay.logHas("\"reason\":\"idle_timeout\""));
   // A client that pings stays, well past the timeout.
   auto pinging = Client::hello(relay.port(), "pinging");
   for (int i = 0; i < 12; ++i) {
@@ -219,7 +219,8 @@ TEST(RelayLimits, HandshakeAndIdleTimeoutsDropSilentClientsInBoundedTime) {
 }
 
 TEST(RelayLimits, AClientThatStopsReadingIsDroppedAndTheSenderGoesOn) {
-  RelayProcess relay({"--max-calls-per-second", "0", "--max-queued-bytes", "65536"});
+  RelayProcess relay({"--max-calls-per-second", "0", "--max-queued-bytes", "65536",
+                      "--max-room-buffered-bytes", "16384"});
   auto sender = Client::hello(relay.port(), "sender");
   auto stuck = Client::hello(relay.port(), "stuck");
   stuck->smallReceiveBuffer();
@@ -231,7 +232,7 @@ TEST(RelayLimits, AClientThatStopsReadingIsDroppedAndTheSenderGoesOn) {
   std::thread flood([&] {
     for (int i = 0; i < 100000 && !stop; ++i) sender->send(proto::Call{"m", {text}, false});
   });
-  const bool dropped = relay.logHas("reason=slow_reader", 5000ms);
+  const bool dropped = relay.logHas("\"reason\":\"slow_reader\"", 5000ms);
   stop = true;
   flood.join();
   ASSERT_TRUE(dropped) << relay.log();
@@ -296,10 +297,10 @@ TEST(RelayOperations, HealthAndMetricsOverHttp) {
   EXPECT_FALSE(fatalReason(*bad).empty());
   const std::string m = httpGet(relay.httpPort(), "/metrics");
   for (const char* line :
-       {"relay_connections{node=\"relay\"} 2", "relay_rooms{node=\"relay\"} 1",
-        "relay_calls_relayed_total{node=\"relay\"} 3",
-        "relay_drops_total{node=\"relay\",reason=\"malformed\"} 1", "relay_bytes_in_total",
-        "relay_bytes_out_total"})
+       {"emberkin_relay_connections{node=\"relay\"} 2", "emberkin_relay_rooms{node=\"relay\"} 1",
+        "emberkin_relay_calls_relayed_total{node=\"relay\"} 3",
+        "emberkin_relay_drops_total{node=\"relay\",reason=\"malformed\"} 1", "emberkin_relay_bytes_in_total",
+        "emberkin_relay_bytes_out_total"})
     EXPECT_NE(m.find(line), std::string::npos) << line << "\n" << m;
 }
 

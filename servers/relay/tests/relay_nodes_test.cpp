@@ -106,7 +106,7 @@ TEST(RelayNodes, ARoomGoneFromItsNodeLeavesTheSharedList) {
   // A stopped node's rooms go with it.
   auto held = Client::hello(nodes.one.port(), "held");
   held->join("kept");
-  EXPECT_EQ(nodes.one.terminate(), 0);
+  EXPECT_EQ(nodes.one.terminate(5000ms, SIGINT), 0);
   probe->send(proto::ListRooms{});
   const auto list = probe->expect<proto::RoomList>();
   ASSERT_EQ(list.rooms.size(), 1u);

@@ -266,8 +266,8 @@ TEST(RelayRooms, AClientReachesOnlyTheRoomItIsIn) {
   EXPECT_FALSE(a->next(200ms));
 }
 
-TEST(RelayRooms, SigtermTellsEveryClientTheRoomIsLost) {
-  RelayProcess relay;
+TEST(RelayRooms, SigtermWithoutADrainTellsEveryClientTheRoomIsLost) {
+  RelayProcess relay({"--drain-timeout-ms", "0"});
   auto a = Client::hello(relay.port(), "a");
   auto b = Client::hello(relay.port(), "b");
   a->join("r");

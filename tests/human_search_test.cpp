@@ -3,7 +3,8 @@
 // emberkin-relay on loopback: a room or a connection lost before the match began leads back to
 // the search, and the 25 s fall-back to the disguised bot match always comes. The clients run
 // in this process, frame by frame on the virtual clock, with a short real pause after each frame
-// for the network when the relay is the real one.
+// for the network when the relay is the real one (the program EMBERKIN_RELAY_BINARY names, so
+// these tests are end-to-end ones and wait for the relay to be built).
 #include <gtest/gtest.h>
 
 #include <chrono>

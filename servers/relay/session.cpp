@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "protocol/ticket.hpp"
 #include "servers/relay/lobby.hpp"
 #include "servers/relay/log_text.hpp"
 
@@ -141,6 +142,26 @@ bool Session::checkPlayerLimit(int32_t maxPlayers) {
 void Session::handle(const Hello& m) {
   if (!checkName(m.gameVersion, "the game version", false)) return;
   if (!checkName(m.clientName, "the client name", true)) return;
+  const Settings& s = thread().settings;
+  if (!s.ticketPublicKey.empty()) {
+    // Who the player is comes from the profile server's signature, not from the client.
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    const TicketCheck check = verifyTicket(m.ticket, s.ticketPublicKey, now);
+    if (!check.ticket) {
+      drop(DropReason::Ticket, "a valid ticket is needed: " + check.error);
+      return;
+    }
+    if (!checkName(check.ticket->name, "the ticket's name", true)) return;
+    playerId_ = check.ticket->playerId;
+    hello_ = true;
+    version_ = m.gameVersion;
+    name_ = check.ticket->name;
+    spdlog::info("event=hello client={} peer={} version=\"{}\" name=\"{}\" player=\"{}\"", id_,
+                 peer_, logText(version_), logText(name_), logText(playerId_));
+    send(LobbyJoined{id_});
+    return;
+  }
   hello_ = true;
   version_ = m.gameVersion;
   name_ = m.clientName;
@@ -334,9 +355,14 @@ void Session::handle(const Call& m) {
     send(Error{"not in a room", false});
     return;
   }
-  // Stamped here with the connection's own id: a client cannot speak for another.
+  // Stamped here with the connection's own id: a client cannot speak for another. With
+  // tickets, the name a player tells the other ("writeInfo") is the one its ticket says.
+  std::vector<Arg> args = m.args;
+  if (!s.ticketPublicKey.empty() && m.method == "writeInfo" && !args.empty() &&
+      std::holds_alternative<std::string>(args[0]))
+    args[0] = name_;
   auto frame =
-      std::make_shared<const std::string>(encodeFrame(CallNotice{id_, m.method, m.args, m.buffered}));
+      std::make_shared<const std::string>(encodeFrame(CallNotice{id_, m.method, std::move(args), m.buffered}));
   if (&room_->owner() == &thread().io) {
     room_->relay(this, std::move(frame), m.buffered);
     return;

@@ -106,6 +106,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string peer_;
   ek::proto::FrameReader reader_;
   std::string version_, name_;
+  std::string playerId_;  // from the player's ticket (when the relay asks for tickets)
   bool hello_ = false, closing_ = false, closed_ = false;
   ThreadState* moveTo_ = nullptr;  // a move waits for the write under way to finish
   std::shared_ptr<Room> room_;

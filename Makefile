@@ -17,7 +17,8 @@ FUZZ_SECONDS ?= 5
 export ASAN_OPTIONS ?= halt_on_error=1:detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1
 
-.PHONY: deps configure build test play bench clean sanitize fuzz
+DEB_BUILD ?= build-deb
+.PHONY: deps configure build test play bench clean sanitize fuzz packages
 
 deps:
 	bash scripts/install-deps
@@ -32,8 +33,19 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The game with a relay and a profile server on loopback, both stopped when the game ends.
-play: build
+# It builds the game and the two servers only, none of the tests.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target emberkin emberkin-relay emberkin-server
 	bash scripts/with-local-relay $(BUILD) bash scripts/with-local-profile-server $(BUILD) $(BUILD)/emberkin
+
+# The Debian packages emberkin, emberkin-relay and emberkin-server, in $(DEB_BUILD)/: built for
+# /usr, from the installed programs only (no tests).
+packages: deps
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target emberkin emberkin-sim emberkin-relay \
+	  emberkin-server manpages changelogs
+	cd $(DEB_BUILD) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
@@ -50,4 +62,4 @@ fuzz: deps
 	bash scripts/fuzz-smoke $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

@@ -4,12 +4,17 @@
 
 #include <cstdio>
 #include <iostream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "apps/common/automation.hpp"
+#include "apps/common/automationSession.hpp"
 #include "apps/common/boardSetup.hpp"
+#include "apps/common/commandLine.hpp"
 #include "apps/common/game.hpp"
 #include "apps/common/legalMoves.hpp"
 #include "apps/common/replay.hpp"
+#include "apps/common/snapshot.hpp"
 #include "apps/common/stateCommand.hpp"
 #include "apps/window/run_window.hpp"
 #include "apps/window/window_client.hpp"
@@ -59,12 +64,14 @@ int main(int argc, char** argv) {
                    "through the automation interface instead\n",
                    why.c_str());
       SDL_Quit();  // the display probe started SDL; leave nothing of it running
-      return 1;
+      return emberkin::kExitCannotStart;
     }
   }
   if (!opts->replay.empty()) return playReplay(*opts);
-  // A run to be saved needs a seed it can name: one is drawn when none is given.
-  if (!opts->saveReplay.empty() && !opts->seed) opts->seed = ek::Random().next();
+  // A run to be saved needs a seed it can name: one is drawn when none is given. So does an
+  // automation run, whose snapshots hold its replay.
+  const bool driven = opts->headless || opts->automation;
+  if ((!opts->saveReplay.empty() || driven) && !opts->seed) opts->seed = ek::Random().next();
   std::unique_ptr<ek::Client> client;
   try {
     client = opts->headless ? emberkin::makeClient(*opts) : emberkin::makeWindowClient(*opts);
@@ -73,32 +80,43 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::unique_ptr<emberkin::ReplayRecorder> recorder;
-  if (!opts->saveReplay.empty())
+  if (!opts->saveReplay.empty() || driven)
     recorder = std::make_unique<emberkin::ReplayRecorder>(*client, *opts, *opts->seed);
   client->load();
   emberkin::applyStartOptions(*client, *opts);
   if (recorder) recorder->start();
   // The run's end: the replay is saved whatever way the run ended.
-  auto finish = [&](int exitCode) {
-    if (!recorder) return exitCode;
+  auto finish = [&](emberkin::ReplayRecorder* rec, int exitCode) {
+    if (!rec || opts->saveReplay.empty()) return exitCode;
     try {
-      recorder->save(opts->saveReplay);
+      rec->save(opts->saveReplay);
     } catch (const emberkin::ReplayError& e) {
       std::fprintf(stderr, "emberkin: the replay was not saved: %s\n", e.what());
       return exitCode ? exitCode : 2;
     }
     return exitCode;
   };
-  if (!opts->headless && !opts->automation) return finish(emberkin::runWindow(*client));
+  if (!driven) return finish(recorder.get(), emberkin::runWindow(*client));
   std::ios::sync_with_stdio(false);
-  emberkin::Automation automation(*client);
-  emberkin::addStateCommand(automation, *client);
-  emberkin::addOpenCommand(automation, *client);
-  emberkin::addMovesCommand(automation, *client);
-  emberkin::addSetupCommand(automation, *client);
-  if (recorder) recorder->watch(automation);
-  if (opts->automation)
-    return finish(emberkin::runWindowedAutomation(*client, automation, std::cin, std::cout));
-  automation.run(std::cin, std::cout);
-  return finish(0);
+  auto wire = [](emberkin::Automation& automation, ek::Client& c) {
+    emberkin::addStateCommand(automation, c);
+    emberkin::addOpenCommand(automation, c);
+    emberkin::addMovesCommand(automation, c);
+    emberkin::addSetupCommand(automation, c);
+  };
+  if (opts->automation) {
+    // The window draws one client: its match can be snapshot, not replaced.
+    emberkin::Automation automation(*client);
+    wire(automation, *client);
+    emberkin::addSnapshotCommand(automation, *client, *recorder);
+    automation.add("restore", [](const nlohmann::json&) -> nlohmann::json {
+      throw std::runtime_error("restore: only `emberkin --headless` can replace its match");
+    });
+    recorder->watch(automation);
+    return finish(recorder.get(),
+                  emberkin::runWindowedAutomation(*client, automation, std::cin, std::cout));
+  }
+  emberkin::AutomationSession session(std::move(client), std::move(recorder), opts->assetsDir, wire);
+  session.run(std::cin, std::cout);
+  return finish(&session.recorder(), 0);
 }

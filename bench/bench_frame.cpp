@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "apps/window/look_sampler.hpp"
@@ -77,8 +78,12 @@ void BM_FrameFullBoardSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameFullBoardSoftware)->Unit(benchmark::kMillisecond)->Iterations(600);
 
+// The first start paints every picture (an empty picture folder); the starts after it load
+// them from the folder, as a player's every start after the first does.
 void BM_StartToFirstFrame(benchmark::State& state) {
   useDummyDrivers();
+  char folderTemplate[] = "/tmp/emberkin-bench-pictures-XXXXXX";
+  const std::string folder = mkdtemp(folderTemplate) ? folderTemplate : "";
   std::vector<double> ms;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -86,6 +91,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
       emberkin::look::LookPainter painter;
       ek::sdl::WindowConfig cfg;
       cfg.software = true;
+      cfg.pictureFolder = folder;
       ek::sdl::SdlWindow window(cfg, painter);
       emberkin::LookSampler board;
       auto client = boardClient(board);
@@ -97,10 +103,13 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
+  state.counters["first_start_ms"] = ms.empty() ? 0 : ms.front();
+  if (ms.size() > 1) ms.erase(ms.begin());
   state.counters["first_frame_ms"] = percentile(ms, 0.5);
   state.counters["worst_ms"] = percentile(ms, 1.0);
+  std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/common/commandLine.hpp"
 #include "apps/common/Autopilot.hpp"
 #include "apps/common/game.hpp"
 #include "engine/relay_room.hpp"
@@ -152,9 +153,18 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 int main(int argc, char** argv) {
   std::string relay;
   uint64_t seed = 7;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--relay")) relay = argv[i + 1];
-    if (!std::strcmp(argv[i], "--seed")) seed = std::stoull(argv[i + 1]);
+  CLI::App app{"bench_human_match: one whole human match of two autopilots in this process "
+               "through a relay, printed as one JSON line of move trips and relay counters"};
+  app.add_option("--seed", seed, "the match's seed")->capture_default_str();
+  app.add_option("--relay", relay,
+                 "the relay, HOST:PORT (default: one of its own on a free loopback port)")
+      ->check([](const std::string& v) {
+        return ek::parseRelayAddress(v) ? std::string() : "expected HOST:PORT, got " + v;
+      });
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return emberkin::commandLineExit(app, e);
   }
   std::unique_ptr<OwnRelay> own;
   if (relay.empty()) {

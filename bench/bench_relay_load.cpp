@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/common/commandLine.hpp"
 #include "protocol/relay_protocol.hpp"
 
 namespace {
@@ -701,7 +702,13 @@ std::vector<int> parseList(const std::string& s) {
   std::vector<int> out;
   std::stringstream in(s);
   std::string item;
-  while (std::getline(in, item, ',')) out.push_back(std::stoi(item));
+  while (std::getline(in, item, ',')) {
+    size_t used = 0;
+    const int n = std::stoi(item, &used);
+    if (used != item.size() || n < 1) throw std::invalid_argument(item);
+    out.push_back(n);
+  }
+  if (out.empty()) throw std::invalid_argument(s);
   return out;
 }
 
@@ -723,20 +730,32 @@ int main(int argc, char** argv) {
       return 2;
     }
     const std::string v = argv[i + 1];
+    try {
     if (k == "--rooms") args.rooms = parseList(v);
     else if (k == "--seconds") args.seconds = std::stoi(v), secondsGiven = true;
     else if (k == "--real-pace") args.realPace = std::stoi(v);
     else if (k == "--calls-per-match") args.callsPerMatch = std::stoi(v);
     else if (k == "--match-seconds") args.matchSeconds = std::stoi(v);
     else if (k == "--sources") args.sources = std::stoi(v);
-    else if (k == "--relay-cpus") args.cpus = v;
-    else if (k == "--load-cpus") args.loadCpus = v;
-    else if (k == "--threads") args.threads = std::stoi(v);
-    else if (k == "--relay-threads") args.relayThreads = std::stoi(v);
-    else if (k == "--idle") args.idle = std::stoi(v);
-    else if (k == "--relay") args.relay = v;
+    else if (k == "--relay-cpus")
+      args.cpus = v;
+    else if (k == "--load-cpus")
+      args.loadCpus = v;
+    else if (k == "--threads")
+      args.threads = std::stoi(v);
+    else if (k == "--relay-threads")
+      args.relayThreads = std::stoi(v);
+    else if (k == "--idle")
+      args.idle = std::stoi(v);
+    else if (k == "--relay")
+      args.relay = v;
     else {
       std::fprintf(stderr, "bench_relay_load: unknown option %s (see --help)\n", k.c_str());
+      return 2;
+    }
+    } catch (const std::exception&) {
+      std::fprintf(stderr, "bench_relay_load: %s takes a number, got \"%s\" (see --help)\n",
+                   k.c_str(), v.c_str());
       return 2;
     }
   }

@@ -50,7 +50,7 @@ void AIManager::bindMatch() {
   if (!refAIGodHP && gameObject().childCount() > 0) refAIGodHP = gameObject().child(0).ref();
   if (!AImana)
     if (ek::GameObject* m =
-            sc.findIncludingInactive(std::string(playsSideA_ ? names::manaA : names::manaRemoteA)))
+            terms::boardObject(sc, playsSideA_ ? names::manaA : names::manaRemoteA))
       AImana = m->ref();
   if (!cd)
     if (countDown* clock = terms::turnClock(sc)) cd = clock->gameObject().getRef<countDown>();

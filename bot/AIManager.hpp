@@ -63,8 +63,6 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   /// Side B is the bot's side in every bot match; a tool may let it play the local side A too
   /// (from side A's god, its turns started by the tool).
   void playSide(std::string_view s);
-  /// Whether the bot plays side A.
-  bool playsSideA() const { return playsSideA_; }
 
   // --- the turn ------------------------------------------------------------------------------
   // The plan's sequences are started on this bot (startSequence) and each starts the next. One
@@ -171,6 +169,9 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   ek::Task spellsOnTaunts(int32_t minHealth, double killWait);
   /// Places the affordable "BlockDraw" cards of the hand.
   ek::Task placeHandBlockers();
+  /// Places the affordable cards of the hand that come out slowly (born "Sleep", "InspireAtt"
+  /// or "InspireHp"), of any type or, when `unitsOnly`, units alone.
+  ek::Task placeSlowCards(bool unitsOnly);
   /// Casts the affordable "AddShield" spells of the hand on the bot's first card in search order.
   ek::Task castShields();
   /// Whether the bot's unit exists, is of type "Unit" and may act this turn.
@@ -183,6 +184,8 @@ class AIManager : public ek::BehaviourT<AIManager>, public BotTurnSeam {
   const std::vector<ek::Ref<ek::GameObject>>& ownField() const;
   const std::vector<ek::Ref<ek::GameObject>>& ownHand() const;
   const std::vector<ek::Ref<ek::GameObject>>& enemyField() const;
+  /// The taunts on the opponent's battlefield, by the bot's side.
+  int32_t enemyTaunts() const;
   /// Runs one rule operation; a failure inside the rules is logged and only that move is lost.
   void move(const char* what, const std::function<void()>& fn);
   /// Casts a spell of the bot's hand on `target` and then moves the spell card out of its slot.

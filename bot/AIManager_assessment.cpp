@@ -120,6 +120,10 @@ const std::vector<ek::Ref<ek::GameObject>>& AIManager::enemyField() const {
   return playsSideA_ ? st().player1_refBattlefieldRemote : st().player1_refBattlefield;
 }
 
+int32_t AIManager::enemyTaunts() const {
+  return playsSideA_ ? st().noofTaunts_B : st().noofTaunts_A;
+}
+
 bool AIManager::inMyHand(const ek::GameObject& card) const {
   const ek::GameObject* parent = card.parent();
   if (!parent) return false;

@@ -81,15 +81,7 @@ ek::Task AIManager::defensiveplacementBf() {
   co_await placeHandBlockers();
   // 9. Slow units.
   handDeckAnalyser();
-  for (int32_t j = 0; j < numberofMyAllyCardOnHand; ++j) {
-    const ek::Ref<ek::GameObject> card = refMyHandCards[static_cast<size_t>(j)];
-    if (!hasEnoughManaToDeploy(card) || typeOf(*card) != kw::typeUnit) continue;
-    const std::string& birth = birthOf(*card);
-    if (birth == kw::birthSleep || birth == kw::birthInspireAtt || birth == kw::birthInspireHp) {
-      doCardPlacement(card);
-      co_await pause(bn::shortWait);
-    }
-  }
+  co_await placeSlowCards(true);
   // 10. Shields.
   handDeckAnalyser();
   co_await castShields();

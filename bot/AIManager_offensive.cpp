@@ -59,15 +59,7 @@ ek::Task AIManager::placementBf() {
   co_await placeHandBlockers();
   // 9. Slow cards of any type.
   handDeckAnalyser();
-  for (int32_t j = 0; j < numberofMyAllyCardOnHand; ++j) {
-    const ek::Ref<ek::GameObject> card = refMyHandCards[static_cast<size_t>(j)];
-    if (!hasEnoughManaToDeploy(card)) continue;
-    const std::string& birth = birthOf(*card);
-    if (birth == kw::birthSleep || birth == kw::birthInspireAtt || birth == kw::birthInspireHp) {
-      doCardPlacement(card);
-      co_await pause(bn::shortWait);
-    }
-  }
+  co_await placeSlowCards(false);
   // 10. Shields.
   handDeckAnalyser();
   co_await castShields();
@@ -100,8 +92,8 @@ ek::Task AIManager::doAttackMoves() {
       }
     }
   }
-  // 4. The god, only while the player has no taunt on the battlefield.
-  for (int32_t i = 0; i < numberofAllyCardsonBf && st().noofTaunts_A == 0 && isGodAlive; ++i) {
+  // 4. The god, only while the opponent has no taunt on the battlefield.
+  for (int32_t i = 0; i < numberofAllyCardsonBf && enemyTaunts() == 0 && isGodAlive; ++i) {
     const ek::Ref<ek::GameObject> unit = refMyCards[static_cast<size_t>(i)];
     if (!isAble(unit) || classOf(*unit) == kw::classJoker) continue;
     const int32_t damage = damageOf(*unit);

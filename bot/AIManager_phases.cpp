@@ -1,5 +1,5 @@
 // Phases that both of the bot's plans walk: sheep and damage spells on the player's taunts,
-// hand blockers and shields. Each move is followed by a pause so that the player can watch the
+// hand blockers, slow cards and shields. Each move is followed by a pause so that the player can watch the
 // bot play one move at a time.
 #include <array>
 
@@ -13,9 +13,11 @@
 namespace emberkin {
 
 namespace bn = botnames;
+using botreads::birthOf;
 using botreads::classOf;
 using botreads::exists;
 using botreads::healthOf;
+using botreads::typeOf;
 
 ek::Task AIManager::sheepOnTaunts(int32_t minHealth) {
   for (int32_t i = 0; i < numberofEnemyCardsonBf; ++i) {
@@ -63,6 +65,18 @@ ek::Task AIManager::placeHandBlockers() {
   for (int32_t j = 0; j < numberofMyAllyCardOnHand; ++j) {
     const ek::Ref<ek::GameObject> card = refMyHandCards[static_cast<size_t>(j)];
     if (hasEnoughManaToDeploy(card) && classOf(*card) == kw::classBlockDraw) {
+      doCardPlacement(card);
+      co_await pause(bn::shortWait);
+    }
+  }
+}
+
+ek::Task AIManager::placeSlowCards(bool unitsOnly) {
+  for (int32_t j = 0; j < numberofMyAllyCardOnHand; ++j) {
+    const ek::Ref<ek::GameObject> card = refMyHandCards[static_cast<size_t>(j)];
+    if (!hasEnoughManaToDeploy(card) || (unitsOnly && typeOf(*card) != kw::typeUnit)) continue;
+    const std::string& birth = birthOf(*card);
+    if (birth == kw::birthSleep || birth == kw::birthInspireAtt || birth == kw::birthInspireHp) {
       doCardPlacement(card);
       co_await pause(bn::shortWait);
     }

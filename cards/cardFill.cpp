@@ -14,7 +14,7 @@ bool partShown(const ek::Ref<ek::GameObject>& part) {
   return p && p->activeSelf();
 }
 
-std::string& labelText(const ek::Ref<ek::GameObject>& part) {
+ek::LabelText& labelText(const ek::Ref<ek::GameObject>& part) {
   ek::GameObject& o = part.deref();
   if (!o.label) throw ek::MissingObject("'" + o.name + "' has no label");
   return o.label->text;
@@ -47,7 +47,7 @@ void setPortrait(cardStats& cs, const std::string& word) {
 void setOptionalStat(const ek::Ref<ek::GameObject>& badge, const ek::Ref<ek::GameObject>& label,
                      int32_t value) {
   if (value != 0)
-    labelText(label) = std::to_string(value);
+    labelText(label).setNumber(value);
   else
     showPart(badge, false);
 }
@@ -56,7 +56,7 @@ void setSpellValue(cardStats& cs, const CardLine& line) {
   cs.cardSpellAbilityStat = line.cardSpellAbilityStat;
   if (line.cardSpellAbility == kw::classSpellDmg && line.cardSpellAbilityStat != 0) {
     showPart(cs.spellSprite, true);
-    labelText(cs.spellLabel) = std::to_string(line.cardSpellAbilityStat);
+    labelText(cs.spellLabel).setNumber(line.cardSpellAbilityStat);
   }
 }
 
@@ -94,10 +94,12 @@ void fillCardFromLine(ek::GameObject& card, const CardLine& line) {
   cardStats& cs = statsOf(card);
   card.name = line.cardName;  // 1
   cs.cardName = line.cardName;
+  // The collection's and the deck's cards show their names, as the dealt cards do.
+  if (cs.name) labelText(cs.name) = line.cardName;
   cs.cardType = line.cardType;  // 2
   labelText(cs.cardTypeLabel) = line.cardType;
   setPortrait(cs, line.portrait);                                 // 3
-  labelText(cs.manaLabel) = std::to_string(line.mana);            // 4
+  labelText(cs.manaLabel).setNumber(line.mana);            // 4
   setOptionalStat(cs.healthSprite, cs.healthLabel, line.health);  // 5
   setOptionalStat(cs.damageSprite, cs.damageLabel, line.damage);
   cs.cardBirthAbility = line.cardBirthAbility;  // 6
@@ -143,9 +145,9 @@ void fillDealtCard(ek::GameObject& card, const CardLine& line, bool tutorial) {
   cs.cardType = line.cardType;
   labelText(cs.cardTypeLabel) = line.cardType;
   setPortrait(cs, line.portrait);
-  labelText(cs.manaLabel) = std::to_string(line.mana);
+  labelText(cs.manaLabel).setNumber(line.mana);
   if (line.health != 0) {
-    labelText(cs.healthLabel) = std::to_string(line.health);
+    labelText(cs.healthLabel).setNumber(line.health);
     cs.baseHP = line.health;
   } else {
     showPart(cs.healthSprite, false);

@@ -18,7 +18,7 @@ void showPart(const ek::Ref<ek::GameObject>& part, bool on);
 /// Whether a badge or mark is shown; false when it is gone.
 bool partShown(const ek::Ref<ek::GameObject>& part);
 /// The text of a label part; throws ek::MissingObject when it is gone or has no label.
-std::string& labelText(const ek::Ref<ek::GameObject>& part);
+ek::LabelText& labelText(const ek::Ref<ek::GameObject>& part);
 
 /// The card's record; throws ek::MissingObject when the object carries none.
 cardStats& statsOf(ek::GameObject& card);

@@ -12,6 +12,12 @@
 #ifndef EMBERKIN_ASSETS_DIR
 #define EMBERKIN_ASSETS_DIR "assets"
 #endif
+#ifndef EMBERKIN_INSTALLED_ASSETS
+#define EMBERKIN_INSTALLED_ASSETS "share/emberkin"
+#endif
+#ifndef EMBERKIN_BINDIR
+#define EMBERKIN_BINDIR "bin"
+#endif
 
 namespace emberkin {
 namespace {
@@ -24,12 +30,33 @@ bool isPlainFileName(std::string_view name) {
   return true;
 }
 
+// An installed program lives in PREFIX/bin and its assets in PREFIX/share/emberkin, wherever the
+// prefix is (/usr, /usr/local, a test's folder): found from the program's own path, so a moved
+// or relocated installation still finds them. Empty when this program is not installed so, or is
+// not one of the game's (the Python module runs inside /usr/bin/python3, which would otherwise
+// find an installed game's assets instead of its own checkout's).
+std::filesystem::path installedAssets() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || program.filename().string().rfind("emberkin", 0) != 0) return {};
+  const std::filesystem::path bin = program.parent_path();
+  const std::filesystem::path bindir(EMBERKIN_BINDIR);
+  if (bin.filename() != bindir.filename()) return {};
+  std::filesystem::path prefix = bin;
+  for (auto part = bindir.begin(); part != bindir.end(); ++part) prefix = prefix.parent_path();
+  std::filesystem::path assets = prefix / EMBERKIN_INSTALLED_ASSETS;
+  if (!std::filesystem::is_regular_file(assets / "AllCards", error)) return {};
+  return assets;
+}
+
 }  // namespace
 
 std::filesystem::path assetsDirectory(const std::optional<std::filesystem::path>& override) {
   if (override) return *override;
   const char* fromEnv = std::getenv(std::string(assetsEnvVar).c_str());
   if (fromEnv != nullptr && *fromEnv != '\0') return std::filesystem::path(fromEnv);
+  static const std::filesystem::path installed = installedAssets();
+  if (!installed.empty()) return installed;
   return std::filesystem::path(EMBERKIN_ASSETS_DIR);
 }
 

@@ -25,8 +25,10 @@ struct Catalogue {
 };
 
 // The directory the text resources are read from: `override` when given, else the
-// environment variable EMBERKIN_ASSETS when set and not empty, else the directory
-// built into the game. Never fails; a wrong directory shows up when loading.
+// environment variable EMBERKIN_ASSETS when set and not empty, else share/emberkin of the
+// prefix this program is installed in (PREFIX/bin/emberkin), else the source tree's assets/
+// built into the game (a program run from its build folder). Never fails; a wrong directory
+// shows up when loading.
 std::filesystem::path assetsDirectory(const std::optional<std::filesystem::path>& override = {});
 
 // The whole text of the resource `name` in the assets directory. Fails, with the

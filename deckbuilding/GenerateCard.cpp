@@ -1,6 +1,7 @@
 #include "deckbuilding/GenerateCard.hpp"
 
 #include "cards/cardFill.hpp"
+#include "deckbuilding/refusedDrag.hpp"
 #include "cards/cardLock.hpp"
 #include "cards/cardStats.hpp"
 #include "cards/deckClass.hpp"
@@ -34,7 +35,7 @@ void GenerateCard::remap(const ek::CloneMap& m) {
                   &button6, &cardPrefab, &cardDetailScreen, &cardAvatar, &cardName, &cardMana,
                   &cardHealth, &cardDamage, &cardSpell, &cardInfoText, &myDeckBg,
                   &acceptDeckButton, &availableCards, &backButton, &refExpLabel, &refLocked,
-                  &iconinCardDetail, &storyText})
+                  &iconinCardDetail, &storyText, &dragNotice})
     m(*r);
   m(cards);
 }
@@ -122,6 +123,11 @@ void GenerateCard::Generate() {
     scene().guarded("GenerateCard", this, [&] {
       fillCardFromLine(card, c.card);
       applyLockRule(card, level);
+      if (dragNotice && isCardLocked(level, c.card.cardLevel)) {
+        auto& refusal = card.add<refusedDrag>();
+        refusal.notice = dragNotice;
+        refusal.reason = refusedDrag::lockedReason(c.card.cardLevel);
+      }
     });
     cards.push_back(card.ref());
   }

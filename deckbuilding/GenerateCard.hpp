@@ -36,6 +36,7 @@ class GenerateCard : public ek::BehaviourT<GenerateCard> {
   /// The selected and unselected looks of a mana button (sprite colours).
   ek::Color buttonSelect{1.f, 0.78f, 0.3f, 1.f}, buttonUnSelect{0.55f, 0.5f, 0.45f, 1.f};
   ek::Ref<ek::GameObject> refLocked, iconinCardDetail, storyText;
+  ek::Ref<ek::GameObject> dragNotice;  // the builder's line saying why a card does not move
   /// The class icon pictures.
   std::string refSpecials = "icon_special", refSpellCards = "icon_spell",
               refTaunts = "icon_taunt", refHeroes = "icon_hero";

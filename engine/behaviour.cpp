@@ -28,11 +28,6 @@ GameObject* CloneMap::objectCopy(const GameObject* from) const {
   return from && from->cloneStamp_ == stamp_ ? objects_[from->cloneSlot_] : nullptr;
 }
 
-Behaviour* CloneMap::behaviourCopy(const Behaviour* from) const {
-  if (!from || from->cloneStamp_ != stamp_ || from->cloneSlot_ == kLeftOut) return nullptr;
-  return behaviours_[from->cloneSlot_];
-}
-
 namespace {
 // The copy's weak pointer is taken as it is: no strong count goes up and down for it.
 inline void pointAtCopy(const CloneMap& m, Ref<GameObject>& r) {

@@ -63,10 +63,8 @@ class CloneMap {
   /// The copies of the template's behaviours, in the order they were added.
   const std::vector<Behaviour*>& behaviourCopies() const { return behaviours_; }
   Lists takeLists() { return {std::move(objects_), std::move(behaviours_)}; }
-  /// The copy of a template object or behaviour, or nullptr for one outside the template (or
-  /// a behaviour the copy goes without).
+  /// The copy of a template object, or nullptr for one outside the template.
   GameObject* objectCopy(const GameObject* from) const;
-  Behaviour* behaviourCopy(const Behaviour* from) const;
 
  private:
   // The slot of a template behaviour that was left out of the copy.

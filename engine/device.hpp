@@ -15,8 +15,12 @@ class DeviceService {
   virtual bool reachable(const std::string& host, int port) { return internetReachable; }
   Vec2 screenSize{1280, 720};
   float dpi = 96;
-  /// Opens a page in the browser; headless runs only remember it.
-  virtual void openUrl(const std::string& url) { opened.push_back(url); }
+  /// Opens a page in the browser; headless runs only remember it. False when the page could
+  /// not be handed to a browser (a refused address, no program to open it).
+  virtual bool openUrl(const std::string& url) {
+    opened.push_back(url);
+    return true;
+  }
   /// Asks the program to end after the current frame.
   virtual void quit() { quitRequested = true; }
   virtual ~DeviceService() = default;
@@ -32,7 +36,7 @@ class SystemDevice : public DeviceService {
  public:
   explicit SystemDevice(std::string command) : command_(std::move(command)) {}
   ~SystemDevice() override;
-  void openUrl(const std::string& url) override;
+  bool openUrl(const std::string& url) override;
   /// Connects to host:port with a timeout of a quarter second, then closes again.
   bool reachable(const std::string& host, int port) override;
   /// Whether `url` is an address this device opens.

@@ -151,6 +151,15 @@ void PointerInput::movePointer(Vec2 p) {
   if ((obj = pressed_.get())) notify(obj, [&](Behaviour& b) { b.onDrag(delta); });
 }
 
+bool PointerInput::clickIfReachable(GameObject& control) {
+  if (down_ || !control.activeInHierarchy() || hitTest(control.worldPosition()) != &control)
+    return false;
+  notify(&control, [](Behaviour& b) { b.onPress(true); });
+  notify(&control, [](Behaviour& b) { b.onPress(false); });
+  notify(&control, [](Behaviour& b) { b.onClick(); });
+  return true;
+}
+
 void PointerInput::up(Vec2 p) {
   if (!down_) return;
   report(InputEvent::Kind::Up, p);

@@ -39,6 +39,10 @@ class PointerInput {
   void up(Vec2 p);
   /// The enabled touch area on top at p among active objects, or nullptr.
   GameObject* hitTest(Vec2 p) const;
+  /// A keyboard shortcut's press of a control: the press, release and click a tap at its
+  /// middle would give, but only when such a tap would reach it (nothing over it: no dialog,
+  /// no veil, no tutorial blocker) and no finger is down. True when it was pressed.
+  bool clickIfReachable(GameObject& control);
 
   Vec2 position() const { return pos_; }
   /// The object under the pointer now (what a release would land on).

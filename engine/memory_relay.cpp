@@ -153,8 +153,4 @@ void MemoryRoom::closeLink() {
   relay_.detach(std::exchange(id_, 0));
 }
 
-std::pair<std::unique_ptr<MemoryRoom>, std::unique_ptr<MemoryRoom>> makeRoomPair(MemoryRelay& relay) {
-  return {relay.client("A"), relay.client("B")};
-}
-
 }  // namespace ek

@@ -81,7 +81,4 @@ class MemoryRoom : public ProtocolRoom {
   int32_t id_ = 0;
 };
 
-/// Two clients of `relay` named "A" and "B", not yet connected.
-std::pair<std::unique_ptr<MemoryRoom>, std::unique_ptr<MemoryRoom>> makeRoomPair(MemoryRelay& relay);
-
 }  // namespace ek

@@ -90,6 +90,12 @@ void ProtocolRoom::joinOrCreateRoom(const std::string& name, int maxPlayers) {
   sendJoin(proto::JoinOrCreate{name, maxPlayers});
 }
 
+void ProtocolRoom::refreshRoomList() {
+  if (offline_ || !lobby_) return;
+  ++listsAsked_;
+  sendToRelay(proto::ListRooms{});
+}
+
 void ProtocolRoom::leaveRoom() {
   if (offline_) return offlineRoom_.leaveRoom();
   if (!inRoom_) return;
@@ -156,6 +162,8 @@ void ProtocolRoom::endConnection(const std::string& reason) {
   linkOpen_ = lobby_ = inRoom_ = false;
   myId_ = masterId_ = 0;
   joinsPending_ = 0;
+  listsAsked_ = 0;
+  olderOpen_.clear();
   redirecting_ = false;
   players_.clear();
   roomName_.clear();
@@ -204,10 +212,21 @@ void ProtocolRoom::apply(proto::RelayMessage& msg) {
     sendToRelay(ListRooms{});
   } else if (auto* m = std::get_if<RoomList>(&msg)) {
     listed_ = static_cast<int>(m->rooms.size());
+    // Only the rooms listed before this client's own are older; a list without it says nothing.
+    olderOpen_.clear();
+    const auto own = std::find_if(m->rooms.begin(), m->rooms.end(),
+                                  [this](const RoomInfo& r) { return inRoom_ && r.name == roomName_; });
+    const auto older = std::find_if(m->rooms.begin(), own, [](const RoomInfo& r) {
+      return r.open && r.players > 0 && r.players < r.maxPlayers;
+    });
+    if (own != m->rooms.end() && older != own) olderOpen_ = older->name;
     if (heldForList_) {
       RoomEvent held = std::move(*heldForList_);
       heldForList_.reset();
       deliver(held);
+    } else if (listsAsked_ > 0) {
+      --listsAsked_;
+      event(RoomEventKind::RoomListed);
     }
   } else if (auto* m = std::get_if<RoomJoined>(&msg)) {
     joinsPending_ = std::max(0, joinsPending_ - 1);

@@ -27,6 +27,8 @@ class ProtocolRoom : public RoomService {
   int playerCount() const override;
   std::string roomName() const override;
   int listedRoomCount() const override { return listed_; }
+  std::string olderOpenRoom() const override { return inRoom_ ? olderOpen_ : std::string(); }
+  void refreshRoomList() override;
   void connect(const std::string& gameVersion) override;
   void joinRandomRoom() override;
   void createRoom(const std::string& name, int maxPlayers) override;
@@ -95,6 +97,8 @@ class ProtocolRoom : public RoomService {
   std::string roomName_;
   std::vector<proto::Player> players_;
   int listed_ = 0;
+  std::string olderOpen_;  // from the last room list, for olderOpenRoom()
+  int listsAsked_ = 0;     // room lists refreshRoomList() asked for and not yet received
   int joinsPending_ = 0;  // joins sent and not yet answered
   proto::Hello hello_;
   // The last join sent, asked again on the node a Redirect names.

@@ -50,6 +50,7 @@ enum class RoomEventKind {
   ConnectionFailed,   // connect() could not reach the service (detail: the reason)
   Disconnected,       // the connection ended, by disconnect() or by a fault (detail: why)
   Refused,            // the service refused a request that is not a join (detail: the reason)
+  RoomListed,         // the room list refreshRoomList() asked for is current
 };
 
 /// A room event: its kind and a text for the log or the player.
@@ -91,6 +92,12 @@ class RoomService {
   /// The number of rooms the service listed for this game version at the last JoinedLobby or
   /// JoinRandomFailed (the name of a new room for matchmaking is "Room " + this number).
   virtual int listedRoomCount() const { return 0; }
+  /// While in a room: the first room of the last room list that is listed before this client's
+  /// own (rooms are listed oldest first), open, and holds players with a seat still free; empty
+  /// when there is none. Two players alone in two rooms thus agree on which of them moves.
+  virtual std::string olderOpenRoom() const { return {}; }
+  /// Asks for the room list again: RoomListed once it is current (nothing without a service).
+  virtual void refreshRoomList() {}
   /// Connects with the game version; ConnectedToMaster then JoinedLobby, or ConnectionFailed,
   /// report the outcome.
   virtual void connect(const std::string& gameVersion) = 0;

@@ -129,9 +129,11 @@ GameObject* Scene::findIncludingInactive(const std::string& name) const {
   return cachedFind(anyFinds_, recentAny_, name, true);
 }
 
-GameObject* Scene::findWithTag(const std::string& tag) const {
-  return findFirst(*root_, false,
-                   [&](const GameObject& o) { return o.tag == tag && !o.destroyed(); });
+GameObject* Scene::findAndKeep(std::string_view name, Ref<GameObject>& kept) const {
+  // The cache keeps the answer while it still answers, so the kept object is the one it gives.
+  GameObject* o = findIncludingInactive(std::string(name));
+  kept = o ? o->ref() : Ref<GameObject>{};
+  return o;
 }
 
 std::vector<GameObject*> Scene::findAllWithTag(const std::string& tag) const {
@@ -201,14 +203,20 @@ GameObject& Scene::instantiateLeaving(const GameObject& tmpl, GameObject& parent
         to->behaviours_.push_back(std::move(c));
       }
     }
+    // Whether a touch area lies at or below is known as the copy is made, so the next press
+    // need not work it out for the dealt card's every part.
+    bool touchInChildren = false;
     if (!src.children_.empty()) {
       to->children_.reserve(src.children_.size());
       for (auto& c : src.children_) {
         auto cc = self(self, *c);
         cc->parent_ = to;
+        touchInChildren = touchInChildren || cc->touchBelow_ != 0;
         to->children_.push_back(std::move(cc));
       }
     }
+    to->touchBelow_ = static_cast<signed char>((to->touch ? GameObject::kTouchHere : 0) |
+                                               (touchInChildren ? GameObject::kTouchInChildren : 0));
     return dst;
   };
   auto top = copy(copy, tmpl);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -41,8 +42,13 @@ class Scene : public RoomReceiver {
   GameObject* find(const std::string& name) const;
   /// Like find, but inactive objects count too.
   GameObject* findIncludingInactive(const std::string& name) const;
-  /// The first active object with this tag, or nullptr.
-  GameObject* findWithTag(const std::string& tag) const;
+  /// The answer of findIncludingInactive(name), for a name asked for many times a frame (the
+  /// board's clock, managers and mana): the object found is kept in `kept`, and while it still
+  /// answers to the name in this scene it is returned with no string made or looked up.
+  GameObject* findIncludingInactive(std::string_view name, Ref<GameObject>& kept) const {
+    if (GameObject* o = kept.get(); o && o->scene() == this && o->name == name) return o;
+    return findAndKeep(name, kept);
+  }
   std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
   /// Copies a template's subtree with its behaviours under `parent` (at index, or the end); the
   /// copies' creation steps run at once when the parent is active.
@@ -144,6 +150,7 @@ class Scene : public RoomReceiver {
   void unregisterBehaviour(Behaviour& b);
 
  private:
+  GameObject* findAndKeep(std::string_view name, Ref<GameObject>& kept) const;
   /// The error line of a guarded step that threw (`why` null for an unknown exception).
   void logFailure(const char* what, const Behaviour* b, const char* why);
   GameObject& instantiateLeaving(const GameObject& tmpl, GameObject& parent, int index,

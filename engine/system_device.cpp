@@ -24,20 +24,23 @@ bool SystemDevice::openable(const std::string& url) {
   return true;
 }
 
-void SystemDevice::openUrl(const std::string& url) {
+bool SystemDevice::openUrl(const std::string& url) {
   if (!openable(url) || command_.empty()) {
     refused.push_back(url);
-    return;
+    return false;
   }
   opened.push_back(url);
   reap();
   std::string cmd = command_, arg = url;
   char* argv[] = {cmd.data(), arg.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, cmd.c_str(), nullptr, nullptr, argv, environ) == 0)
+  if (posix_spawnp(&pid, cmd.c_str(), nullptr, nullptr, argv, environ) == 0) {
     children_.push_back(pid);
-  else
-    refused.push_back(url);
+    return true;
+  }
+  opened.pop_back();
+  refused.push_back(url);
+  return false;
 }
 
 void SystemDevice::reap() {

@@ -1,5 +1,7 @@
 #include "match/EndTurnControl.hpp"
 
+#include "engine/input.hpp"
+#include "engine/scene.hpp"
 #include "match/countDown.hpp"
 
 namespace emberkin {
@@ -8,6 +10,10 @@ void EndTurnControl::onClick() {
   auto* cd = clock->get<countDown>();
   if (!cd) throw ek::MissingObject("'" + clock->name + "' carries no countDown");
   cd->changeTurn();
+}
+
+void EndTurnControl::update() {
+  if (scene().input().keyPressed("space")) scene().input().clickIfReachable(gameObject());
 }
 
 }  // namespace emberkin

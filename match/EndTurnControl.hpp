@@ -12,6 +12,8 @@ class EndTurnControl : public ek::BehaviourT<EndTurnControl> {
 
   /// Calls countDown.changeTurn, which does nothing outside the local player's turn.
   void onClick() override;
+  /// The space bar presses the control as a tap would (not while something lies over it).
+  void update() override;
   void remap(const ek::CloneMap& m) override { m(clock); }
 };
 

@@ -57,6 +57,11 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   /// between the attempts, then the guest picture stays.
   static constexpr int kPictureAttempts = 4;
   static constexpr double kPictureRetrySeconds = 2.0;
+  /// A player alone in a room asks for the room list this often, to move to an older room where
+  /// another player waits (two searches that overlap then meet in the older room).
+  static constexpr double kRoomLookSeconds = 1.0;
+  /// The pause before a search tries again after a refused join or a lost connection.
+  static constexpr double kSearchRetrySeconds = 1.0;
   // The two players' banner labels and pictures, and the picture shown for guests.
   ek::Ref<ek::GameObject> myPlayerName, myPlayerTexture, enemyPlayerName, enemyPlayerTexture;
   std::string guestPic = "guest";
@@ -84,6 +89,8 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
 
   /// Resets the tutorial flag, remembers where the gods stand and registers the set-up calls.
   void awake() override;
+  /// Takes up a search whose room was lost before its match began (see onRoomLost).
+  void start() override;
   void remap(const ek::CloneMap& m) override;
 
   /// Starts a bot match on this client. Refuses, logging the reason and changing nothing
@@ -157,6 +164,15 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   ek::Task botMatchAfter(double seconds);
   void registerRoomEvents();
   void onSessionEvent(const ek::RoomEvent& e);
+  // The search goes on by itself until a match starts, it is cancelled or the ghost timer ends
+  // it: a refused join, a room or a connection lost before the match began all lead back to it.
+  void connectAgain();
+  ek::Task searchAgainAfter(double seconds, bool reconnect);
+  ek::Task lookForOlderRoom();
+  void moveToOlderRoom();
+  bool matchBeganWithOpponent() const { return humanMatchStarted_ && opponentHeard_; }
+  void returnToSearch(const std::string& why);
+  void resumeSearch();
   void showPicture(const ek::Ref<ek::GameObject>& target, const std::string& name,
                    std::string bytes);
   void disconnectOnPurpose();
@@ -169,6 +185,11 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   bool leftOnPurpose_ = false;      // this client asked to leave; the room's notice is no loss
   bool opponentForfeited_ = false;  // the opponent left a match this client had not lost
   bool humanMatchStarted_ = false;  // StartGameRpc ran on this scene
+  bool searching_ = false;          // a human search runs: from Connect until a match starts
+  bool reconnecting_ = false;       // the search's connection was lost and is being made again
+  bool movingRoom_ = false;         // left a lonely room for an older one; the leave is no loss
+  bool opponentHeard_ = false;      // the opponent's "writeInfo" came: the match is on for both
+  bool picturesAsked_ = false;      // the two players' pictures are loading or loaded
 };
 
 }  // namespace emberkin

@@ -71,19 +71,27 @@ void NetworkManager1::breakOffMatch() {
   if (auto* cd = clockBehaviour()) cd->gameEnded = true;
   for (auto* o : {clock.get(), endTurnButton.get(), board.get()})
     if (o) o->setActive(false);
-  disconnectDialog.deref().setActive(true);
+  ek::GameObject& dialog = disconnectDialog.deref();
+  if (ek::GameObject* detail = dialog.childNamed("Detail"); detail && detail->label) {
+    const std::string& who = flags().playerName2;
+    detail->label->text =
+        opponentForfeited_
+            ? (who.empty() ? std::string("Your opponent") : who) + " left the match: it counts as your win."
+            : std::string("The connection to the match was lost: your win streak ends here.");
+  }
+  dialog.setActive(true);
 }
 
 void NetworkManager1::onOtherPlayerLeft() {
   if (!ctx().room().inRoom()) return;
+  // A player who came and went before the match started leaves this one searching, alone in
+  // its room; one who went before the match was on for both leaves no match to end.
+  if (searching_ && !humanMatchStarted_) return;
+  if (humanMatchStarted_ && !opponentHeard_) return returnToSearch("the other player left");
   countDown* cd = clockBehaviour();
   if (resultShown()) {
-    // The result has credited the win already (and the side-B win leaves the streak to this
-    // moment); a second win, or a win for the loser, would be a wrong record.
-    if (cd && cd->winnerSide == localSide() && !cd->winStreakCounted) {
-      matchend::updateWinStreak(ctx().prefs());
-      cd->winStreakCounted = true;
-    }
+    // The result has stored the win and the streak already, on either side; a second win, or
+    // a win for the loser, would be a wrong record.
     disconnectOnPurpose();
     return;
   }
@@ -94,8 +102,16 @@ void NetworkManager1::onOtherPlayerLeft() {
 }
 
 void NetworkManager1::onRoomLost() {
-  // Leaving on purpose (a way off the board, the opponent gone) is no loss.
-  if (leftOnPurpose_) return;
+  // Leaving on purpose (a way off the board, the opponent gone, a move to an older room) is no
+  // loss.
+  if (leftOnPurpose_ || movingRoom_) return;
+  // Still searching: the search goes on (a lost connection is made again by its own notice).
+  if (searching_ && !humanMatchStarted_) {
+    if (ctx().room().connected())
+      startSequence(searchAgainAfter(kSearchRetrySeconds, false), "searchAgain");
+    return;
+  }
+  if (humanMatchStarted_ && !opponentHeard_) return returnToSearch("the room was lost");
   const ek::GameObject* menu = mainMenu.get();
   // After the result the match is over and stored; the result screen has its own way out.
   if ((menu && menu->activeSelf()) || resultShown()) {

@@ -34,6 +34,8 @@ int32_t labelNumber(ek::GameObject& obj) {
   // Read many times a frame (stats, mana, health), mostly one or two digits: the digits are
   // summed here, with the limits of an int32_t, rather than by a general parser.
   const ek::GameObject& l = labelObjectOf(obj);
+  // A label written as a number reads back as that number, as its text would.
+  if (l.label->text.holdsNumber()) return l.label->text.number();
   const std::string& t = l.label->text;
   const char* p = t.data();
   const char* const end = p + t.size();
@@ -53,7 +55,7 @@ int32_t labelNumber(ek::GameObject& obj) {
 }
 
 void setLabelNumber(ek::GameObject& obj, int32_t value) {
-  labelObjectOf(obj).label->text = std::to_string(value);
+  labelObjectOf(obj).label->text.setNumber(value);
 }
 
 void reparentKeepWorld(ek::GameObject& obj, ek::GameObject& parent, int index) {

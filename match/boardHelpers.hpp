@@ -27,7 +27,7 @@ inline ek::GameObject& labelObjectOf(ek::GameObject& obj) {
 /// naming the object for anything else, so the operation reading it stops and is logged.
 int32_t labelNumber(ek::GameObject& obj);
 
-/// Writes a number as the label's decimal text.
+/// Shows a number on the label (its decimal text, made when the text is asked for).
 void setLabelNumber(ek::GameObject& obj, int32_t value);
 
 /// Makes `obj` a child of `parent` (at the end, or at index) where it stands on screen now.

@@ -43,10 +43,26 @@ void countDown::remap(const ek::CloneMap& m) {
 
 void countDown::awake() {
   // The turn calls reach every client's clock; registered once, the clock start may run again.
-  scene().onRemoteCall(std::string(names::rpcChangeTurn), *this,
-                       [this](const ek::RemoteCall&) { changeTurnRPC(); });
+  // The opponent's turn calls wait, in order with its moves, for this client's board to be at
+  // rest; a turn change is taken only from the player whose turn it is.
+  scene().onRemoteCall(std::string(names::rpcChangeTurn), *this, [this](const ek::RemoteCall& c) {
+    MoveReplaySeam* replay = c.fromSelf ? nullptr : seams::moveReplay(scene());
+    if (!replay) return changeTurnRPC();
+    replay->replayInOrder(std::string(names::rpcChangeTurn), [this] {
+      if (gameEnded) return;
+      if (isMyRound())
+        throw MoveRefused("round " + std::to_string(st().roundNum) +
+                          " is this client's turn, which only this client ends");
+      changeTurnRPC();
+    });
+  });
   scene().onRemoteCall(std::string(names::rpcWakeupAllCards), *this,
-                       [this](const ek::RemoteCall&) { wakeupAllCards(); });
+                       [this](const ek::RemoteCall& c) {
+                         MoveReplaySeam* replay = c.fromSelf ? nullptr : seams::moveReplay(scene());
+                         if (!replay) return wakeupAllCards();
+                         replay->replayInOrder(std::string(names::rpcWakeupAllCards),
+                                               [this] { wakeupAllCards(); });
+                       });
   registerSyncCalls();
   // Bulk simulation skips idle frames; the turn's time-outs must still get their frame.
   scene().addDueHint(*this, [this] {
@@ -142,36 +158,30 @@ void countDown::onEnable() {
   setMatchTime(matchTime_);
 }
 
-// The clock's numbers are shown every frame but change about once a second: the text is
-// written only when it differs, so a frame costs a comparison instead of a new string.
-void countDown::ShownNumber::show(ek::GameObject& holder, int number) {
-  if (length == 0 || number != value) {
-    value = number;
-    length =
-        static_cast<uint8_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
-  }
-  std::string& text = labelObjectOf(holder).label->text;
-  // A few characters, compared in place rather than by a call to memcmp.
-  bool same = text.size() == length;
-  for (size_t i = 0; same && i < length; ++i) same = text[i] == digits[i];
-  if (!same) text.assign(digits, length);
+// The clock's numbers are shown every frame but change about once a second: the label keeps
+// the number, so a frame that shows the same one costs a comparison.
+void countDown::showNumber(ek::GameObject& holder, int number) {
+  ek::LabelText& text = labelObjectOf(holder).label->text;
+  if (!text.holdsNumber() || text.number() != number) text.setNumber(number);
 }
 
 void countDown::update() {
   if (!flags().isTutorialMatch && !gameEnded) {
-    timerShown_.show(timerLabel.deref(), static_cast<int>(std::trunc(timer_)));
+    showNumber(timerLabel.deref(), static_cast<int>(std::trunc(timer_)));
     timer_ = turnEndsAt_ - time();
     if (timer_ < kTurnSeconds)
       if (auto* rope = refRope.get(); rope && rope->sprite)
         rope->sprite->fill = std::max(0.f, static_cast<float>(timer_ / kTurnSeconds));
     if (timer_ <= 1 && isMyRound()) {
-      postProfileCommand(*this, names::cmdOutOfTime);
+      if (!turnEndAsked_) postProfileCommand(*this, names::cmdOutOfTime);
+      changeTurn();
+    } else if (turnEndAsked_) {
       changeTurn();
     }
     if (timer_ < 0 && flags().isSinglePlayer) changeTurnRPC();
     matchTime_ = time() - matchStartedAt_;
   }
-  roundShown_.show(roundHolder.deref(), st().roundNum);
+  showNumber(roundHolder.deref(), st().roundNum);
 }
 
 bool countDown::isMyRound() const {
@@ -190,11 +200,20 @@ int countDown::getNumberofCards(const ek::GameObject& holder) const {
 }
 
 void countDown::changeTurn() {
-  if (!isMyRound()) return;
-  if (flags().isSinglePlayer)
+  if (!isMyRound()) {
+    turnEndAsked_ = false;
+    return;
+  }
+  if (flags().isSinglePlayer) {
     changeTurnRPC();
-  else
-    ctx().room().rpc(std::string(names::rpcChangeTurn), {}, false);
+    return;
+  }
+  if (!seams::boardAtRest(scene())) {
+    turnEndAsked_ = true;
+    return;
+  }
+  turnEndAsked_ = false;
+  ctx().room().rpc(std::string(names::rpcChangeTurn), {}, false);
 }
 
 void countDown::changeTurnRPC() {
@@ -211,6 +230,10 @@ void countDown::changeTurnRPC() {
     wakeupAllCards();
   } else if (isMyRound()) {
     ctx().room().rpc(std::string(names::rpcWakeupAllCards), {}, false);
+  } else {
+    // The opponent's units wake here too, so that this client knows which of them may act
+    // when their moves arrive.
+    wakeOpponentUnits();
   }
   if (s.roundNum % 2 != 0 && s.roundNum != 1) {
     spawnCardsForNextRound();
@@ -279,6 +302,12 @@ void countDown::wakeupAllCards() {
     hideMarkers(master ? s.player1_refBattlefieldRemote : s.player2_refBattlefieldRemote, false);
   }
   if (master || mine) checkManaForOtherCards();
+}
+
+void countDown::wakeOpponentUnits() {
+  const countDownStatics& s = st();
+  for (auto& slot : isMaster() ? s.player1_refBattlefieldRemote : s.player2_refBattlefieldRemote)
+    if (ek::GameObject* card = cardInSlot(slot.get())) wakeUnit(*card);
 }
 
 void countDown::wakeAICards() {

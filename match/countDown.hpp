@@ -4,6 +4,7 @@
 // hands even rounds to the bot in a bot match. Its creation step (the clock start) runs when
 // the board sequence first activates the clock.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,18 +71,23 @@ class countDown : public ek::BehaviourT<countDown> {
   int32_t playerBCardCount = 0, playerBRemoteCardCount = 0;
   /// Starts the consistency check of a human match (the sequence compareSyncs).
   void syncCheck();
-  /// After 5 s this client's counts go to the room, after 1 more s the call to compare.
+  /// Counts the cards and takes the board's digest at once, at the turn change where both
+  /// clients' boards stand at the same point of the match; after 5 s they go to the room with
+  /// the round, after 1 more s the call to compare.
   ek::Task compareSyncs();
-  /// Remote-call targets: store the side-A client's / side-B client's counts.
-  void syncCheckA(int32_t A, int32_t B);
-  void syncCheckB(int32_t A, int32_t B);
-  /// Remote-call target: "Synced" when both clients counted alike, else the "Didnt sync" line
-  /// and the disconnection, which ends the match as a lost room (the other sees this player
-  /// leave).
+  /// Remote-call targets: store the side-A client's / side-B client's counts and digest of the
+  /// board, taken at the turn change that began `round`.
+  void syncCheckA(int32_t A, int32_t B, int32_t round, const std::string& digest);
+  void syncCheckB(int32_t A, int32_t B, int32_t round, const std::string& digest);
+  /// Remote-call target: compares each round both clients have reported (a round whose other
+  /// report is still on its way is compared when it comes): "Synced" when the counts and the
+  /// digests agree, else the "Didnt sync" line naming what differs, and the disconnection,
+  /// which ends the match as a lost room (the other sees this player leave).
   void checkSync();
-
-  /// This match's win has already moved the win streak (set by the side-A win).
-  bool winStreakCounted = false;
+  /// The board's numbers in short, by side, the same text on both clients whose boards agree:
+  /// "A.god=30 A.mana=3 A.hand=12,4,- ... A.field2=12:5/3/0/1 ... B.god=...", each battlefield
+  /// card as identifier:health/damage/shield/class value (a hidden badge reads "-").
+  std::string boardDigest() const;
 
   /// The clock start; also run again by a new bot match on the same scene.
   void awake() override;
@@ -94,7 +100,9 @@ class countDown : public ek::BehaviourT<countDown> {
   /// counters to 0 and the end-turn control.
   void clockStart();
 
-  /// Ends the current turn if it is the local player's; otherwise does nothing.
+  /// Ends the current turn if it is the local player's; otherwise does nothing. In a human
+  /// match the turn ends on a board at rest (so the other client ends it on the same board):
+  /// while a move's consequences are still under way, it ends as soon as they are over.
   void changeTurn();
   /// The turn change itself (remote-call target "changeTurnRPC"; the bot calls it directly).
   void changeTurnRPC();
@@ -102,6 +110,9 @@ class countDown : public ek::BehaviourT<countDown> {
   void wakeupAllCards();
   /// Wakes the bot's units (bot match, every turn change).
   void wakeAICards();
+  /// In a human match, on the client whose turn has ended: wakes the opponent's units as the
+  /// opponent's client does, so that their may-act flags agree on both clients.
+  void wakeOpponentUnits();
   /// The draw at a new round: up to 3 cards a hand, less the blocked ones.
   void spawnCardsForNextRound();
   /// Asks every face-up card of the local hand to re-check whether it can be paid for.
@@ -179,19 +190,28 @@ class countDown : public ek::BehaviourT<countDown> {
   double turnEndsAt_ = kFirstTurnSeconds;  // the clock time at which timer_ reaches 0
   double matchStartedAt_ = 0;              // the clock time at which matchTime_ was 0
   // A number shown on a label every frame (the timer's seconds, the round), which changes
-  // about once a second: its digits are made again only when it changes, and the label's text
-  // is still compared every frame, so a text written by anyone else is put right as before.
-  struct ShownNumber {
-    int value = 0;
-    uint8_t length = 0;  // 0: no digits made yet
-    char digits[12];
-    void show(ek::GameObject& holder, int number);
-  };
-  ShownNumber timerShown_, roundShown_;
+  // about once a second; a text written by anyone else is put right as before.
+  static void showNumber(ek::GameObject& holder, int number);
 
   // The end of a match.
   void remapEnd(const ek::CloneMap& m);
   void registerSyncCalls();
+  // One round's reports of the consistency check, by the client that sent them.
+  struct SyncReport {
+    bool known = false;
+    int32_t own = 0, other = 0;  // the sender's own side's cards, the other side's
+    std::string digest;
+  };
+  struct SyncRound {
+    SyncReport a, b;
+    bool due = false;  // a "checkSync" has been heard for it
+  };
+  std::map<int32_t, SyncRound> syncRounds_;
+  void storeSyncReport(bool sideA, int32_t own, int32_t other, int32_t round,
+                       const std::string& digest);
+  void compareSyncRound(int32_t round, SyncRound& r);
+  // An end of the turn asked while the board was still busy: done once it is at rest.
+  bool turnEndAsked_ = false;
   int occupiedSlotsOf(std::string_view holder) const;
   void hideFramesAndTimer();
   void hideHolders(bool sideA);
@@ -201,6 +221,8 @@ class countDown : public ek::BehaviourT<countDown> {
   void addExperience(bool won);
   void hideEndTurnControl();
   void runResultScreenSetUp();
+  /// The win streak after a result: one more on a win (and the longest raised), 0 on a loss.
+  void keepWinStreak(bool won);
   ek::Task sideAResult(bool won, int32_t n);
   ek::Task sideBResult(bool won, int32_t n);
   void setBarFill(float fill);

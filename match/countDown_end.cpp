@@ -36,7 +36,6 @@ void countDown::killGod(ek::GameObject& god) {
   if (gameEnded) return;
   gameEnded = true;
   winnerSide = std::string(god.tag == names::tagGodA ? names::sideB : names::sideA);
-  winStreakCounted = false;
   ctx().audio().stopMusic();
   seams::ruleSound(scene(), endnames::sndGameEnd);
   startSequence(killGodIE(god.tag), "killGodIE");

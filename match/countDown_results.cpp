@@ -89,17 +89,22 @@ ek::Task countDown::doLoseAnim(int32_t n) { co_await sideAResult(false, n); }
 ek::Task countDown::doWin1Anim(int32_t n) { co_await sideBResult(true, n); }
 ek::Task countDown::doLose1Anim() { co_await sideBResult(false, PlayerExpManager::kLoseExp); }
 
+void countDown::keepWinStreak(bool won) {
+  if (won) {
+    matchend::updateWinStreak(ctx().prefs());
+  } else {
+    prefkeys::set(ctx().prefs(), prefkeys::WinStreak, 0);
+  }
+}
+
 ek::Task countDown::sideAResult(bool won, int32_t n) {
   ek::Prefs& prefs = ctx().prefs();
   auto& tw = scene().tweens();
   // 1. The board goes, the streak is kept, the decoration moves.
   hideFramesAndTimer();
   hideHolders(true);
-  if (won) {
-    matchend::updateWinStreak(prefs);
-    winStreakCounted = true;
-  } else {
-    prefkeys::set(prefs, prefkeys::WinStreak, 0);
+  keepWinStreak(won);
+  if (!won) {
     if (auto* g = refToGodShower.get()) g->setActive(false);
     damageDecoration();
   }
@@ -132,6 +137,9 @@ ek::Task countDown::sideAResult(bool won, int32_t n) {
 ek::Task countDown::sideBResult(bool won, int32_t n) {
   hideFramesAndTimer();
   hideHolders(false);
+  // The streak is the player's own, whichever side the room gave them: a win adds to it (and
+  // may raise the longest), a loss ends it.
+  keepWinStreak(won);
   if (!won) damageDecoration();
   moveDecoration(2.f);
   co_await ek::wait(1.0);

@@ -8,6 +8,8 @@
 // Card handlers are added to the card template (scene/cardHandlers.cpp), disabled; the deal
 // enables or removes them by their role. A dealt card is filled before it joins the board, so
 // every handler's creation step already sees the card's own values and tag.
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -134,9 +136,38 @@ class GhostSearchSeam {
   virtual ~GhostSearchSeam() = default;
   /// The search starts now: the 25 s until the disguised bot match count from here.
   virtual void resetTimer() = 0;
+  /// A search taken up again (after a room lost before its match began): the 25 s count from
+  /// `startedAt`, the clock time the search first started.
+  virtual void resumeTimer(double startedAt) = 0;
+};
+
+/// The replay of the opponent's moves in a human match (NC, on "NetworkManager"). Both clients
+/// make and replay every move only on a board at rest, so each move meets the same board on
+/// both, whatever the network's delays.
+/// Thrown by a replayed call of the opponent that the rules refuse; the reason is its text.
+struct MoveRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class MoveReplaySeam {
+ public:
+  virtual ~MoveReplaySeam() = default;
+  /// No move's consequences are still under way on this client's board: no card, god or
+  /// spawner waits in a timed sequence, no hand has a gap to close, no card is on its way out.
+  virtual bool boardAtRest() = 0;
+  /// Runs an opponent's call `what` after the ones queued before it, once the board is at
+  /// rest (at once when it is at rest and nothing waits). When `run` throws MoveRefused the
+  /// call is refused: logged, counted, and the match ends as the opponent leaving.
+  virtual void replayInOrder(std::string what, std::function<void()> run) = 0;
 };
 
 namespace seams {
+
+/// The replay of a human match; null in a bot or tutorial match or without a match manager.
+MoveReplaySeam* moveReplay(ek::Scene& scene);
+/// Whether a move may be made now as far as the board's rest goes: always outside a human
+/// match, otherwise when the replay finds the board at rest.
+bool boardAtRest(ek::Scene& scene);
 
 /// Asks the sound manager for the sound of operation `op`; nothing when no sound manager is on
 /// the board.

@@ -30,6 +30,10 @@ struct NetworkManager1Statics {
   bool isFakeMP = false;  // the bot is presented as a human opponent
   std::string playerName2, fbid2;
   int32_t pLevel2 = 0;
+  // The clock time the current human search started, and whether the scene that follows a
+  // reload takes that search up again (its room was lost before the match began).
+  double searchStartedAt = 0;
+  bool resumeSearch = false;
 };
 
 /// The god the local player chose in the deck builder.

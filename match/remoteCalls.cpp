@@ -27,8 +27,8 @@ constexpr std::array kCalls{
     Call{changeTurn, {}, C, toAll},
     Call{wakeupAllCards, {}, C, toAll},
     Call{checkSync, {}, C, toAll},
-    Call{syncCheckA, {I, I}, C, buffered},  // the two counts
-    Call{syncCheckB, {I, I}, C, buffered},
+    Call{syncCheckA, {I, I, I, T}, C, buffered},  // the two counts, the round, the digest
+    Call{syncCheckB, {I, I, I, T}, C, buffered},
     Call{playCardPlacementAnimation, {I, I, F}, M, buffered},  // deckIndex, battlefieldIndex
     Call{doBasicDmgMove, {I, I, F}, M, buffered},              // myIndex, enemyIndex
     Call{doBasicGodAttack, {I, F}, M, buffered},               // myIndex
@@ -102,7 +102,7 @@ void guard(ek::Scene& scene) {
   scene.setRemoteCallGate({
       [&ctx](const ek::RemoteCall& call) {
         if (auto why = problem(call)) {
-          ctx.log.warning("remote call refused: " + *why);
+          ctx.log.repeated(ek::LogLevel::Warning, "remote call refused", "remote call refused: " + *why);
           return false;
         }
         return true;

@@ -1,5 +1,7 @@
 #include "match/ruleTerms.hpp"
 
+#include <cstring>
+
 #include "engine/behaviour.hpp"
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
@@ -12,8 +14,37 @@
 namespace emberkin::terms {
 
 namespace {
-bool tagIs(const ek::GameObject* o, std::string_view tag) { return o && o->tag == tag; }
+// Slots and cards are told apart by their tags many times a frame: most tags differ in length,
+// so that is looked at before the letters.
+bool tagIs(const ek::GameObject* o, std::string_view tag) {
+  return o && o->tag.size() == tag.size() && std::memcmp(o->tag.data(), tag.data(), tag.size()) == 0;
+}
+
+// The board's fixed objects that rules ask for by name at every step: each is found once and
+// kept (per client, so a reloaded scene finds its own again).
+struct KeptFinds {
+  ek::Ref<ek::GameObject> networkManager, clock, soundManager, mana[4];
+};
+
+// The kept slot of one of those names, or nullptr for any other name.
+ek::Ref<ek::GameObject>* keptSlot(ek::ClientContext& ctx, std::string_view name) {
+  KeptFinds& k = ctx.statics<KeptFinds>();
+  if (name == names::networkManager) return &k.networkManager;
+  if (name == names::clock) return &k.clock;
+  if (name == names::soundManager) return &k.soundManager;
+  if (name == names::manaA) return &k.mana[0];
+  if (name == names::manaB) return &k.mana[1];
+  if (name == names::manaRemoteA) return &k.mana[2];
+  if (name == names::manaRemoteB) return &k.mana[3];
+  return nullptr;
+}
 }  // namespace
+
+ek::GameObject* boardObject(ek::Scene& scene, std::string_view name) {
+  if (ek::Ref<ek::GameObject>* kept = keptSlot(scene.ctx(), name))
+    return scene.findIncludingInactive(name, *kept);
+  return scene.findIncludingInactive(std::string(name));
+}
 
 std::string sideOfTag(std::string_view tag) {
   return std::string(tag == names::tagCardA ? names::sideA : names::sideB);
@@ -49,9 +80,9 @@ std::string_view manaObjectName(bool masterClient, std::string_view side) {
 }
 
 ek::GameObject& manaObject(ek::Scene& scene, std::string_view side) {
-  const std::string name(manaObjectName(isMasterClient(scene.ctx()), side));
-  ek::GameObject* o = scene.findIncludingInactive(name);
-  if (!o) throw ek::MissingObject("the mana object '" + name + "' is missing");
+  const std::string_view name = manaObjectName(isMasterClient(scene.ctx()), side);
+  ek::GameObject* o = boardObject(scene, name);
+  if (!o) throw ek::MissingObject("the mana object '" + std::string(name) + "' is missing");
   return *o;
 }
 
@@ -64,7 +95,7 @@ void writeMana(ek::Scene& scene, std::string_view side, int32_t value) {
 }
 
 ek::Ref<ek::GameObject> namedObject(ek::Scene& scene, std::string_view name) {
-  ek::GameObject* o = scene.findIncludingInactive(std::string(name));
+  ek::GameObject* o = boardObject(scene, name);
   return o ? o->ref() : ek::Ref<ek::GameObject>{};
 }
 
@@ -105,12 +136,12 @@ ek::GameObject* slotAt(const SlotList& list, int i) {
 }
 
 NetworkManager1* matchManager(ek::Scene& scene) {
-  ek::GameObject* o = scene.findIncludingInactive(std::string(names::networkManager));
+  ek::GameObject* o = boardObject(scene, names::networkManager);
   return o ? o->get<NetworkManager1>() : nullptr;
 }
 
 countDown* turnClock(ek::Scene& scene) {
-  ek::GameObject* o = scene.findIncludingInactive(std::string(names::clock));
+  ek::GameObject* o = boardObject(scene, names::clock);
   return o ? o->get<countDown>() : nullptr;
 }
 

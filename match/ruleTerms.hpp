@@ -92,6 +92,9 @@ ek::GameObject* slotAt(const SlotList& list, int i);
 /// The match manager found by the name "NetworkManager" (hidden counts), or nullptr.
 /// A shared object found by name (active or not), as a reference; empty when there is none.
 ek::Ref<ek::GameObject> namedObject(ek::Scene& scene, std::string_view name);
+/// Scene::findIncludingInactive(name); the clock, the managers and the mana objects are found
+/// once and kept.
+ek::GameObject* boardObject(ek::Scene& scene, std::string_view name);
 NetworkManager1* matchManager(ek::Scene& scene);
 /// The turn clock found by the name "Clock" (hidden counts), or nullptr.
 countDown* turnClock(ek::Scene& scene);

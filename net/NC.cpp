@@ -8,6 +8,7 @@ namespace emberkin {
 void NC::awake() { registerMoves(); }
 
 void NC::update() {
+  if (!held_.empty()) runHeld();
   ek::GameObject* own = player1godGlow.get();
   ek::GameObject* enemy = player2godGlow.get();
   if (!own || !enemy) return;

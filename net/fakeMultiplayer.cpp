@@ -25,6 +25,11 @@ void fakeMultiplayer::resetTimer() {
   timer = 0;
 }
 
+void fakeMultiplayer::resumeTimer(double startedAt) {
+  startedAt_ = startedAt;
+  timer = static_cast<float>(time() - startedAt_);
+}
+
 void fakeMultiplayer::update() {
   timer = static_cast<float>(time() - startedAt_);
   if (sentSignal || time() - startedAt_ < kSwitchSeconds) return;

@@ -27,6 +27,8 @@ class fakeMultiplayer : public ek::BehaviourT<fakeMultiplayer>, public GhostSear
   void update() override;
   /// A search starts: the timer counts from now.
   void resetTimer() override;
+  /// A search taken up again: the timer counts from `startedAt`.
+  void resumeTimer(double startedAt) override;
   /// The switch: "PvPMatches" + 1, the ghost flag, the disconnection, the bot match after 1 s
   /// and the versus screen for the disguised opponent.
   void connectToFakePlayer();

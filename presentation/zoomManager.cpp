@@ -18,7 +18,7 @@ void setText(const ek::Ref<ek::GameObject>& to, const std::string& text) {
 
 std::string textOf(const ek::Ref<ek::GameObject>& from) {
   const ek::GameObject* o = from.get();
-  return o && o->label ? o->label->text : std::string();
+  return o && o->label ? o->label->text.str() : std::string();
 }
 
 void setShown(const ek::Ref<ek::GameObject>& r, bool on) {
@@ -93,9 +93,15 @@ void zoomManager::zoomer() {
     warned_ = true;
     return;
   }
-  panel->setActive(true);
-  scene().tweens().fadeTo(*panel, 1.f, kFadeSeconds);
-  auto* z = panel->get<zoomReferences>();
+  showIn(*panel);
+}
+
+void zoomManager::showIn(ek::GameObject& panel) {
+  const auto* cs = gameObject().get<cardStats>();
+  if (!cs) return;
+  panel.setActive(true);
+  scene().tweens().fadeTo(panel, 1.f, kFadeSeconds);
+  auto* z = panel.get<zoomReferences>();
   if (!z) return;
   setText(z->manaLabel, textOf(cs->manaLabel));
   const bool damage = partShown(cs->damageSprite), health = partShown(cs->healthSprite),

@@ -48,6 +48,8 @@ class zoomManager : public ek::BehaviourT<zoomManager>, public CardHandlerSeam {
   /// Shows this card in the panel: only a card off the battlefield, only in this client's turn
   /// (otherwise the panel is hidden). Missing parts of the panel are skipped.
   void zoomer();
+  /// Shows this card in `panel` whatever its place and turn (the hover's large view).
+  void showIn(ek::GameObject& panel);
   /// This client's turn: odd rounds on the master client, even ones on the other.
   bool isMyRound() const;
 

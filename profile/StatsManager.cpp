@@ -33,8 +33,16 @@ void StatsManager::start() {
   show(stat3, "stat3", prefkeys::HighestDamageRecieved);
   show(stat4, "stat4", prefkeys::SpellCardsUsed);
   show(stat5, "stat5", prefkeys::TauntsDropped);
-  show(stat6, "stat6", prefkeys::LongestMatchTime, profiletext::secondsSuffix);
-  show(stat7, "stat7", prefkeys::ShortestMatchTime, profiletext::secondsSuffix);
+  // A length of 0 is no match yet, not a match of no time.
+  auto showLength = [&](const ek::Ref<ek::GameObject>& label, const char* field,
+                        const prefkeys::IntKey& key) {
+    const int32_t seconds = prefkeys::get(prefs, key);
+    labelOf(label, field).text = seconds > 0
+                                     ? std::to_string(seconds) + std::string(profiletext::secondsSuffix)
+                                     : std::string(profiletext::noLengthYet);
+  };
+  showLength(stat6, "stat6", prefkeys::LongestMatchTime);
+  showLength(stat7, "stat7", prefkeys::ShortestMatchTime);
   show(stat8, "stat8", prefkeys::LongestWinStreak);
   show(stat9, "stat9", prefkeys::BotMatches);
   show(totalNumberOfMatches, "totalNumberOfMatches", prefkeys::PvPMatches);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "profile/prefsKeys.hpp"
+#include "protocol/profile/names.hpp"
 #include "protocol/profile/wire.hpp"
 
 namespace emberkin::profilereplies {
@@ -103,7 +104,8 @@ ProfileOutcome WcRespCallback(ek::ClientContext& ctx, const std::string& reply,
     ctx.log.error("profile reply: \"name\" or \"id\" is not a text");
     return ProfileOutcome::Unreadable;
   }
-  pk::set(prefs, pk::playername, *name);
+  const std::string shown = proto::shownName(*name);
+  pk::set(prefs, pk::playername, shown);
   pk::set(prefs, pk::fbid, *id);
   pk::set(prefs, pk::PlayerExp, std::to_string(n[0]));
   pk::set(prefs, pk::pLevel, n[1]);
@@ -119,7 +121,7 @@ ProfileOutcome WcRespCallback(ek::ClientContext& ctx, const std::string& reply,
   pk::set(prefs, pk::BotMatches, n[11]);
   ctx.log.info("Updating from the sql server : " + pk::get(prefs, pk::PlayerExp));
   if (screen.showLevel) screen.showLevel(n[0]);
-  if (screen.showPlayerPanel) screen.showPlayerPanel(*name, *id, n[1], "FB");
+  if (screen.showPlayerPanel) screen.showPlayerPanel(shown, *id, n[1], "FB");
   if (screen.hideLoginDialog) screen.hideLoginDialog();
   return ProfileOutcome::Restored;
 }
@@ -138,7 +140,7 @@ void WcRespRanCallback(ek::ClientContext& ctx, const std::string& reply, int& re
     return;
   }
   ek::Prefs& prefs = ctx.prefs();
-  pk::set(prefs, pk::RnOpponentName, *name);
+  pk::set(prefs, pk::RnOpponentName, proto::shownName(*name));
   pk::set(prefs, pk::RnOpponentId, *id);
   pk::set(prefs, pk::RnOpponentLevel, *level);
   const std::string own = pk::get(prefs, pk::fbid);
@@ -170,7 +172,7 @@ std::optional<std::vector<LeaderboardRow>> LeaderbaordsResu(ek::ClientContext& c
       return std::nullopt;
     }
     const std::string w = wins->is_string() ? wins->get<std::string>() : wins->dump();
-    rows.push_back({*name + ", Wins: " + w, *id});
+    rows.push_back({proto::shownName(*name) + ", Wins: " + w, *id});
   }
   return rows;
 }

@@ -20,6 +20,8 @@ inline constexpr std::string_view winsPrefix = "Wins : ";
 
 // The statistics screen's match-time unit.
 inline constexpr std::string_view secondsSuffix = "s";
+// A match length before any match was played.
+inline constexpr std::string_view noLengthYet = "\u2013";
 
 // Unlocked cards out of the whole catalogue, for levels 1 to 4; level 5 and every other
 // value (0 included) show unlockedCardsAll.

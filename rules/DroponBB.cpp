@@ -11,6 +11,7 @@
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchObserver.hpp"
+#include "match/matchSeams.hpp"
 #include "match/ruleTerms.hpp"
 #include "match/saturating.hpp"
 #include "presentation/Deck_Arranger.hpp"
@@ -85,19 +86,32 @@ int DroponBB::getIndex(const ek::GameObject* myself, const ek::GameObject* paren
 }
 
 bool DroponBB::mayStartDrag() const {
-  return isMyRound() && terms::isOwnHandSlot(gameObject().parent());
+  return isMyRound() && terms::isOwnHandSlot(gameObject().parent()) &&
+         seams::boardAtRest(scene());
 }
 
-bool DroponBB::wouldPlaceOver(const ek::GameObject* surface) {
-  int32_t mana = 0;
+bool DroponBB::manaCoversCost() {
   try {
-    mana = labelNumber(manaLabel());
+    return saturatingSub(labelNumber(manaLabel()), my_Mana) >= 0;
   } catch (const std::exception&) {
     return false;
   }
+}
+
+bool DroponBB::wouldPlaceOver(const ek::GameObject* surface) {
   const ek::GameObject* slot = gameObject().parent();
-  return saturatingSub(mana, my_Mana) >= 0 &&
-         isLegalBBPlacement(surface, slot ? slot->tag : std::string());
+  return manaCoversCost() && isLegalBBPlacement(surface, slot ? slot->tag : std::string());
+}
+
+std::string DroponBB::placementRefusal(const ek::GameObject& slot) {
+  if (!terms::isSideTurn(ctx(), team_Side)) return "it is not side " + team_Side + "'s turn";
+  if (!manaCoversCost())
+    return "side " + team_Side + "'s mana does not cover the cost " + std::to_string(my_Mana);
+  const ek::GameObject* from = gameObject().parent();
+  if (!isLegalBBPlacement(&slot, from ? from->tag : std::string()))
+    return "the card may not be placed on slot '" + slot.name + "'";
+  if (slot.childCount() != 0) return "battlefield slot '" + slot.name + "' is not free";
+  return {};
 }
 
 void DroponBB::OnDragStart() {

@@ -45,9 +45,17 @@ class DroponBB : public DragDropItemT<DroponBB>, public CardHandlerSeam {
   /// slot of the own battlefield; otherwise sends it back. `surface` may be null.
   void OnDragDropRelease(ek::GameObject* surface) override;
 
-  /// Whether a drag of this card would begin now: the side's turn on this client and the card
-  /// in a "myDeck" hand slot (the test OnDragStart applies).
+  /// Whether a drag of this card would begin now: the side's turn on this client, the card
+  /// in a "myDeck" hand slot and, in a human match, the board at rest (the test OnDragStart
+  /// applies).
   bool mayStartDrag() const;
+  /// Whether the side's mana covers the card's cost (equal is enough); false when the mana
+  /// label cannot be read.
+  bool manaCoversCost();
+  /// Why the replay of the opponent's placement of this card on `slot` must be refused, or ""
+  /// when the rules allow it: the drag's own tests (the side's turn, the mana, a legal slot),
+  /// and the slot free.
+  std::string placementRefusal(const ek::GameObject& slot);
   /// Whether a release over `surface` now would place the card: the mana covers the cost and
   /// the surface is a legal slot (the test OnDragDropRelease applies). False when the mana
   /// label cannot be read.

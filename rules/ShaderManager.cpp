@@ -82,8 +82,8 @@ void ShaderManager::readFields() {
   if (auto* clock = terms::turnClock(scene())) cd = clock->gameObject().getRef<countDown>();
   // The local player's label; a scene without it (a screen outside the match) is no error.
   const bool master = terms::isMasterClient(ctx());
-  if (auto* mana = scene().findIncludingInactive(
-          std::string(terms::manaObjectName(master, master ? names::sideA : names::sideB))))
+  if (auto* mana = terms::boardObject(
+          scene(), terms::manaObjectName(master, master ? names::sideA : names::sideB)))
     ref_to_RoundMana = mana->ref();
 }
 

@@ -11,6 +11,7 @@
 #include "match/boardHelpers.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchObserver.hpp"
+#include "match/matchSeams.hpp"
 #include "match/ruleTerms.hpp"
 #include "match/saturating.hpp"
 #include "presentation/attackIndicator.hpp"
@@ -178,11 +179,18 @@ void SpawnAttackIndicator::cardRules() {
 
 // --- the attack drag and its judgement ------------------------------------------------------
 
-bool SpawnAttackIndicator::mayStartAttack() const {
+std::string SpawnAttackIndicator::attackRefusal() const {
   const cardStats* cs = cardSt.get();
   const std::string& type = cs ? cs->cardType : statsOf(gameObject()).cardType;
-  return isMyRound() && terms::isOwnBattlefieldSlot(gameObject().parent()) && canPlayThisRound &&
-         type != kw::typePeriodic;
+  if (!isMyRound()) return "it is not side " + team_Side + "'s turn";
+  if (type == kw::typePeriodic) return "a periodic card does not attack";
+  if (!canPlayThisRound) return "the unit may not act in this turn (asleep, stunned or spent)";
+  return {};
+}
+
+bool SpawnAttackIndicator::mayStartAttack() const {
+  return terms::isOwnBattlefieldSlot(gameObject().parent()) && attackRefusal().empty() &&
+         seams::boardAtRest(scene());
 }
 
 void SpawnAttackIndicator::OnDragStart() {

@@ -18,6 +18,10 @@
 #include "match/matchSeams.hpp"
 #include "presentation/UIDragDropItem1.hpp"
 
+namespace ek {
+class ClientContext;
+}
+
 namespace emberkin {
 
 class cardStats;
@@ -59,9 +63,14 @@ class SpawnAttackIndicator : public DragDropItemT<SpawnAttackIndicator>,
   /// What a released attack over a target does.
   enum class AttackOutcome { Nothing, UnitAttack, GodAttack, Clone };
 
-  /// Whether an attack drag would begin now: the side's turn, the unit on the local
-  /// battlefield, allowed to attack and not periodic (the test OnDragStart applies).
+  /// Whether an attack drag would begin now: the unit may attack (attackRefusal), stands on
+  /// the local battlefield and, in a human match, the board is at rest (the test OnDragStart
+  /// applies).
   bool mayStartAttack() const;
+  /// Why this unit may not attack now, or "" when it may: the side's turn, allowed to act in
+  /// this turn (not asleep, stunned or spent) and not periodic. The drag asks it of a local
+  /// unit, the replay of the opponent's attack of the opponent's unit.
+  std::string attackRefusal() const;
   /// What the target judgement would do with `target` now, by the class and the taunt rule;
   /// getSurface carries out exactly this. Nothing for a null target.
   AttackOutcome judgeTarget(const ek::GameObject* target) const;
@@ -111,6 +120,12 @@ class SpawnAttackIndicator : public DragDropItemT<SpawnAttackIndicator>,
   void DoCleaveDmg(int32_t noofTargets);
   /// Sets the enemy side's block-draw count.
   void DoBlockDraw(int32_t noofCards);
+  /// The slots a deploy of `side` with the class `skill` ("KillOneCard": the enemy units,
+  /// "RemoveOneHandCard": the enemy hand's cards) picks its victim from now; empty when the
+  /// skill makes no pick. The owner's client picks among them; the other client asks it to
+  /// know whether a pick follows the placement.
+  static std::vector<int> pickCandidates(ek::ClientContext& ctx, std::string_view side,
+                                         std::string_view skill);
   /// On the owner's client: removes one random enemy unit and tells the other client.
   void DoKillOneCard();
   /// On the owner's client: destroys one random card of the enemy's hand and tells the other.

@@ -82,12 +82,22 @@ void SpawnAttackIndicator::DoBlockDraw(int32_t noofCards) {
   spellDeployAnim();
 }
 
+std::vector<int> SpawnAttackIndicator::pickCandidates(ek::ClientContext& ctx,
+                                                     std::string_view side,
+                                                     std::string_view skill) {
+  if (skill == kw::classKillOneCard)
+    return occupiedSlots(terms::enemyBattlefield(ctx, side), names::battlefieldSlots);
+  if (skill == kw::classRemoveOneHandCard)
+    return occupiedSlots(terms::friendlyHand(ctx, terms::otherSide(side)), names::handSlots);
+  return {};
+}
+
 void SpawnAttackIndicator::DoKillOneCard() {
   // Only the owner's client picks; the other learns the pick from the move it is sent. The card
   // leaves after 2 s on both clients, so the mirrored slot frees up on each.
   if (terms::isLocalSide(ctx(), team_Side)) {
     const terms::SlotList& enemies = terms::enemyBattlefield(ctx(), team_Side);
-    const std::vector<int> candidates = occupiedSlots(enemies, names::battlefieldSlots);
+    const std::vector<int> candidates = pickCandidates(ctx(), team_Side, kw::classKillOneCard);
     if (!candidates.empty()) {
       const int pick = candidates[static_cast<size_t>(
           ctx().random.range(0, static_cast<int>(candidates.size())))];
@@ -102,7 +112,8 @@ void SpawnAttackIndicator::DoKillOneCard() {
 void SpawnAttackIndicator::DoRemoveOneHandCard() {
   if (terms::isLocalSide(ctx(), team_Side)) {
     const terms::SlotList& hand = terms::opponentHand(ctx());
-    const std::vector<int> candidates = occupiedSlots(hand, names::handSlots);
+    const std::vector<int> candidates =
+        pickCandidates(ctx(), team_Side, kw::classRemoveOneHandCard);
     if (!candidates.empty()) {
       const int pick = candidates[static_cast<size_t>(
           ctx().random.range(0, static_cast<int>(candidates.size())))];

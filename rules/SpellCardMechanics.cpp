@@ -16,6 +16,7 @@
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchObserver.hpp"
+#include "match/matchSeams.hpp"
 #include "match/ruleTerms.hpp"
 #include "match/saturating.hpp"
 #include "profile/prefsKeys.hpp"
@@ -102,12 +103,9 @@ void SpellCardMechanics::Awake() {
   fillParts();
   cardSpellAbility = myCS->cardSpellAbility;
   seams::depthProfile(me, rn::depthOnBB);
-  NetworkManager = scene().findIncludingInactive(std::string(names::networkManager))
-                       ? scene().findIncludingInactive(std::string(names::networkManager))->ref()
-                       : ek::Ref<ek::GameObject>{};
-  if (auto* c = scene().findIncludingInactive(std::string(names::clock))) Clock = c->ref();
-  if (auto* s = scene().findIncludingInactive(std::string(names::soundManager)))
-    SManager = s->ref();
+  NetworkManager = terms::namedObject(scene(), names::networkManager);
+  if (auto* c = terms::boardObject(scene(), names::clock)) Clock = c->ref();
+  if (auto* s = terms::boardObject(scene(), names::soundManager)) SManager = s->ref();
   try {
     my_Mana = labelNumber(myCS->manaLabel.deref());
     ek::GameObject& mana = terms::manaObject(scene(), team_Side);
@@ -151,8 +149,10 @@ bool SpellCardMechanics::isEnemyGod(const ek::GameObject* target) const {
 }
 
 bool SpellCardMechanics::isAllyCard(const ek::GameObject* targetCard) const {
-  return terms::isAllyCard(team_Side, targetCard) &&
-         terms::isOwnBattlefieldSlot(targetCard->parent());
+  if (!terms::isAllyCard(team_Side, targetCard)) return false;
+  return terms::isOpponentHandSlot(gameObject().parent())
+             ? terms::isOpponentBattlefieldSlot(targetCard->parent())
+             : terms::isOwnBattlefieldSlot(targetCard->parent());
 }
 
 void SpellCardMechanics::showOwnPicture(bool on) {
@@ -162,7 +162,8 @@ void SpellCardMechanics::showOwnPicture(bool on) {
 // --- drag ----------------------------------------------------------------------------------
 
 bool SpellCardMechanics::mayStartCast() const {
-  return isMyRound() && terms::isOwnHandSlot(gameObject().parent());
+  return isMyRound() && terms::isOwnHandSlot(gameObject().parent()) &&
+         seams::boardAtRest(scene());
 }
 
 void SpellCardMechanics::OnDragStart() {
@@ -289,6 +290,21 @@ SpellCardMechanics::SpellOutcome SpellCardMechanics::judgeRelease(const ek::Game
   if (saturatingSub(mana, my_Mana) < 0 || !surface || !isLegalBBPlacement(surface))
     return SpellOutcome::Nothing;
   return judgeTarget(*surface);
+}
+
+std::string SpellCardMechanics::castRefusal(const ek::GameObject& target,
+                                            SpellOutcome expected) {
+  if (!isMyRound()) return "it is not side " + team_Side + "'s turn";
+  if (judgeRelease(&target) == expected) return {};
+  // The release's tests decided; the mana is read again only to say which of them failed.
+  std::string mana = "unreadable";
+  try {
+    mana = std::to_string(labelNumber(ref_to_RoundMana ? ref_to_RoundMana.deref()
+                                                       : terms::manaObject(scene(), team_Side)));
+  } catch (const std::exception&) {
+  }
+  return "the spell '" + cardSpellAbility + "' (cost " + std::to_string(my_Mana) + ", side " +
+         team_Side + "'s mana " + mana + ") may not be cast that way on '" + target.name + "'";
 }
 
 SpellCardMechanics& SpellCardMechanics::attachTo(ek::GameObject& cardTemplate) {

@@ -60,9 +60,13 @@ class SpellCardMechanics : public DragDropItemT<SpellCardMechanics>, public Card
   // --- drag and target judgement -------------------------------------------------------
   /// What a spell released over a target does.
   enum class SpellOutcome { Nothing, Damage, GodDamage, Sheep, Heal, AddHp, AddDmg, AddShield };
-  /// Whether a drag of this spell would begin now: its side's turn and a "myDeck" slot (the
-  /// test OnDragStart applies).
+  /// Whether a drag of this spell would begin now: its side's turn, a "myDeck" slot and, in a
+  /// human match, the board at rest (the test OnDragStart applies).
   bool mayStartCast() const;
+  /// Why the replay of the opponent's cast of this spell on `target` as `expected` must be
+  /// refused, or "" when the rules allow it: the side's turn and the release's own tests (the
+  /// mana, the surface, the kind's target).
+  std::string castRefusal(const ek::GameObject& target, SpellOutcome expected);
   /// What the judgement of `targetCard` would cast now, by kind; getSurface casts exactly this.
   SpellOutcome judgeTarget(const ek::GameObject& targetCard) const;
   /// What a release over `surface` now would cast: the mana covers the cost, the surface suits
@@ -90,7 +94,8 @@ class SpellCardMechanics : public DragDropItemT<SpellCardMechanics>, public Card
   bool isMyRound() const;
   bool isEnemyCard(const ek::GameObject* target) const;
   bool isEnemyGod(const ek::GameObject* target) const;
-  /// A card of the spell's own side standing on this client's local battlefield.
+  /// A card of the spell's own side standing on the battlefield of the spell's player: the
+  /// local one for a spell of this client's player, the opponent's for a spell of the opponent.
   bool isAllyCard(const ek::GameObject* targetCard) const;
 
   // --- effects: no checks; called by the judgement, the bot and the remote replay ---------

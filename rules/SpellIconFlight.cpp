@@ -4,6 +4,7 @@
 #include "engine/scene.hpp"
 #include "engine/tween.hpp"
 #include "match/matchNames.hpp"
+#include "match/ruleTerms.hpp"
 #include "rules/ruleSeams.hpp"
 #include "rules/spellNames.hpp"
 
@@ -25,7 +26,7 @@ SpellCastLook spellCastLookOf(int32_t cardID) {
 }
 
 SpellIconFlight* SpellIconFlight::of(ek::Scene& scene) {
-  ek::GameObject* nm = scene.findIncludingInactive(std::string(names::networkManager));
+  ek::GameObject* nm = terms::boardObject(scene, names::networkManager);
   if (!nm) return nullptr;
   if (auto* f = nm->get<SpellIconFlight>()) return f;
   return &nm->add<SpellIconFlight>();

@@ -142,10 +142,12 @@ BoardParts buildBoard(ek::Scene& scene, ek::GameObject& parent) {
 
   p.myBannerPos = &sp::node(board, "MyPlayerBannerPos", {110, 575});
   p.enemyBannerPos = &sp::node(board, "EnemyPlayerBannerPos", {1170, 145});
+  // The banners are on, off the screen: a human match slides them in with the gods; a plain
+  // bot match and the tutorial hide them.
   p.myBanner =
-      &sp::sprite(board, "MyPlayerBanner", {-150, 575}, "player_banner", {200, 44}, 45, false);
+      &sp::sprite(board, "MyPlayerBanner", {-150, 575}, "player_banner", {200, 44}, 45);
   p.enemyBanner =
-      &sp::sprite(board, "EnemyPlayerBanner", {1430, 145}, "player_banner", {200, 44}, 45, false);
+      &sp::sprite(board, "EnemyPlayerBanner", {1430, 145}, "player_banner", {200, 44}, 45);
   p.myBanner->sprite->enabled = p.enemyBanner->sprite->enabled = false;
 
   p.startPoint = &sp::sprite(board, "StartPoint", {1205, kOwnHandY}, "deck_pile", {90, 126}, 4);

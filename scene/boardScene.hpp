@@ -38,6 +38,9 @@ inline constexpr ek::Vec2 kCardSize{100, 140};
 inline constexpr float kSlotPitch = 110;
 inline constexpr float kEnemyHandY = 72, kEnemyFieldY = 232, kOwnFieldY = 488, kOwnHandY = 636;
 inline constexpr float kCentreX = 640, kCentreY = 360;
+// The versus screen's veil; its parts lie a few depths above it, all over the loading screen
+// (250) that is shown with it.
+inline constexpr int kVersusDepth = 253;
 }  // namespace layout
 
 /// Builds the board (inactive until a match shows it) under `parent`; the clock, the end-turn

@@ -2,7 +2,9 @@
 
 #include "cards/cardKeywords.hpp"
 #include "cards/cardStats.hpp"
+#include "engine/context.hpp"
 #include "engine/scene.hpp"
+#include "engine/textFit.hpp"
 #include "scene/cardHandlers.hpp"
 #include "scene/sceneParts.hpp"
 
@@ -50,10 +52,14 @@ ek::GameObject& buildCardFace(ek::Scene& scene, const char* name) {
       sp::sprite(face, "Avatar", {0, -26}, std::string(kw::portraitPrefix), {84, 64}, 59).ref();
   cs.cardSpellAvatar =
       sp::sprite(face, "SpellAvatar", {0, -26}, "spell_portrait", {84, 64}, 59, false).ref();
-  cs.name = sp::label(face, "NameLabel", {0, 14}, "", 11, 65).ref();
-  cs.cardTypeLabel = sp::label(face, "TypeLabel", {0, 28}, "", 9, 65).ref();
-  cs.desc = sp::label(face, "DescLabel", {0, 44}, "", 10, 64).ref();
-  cs.oneWordDescription = sp::label(face, "OneWordDescription", {0, 44}, "", 10, 64, false).ref();
+  // Sizes that stay readable on a hand card, which is drawn smaller than the card itself; a
+  // long name is drawn smaller still to stay on its plate.
+  ek::GameObject& nameLabel = sp::label(face, "NameLabel", {0, 14}, "", 13, 65);
+  if (scene.ctx().settings.looks) ek::fitToWidth(nameLabel, 90, 9).mayCut = false;
+  cs.name = nameLabel.ref();
+  cs.cardTypeLabel = sp::label(face, "TypeLabel", {0, 28}, "", 11, 65).ref();
+  cs.desc = sp::label(face, "DescLabel", {0, 44}, "", 12, 64).ref();
+  cs.oneWordDescription = sp::label(face, "OneWordDescription", {0, 44}, "", 12, 64, false).ref();
   cs.refToCardTypeIcon =
       sp::sprite(face, "TypeIcon", {36, -56}, "icon_none", {20, 20}, 61, false).ref();
 

@@ -9,6 +9,7 @@
 #include "deckbuilding/FlushDecks.hpp"
 #include "deckbuilding/GenerateCard.hpp"
 #include "deckbuilding/deckBuilderScreen.hpp"
+#include "deckbuilding/deckCount.hpp"
 #include "deckbuilding/deckbuildingNames.hpp"
 #include "deckbuilding/playPanelDeck.hpp"
 #include "deckbuilding/showCardDetail.hpp"
@@ -34,17 +35,7 @@ constexpr int kDetailDepth = 220;
 constexpr ek::Vec2 kCardSize{100, 140};
 const ek::Color kHeading = ek::Color::rgb(0xf4e4c0);
 
-ek::GameObject& button(ek::GameObject& parent, std::string name, ek::Vec2 pos, ek::Vec2 size,
-                       std::string text, int depth, std::function<void()> action = {}) {
-  ek::GameObject& b = sp::sprite(parent, std::move(name), pos, "button", size, depth);
-  b.touch.emplace();
-  b.touch->size = size;
-  b.touch->depth = depth + 40;
-  ek::GameObject& l = sp::label(b, "Label", {0, 0}, std::move(text), 18, depth + 1);
-  l.label->color = ek::Color::rgb(0x2a1d12);
-  if (action) b.add<ClickAction>(std::move(action));
-  return b;
-}
+using sceneparts::button;
 
 // An empty place for one card; drops find it by its touch area.
 ek::GameObject& cardSlot(ek::GameObject& parent, int i, ek::Vec2 pos, ek::Vec2 size,
@@ -109,6 +100,14 @@ void buildDeckBuilderScreen(ek::Scene& scene, ek::GameObject& menu, ek::GameObje
                        -150.f + 126.f * static_cast<float>(i / 4)};
     cardSlot(deckSlots, i, pos, {80, 112}, "hand_slot").tag = s(db::tagDeckSlot);
   }
+  ek::GameObject& count =
+      sp::label(deckDialog, "DeckCount", {170, -272}, deckCount::text(0, DeckBuilder::kDeckSlots),
+                20, kControlDepth);
+  count.label->color = kHeading;
+  count.label->align = ek::Align::Right;
+  auto& counting = count.add<deckCount>();
+  counting.slots = deckSlots.ref();
+  counting.capacity = DeckBuilder::kDeckSlots;
   ek::GameObject& counters = sp::node(deckDialog, "ClassCounters", {0, 220});
   Counter hero = counter(counters, "HeroCounter", "icon_hero", -165);
   Counter taunt = counter(counters, "TauntCounter", "icon_taunt", -65);
@@ -242,6 +241,10 @@ void buildDeckBuilderScreen(ek::Scene& scene, ek::GameObject& menu, ek::GameObje
   gc.refLocked = lockMark.ref();
   gc.iconinCardDetail = classIcon.ref();
   gc.storyText = story.ref();
+  ek::GameObject& dragNotice =
+      sp::label(screen, "BuilderNotice", {900, 690}, "", 18, kControlDepth, false);
+  dragNotice.label->color = ek::Color::rgb(0xffc04a);
+  gc.dragNotice = dragNotice.ref();
 
   // The play panel: the accepted deck, the god choice and, until the play-mode screen exists,
   // a bot match with that deck.

@@ -4,6 +4,8 @@
 #include "deckbuilding/GenerateRandomDeck.hpp"
 #include "engine/context.hpp"
 #include "engine/scene.hpp"
+#include "engine/textFit.hpp"
+#include "presentation/hoverZoom.hpp"
 #include "match/EndTurnControl.hpp"
 #include "net/NC.hpp"
 #include "match/NetworkManager1.hpp"
@@ -67,23 +69,34 @@ void buildGameScene(ek::Scene& scene) {
   // The menu side, until the menus are built: the level label the match and the random deck
   // read, and the random-deck builder.
   ek::GameObject& menu = sp::node(root, "MainMenu", {0, 0});
+  // The level display lies over the menu screens and under every dialog's veil.
+  constexpr int kExpDepth = 120;
   ek::GameObject& exp = sp::node(menu, "ExpDisplay", {90, 40});
-  ek::GameObject& level = sp::label(exp, "PlayerLevelLabel", {0, 0}, "1", 24, 200);
-  ek::GameObject& nextLevel = sp::label(exp, "NextLevelExp", {0, 28}, "", 16, 200);
-  ek::GameObject& expBar = sp::sprite(exp, "ExpBar", {0, 50}, "exp_bar", {160, 12}, 199);
+  ek::GameObject& level = sp::label(exp, "PlayerLevelLabel", {0, 0}, "1", 24, kExpDepth);
+  ek::GameObject& nextLevel = sp::label(exp, "NextLevelExp", {0, 28}, "", 16, kExpDepth);
+  ek::GameObject& expBar = sp::sprite(exp, "ExpBar", {0, 50}, "exp_bar", {160, 12}, kExpDepth - 1);
+  // The two numbers say what they count.
+  sp::label(exp, "LevelCaption", {-22, 2}, "Level", 16, kExpDepth).label->align = ek::Align::Right;
+  sp::label(exp, "NextLevelCaption", {-22, 28}, "XP to go", 14, kExpDepth).label->align =
+      ek::Align::Right;
   ek::GameObject& randomDeck = sp::node(menu, "RandomDeck", {0, 0});
   randomDeck.add<GenerateRandomDeck>().playerLevel = level.ref();
 
   ek::GameObject& loading = sp::sprite(root, "LoadingScreen", {kCentreX, kCentreY},
                                        "loading_screen", {kWidth, kHeight}, 250, false);
   ek::GameObject& versus = sp::node(root, "VersusScreen", {0, 0}, false);
-  sp::label(versus, "myName", {440, 470}, "", 22, 80);
-  sp::label(versus, "enemyName", {840, 470}, "", 22, 80);
-  ek::GameObject& myLevel = sp::label(versus, "myLevel", {440, 500}, "", 18, 80);
-  ek::GameObject& enemyLevel = sp::label(versus, "enemyLevel", {840, 500}, "", 18, 80);
+  // The versus screen lies over the loading screen (250) it is shown with.
+  for (auto [name, x] : {std::pair{"myName", 440.f}, std::pair{"enemyName", 840.f}})
+    ek::fitToWidth(sp::label(versus, name, {x, 470}, "", 22, kVersusDepth + 4), 360);
+  ek::GameObject& myLevel = sp::label(versus, "myLevel", {440, 500}, "", 18, kVersusDepth + 4);
+  ek::GameObject& enemyLevel =
+      sp::label(versus, "enemyLevel", {840, 500}, "", 18, kVersusDepth + 4);
 
   BoardParts b = buildBoard(scene, root);
-  buildZoomPanel(*b.board);
+  ek::GameObject& zoomPanel = buildZoomPanel(*b.board);
+  // The large view on hover is the window's: a client without looks has no mouse to rest.
+  if (scene.ctx().settings.looks)
+    sp::node(*b.board, "HoverZoom", {0, 0}).add<hoverZoom>().panel = zoomPanel.ref();
 
   ek::GameObject& cardTmpl = buildCardTemplate(scene);
   // The line from the god to a dragged attack indicator is only seen: a client without looks

@@ -34,7 +34,7 @@ void buildHouseAds(ek::Scene& scene, ek::GameObject& root, ek::GameObject& menu)
   sp::sprite(ad, "AdPanel", {0, 0}, "panel", {900, 540}, kAdDepth + 1);
   ek::GameObject& kind = sp::label(ad, "AdKind", {0, -230}, "Advertisement", 18, kAdDepth + 2);
   kind.label->color = ek::Color::rgb(0xc9b89a);
-  sp::label(ad, "AdTitle", {0, -180}, "Three gods of ember and oak await", 30, kAdDepth + 2)
+  sp::label(ad, "AdTitle", {0, -180}, "Two gods of ember and oak await", 30, kAdDepth + 2)
       .label->color = ek::Color::rgb(0xf4e4c0);
   for (int i = 0; i < 3; ++i)
     sp::sprite(ad, "AdCard" + std::to_string(i), {-240.f + 240.f * i, 20}, kPortraits[i],

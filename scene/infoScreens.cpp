@@ -1,6 +1,5 @@
 #include "scene/infoScreens.hpp"
 
-#include "deckbuilding/ClickAction.hpp"
 #include "engine/scene.hpp"
 #include "profile/WebClient.hpp"
 #include "shell/Leaderboard.hpp"
@@ -17,16 +16,10 @@ namespace {
 constexpr int kBack = 10, kPanel = 12, kControl = 20;
 const ek::Color kHeading = ek::Color::rgb(0xf4e4c0);
 
+// The information screens' controls all stand at one depth.
 ek::GameObject& button(ek::GameObject& parent, std::string name, ek::Vec2 pos, ek::Vec2 size,
                        std::string text, std::function<void()> action = {}) {
-  ek::GameObject& b = sp::sprite(parent, std::move(name), pos, "button", size, kControl);
-  b.touch.emplace();
-  b.touch->size = size;
-  b.touch->depth = kControl + 40;
-  sp::label(b, "Label", {0, 0}, std::move(text), 18, kControl + 1).label->color =
-      ek::Color::rgb(0x2a1d12);
-  if (action) b.add<ClickAction>(std::move(action));
-  return b;
+  return sp::button(parent, std::move(name), pos, size, std::move(text), kControl, std::move(action));
 }
 
 ek::GameObject& screenBase(ek::GameObject& menu, const char* name, const char* title) {
@@ -100,11 +93,15 @@ void buildInfo(ek::Scene& scene, ek::GameObject& menu) {
          [&links] { links.RedirectToWebsite(); });
   button(us, "SocialPageLink", {140, 170}, {220, 44}, "Our page",
          [&links] { links.RedirectToFBPage(); });
+  ek::GameObject& linkNotice = text(us, "LinkNotice", {0, 215}, "", 18);
+  linkNotice.label->color = ek::Color::rgb(0xff9a7a);
+  linkNotice.setActive(false);
+  links.notice = linkNotice.ref();
   ek::GameObject& game = sp::node(screen, "AboutGamePage", {640, 390}, false);
   text(game, "AboutGameText", {0, -20},
        "Two gods, thirty health each. Place units on your eight slots, cast spells, attack the "
        "enemy's cards and god. While a taunt stands, the enemy's units must attack it first. "
-       "Mana refills every second turn: 1 and 2, then 3, 7 and 10.\n\nBuild a deck of twelve "
+       "Mana refills every second turn: 1 (2 for the player who goes second), then 3, 7 and 10.\n\nBuild a deck of twelve "
        "cards, at most three of each limited class; winning against people earns experience, "
        "and levels unlock cards.",
        20, 700);

@@ -11,6 +11,7 @@
 #include "deckbuilding/deckBuilderScreen.hpp"
 #include "deckbuilding/playPanelDeck.hpp"
 #include "engine/scene.hpp"
+#include "engine/textFit.hpp"
 #include "profile/PlayerExpManager.hpp"
 #include "profile/PlayerStats.hpp"
 #include "profile/StatsManager.hpp"
@@ -39,18 +40,12 @@ constexpr int kTitleBack = 2, kTitle = 6, kPlayMenu = 36, kPanel = 44, kDialog =
               kLogin = 150;
 const ek::Color kHeading = ek::Color::rgb(0xf4e4c0);
 const ek::Color kText = ek::Color::rgb(0xe8d8b8);
-const ek::Color kButtonText = ek::Color::rgb(0x2a1d12);
 
+// The menus' tall buttons carry a larger text.
 ek::GameObject& button(ek::GameObject& parent, std::string name, ek::Vec2 pos, ek::Vec2 size,
                        std::string text, int depth, std::function<void()> action = {}) {
-  ek::GameObject& b = sp::sprite(parent, std::move(name), pos, "button", size, depth);
-  b.touch.emplace();
-  b.touch->size = size;
-  b.touch->depth = depth + 40;
-  sp::label(b, "Label", {0, 0}, std::move(text), size.y >= 50 ? 22 : 18, depth + 1).label->color =
-      kButtonText;
-  if (action) b.add<ClickAction>(std::move(action));
-  return b;
+  return sp::button(parent, std::move(name), pos, size, std::move(text), depth, std::move(action),
+                    size.y >= 50 ? 22 : 18);
 }
 
 ek::GameObject& text(ek::GameObject& parent, std::string name, ek::Vec2 pos, std::string t,
@@ -177,8 +172,8 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
     deckPreview.cardPrefab = tmpl->ref();
   deckPreview.label = notice.ref();
 
-  ek::GameObject& godIn = anchor(screens, "godPanelIn", {-220, 140});
-  ek::GameObject& godOut = anchor(screens, "godPanelOut", {-1000, 140});
+  ek::GameObject& godIn = anchor(screens, "godPanelIn", {-220, 170});
+  ek::GameObject& godOut = anchor(screens, "godPanelOut", {-1000, 170});
   ek::GameObject& godPanel =
       sp::sprite(screens, "MenuGodPanel", godOut.position, "panel", {300, 220}, kPlayMenu);
   sp::label(godPanel, "Title", {0, -88}, "Your god", 22, kPlayMenu + 2).label->color = kHeading;
@@ -199,8 +194,8 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
   gods.refSelectedgod2 =
       sp::sprite(god2, "Selected", {0, 0}, "god_glow", {150, 150}, kPlayMenu + 2, false).ref();
 
-  ek::GameObject& playPanelIn = anchor(screens, "playPanelIn", {235, 140});
-  ek::GameObject& playPanelOut = anchor(screens, "playPanelOut", {1100, 140});
+  ek::GameObject& playPanelIn = anchor(screens, "playPanelIn", {235, 172});
+  ek::GameObject& playPanelOut = anchor(screens, "playPanelOut", {1100, 172});
   ek::GameObject& playModes =
       sp::sprite(screens, "PlayModePanel", playPanelOut.position, "panel", {560, 300}, kPlayMenu);
   playModes.setActive(false);
@@ -211,6 +206,8 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
                                     kPlayMenu + 3, [&modes] { modes.botsModeSelected(); });
   ek::GameObject& modeThird =
       button(playModes, "ModeEvents", {180, -50}, {160, 50}, "Events (soon)", kPlayMenu + 3);
+  // The longest of the three names: a smaller text leaves the button its margin.
+  if (ek::GameObject* l = modeThird.childNamed("Label")) l->label->fontSize = 17;
   ek::GameObject& findMatch =
       button(playModes, "FindMatchButton", {-90, 50}, {200, 60}, "Start", kPlayMenu + 3, [&modes] {
         if (modes.mode == "Bots") modes.FindBotMatch("Bot");
@@ -230,12 +227,13 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
   ek::GameObject& statsIn = anchor(menu, "playerStatsIn", {140, 380});
   ek::GameObject& statsOut = anchor(menu, "playerStatsOut", {-300, 380});
   ek::GameObject& player =
-      sp::sprite(menu, "PlayerPanel", statsIn.position, "panel", {240, 360}, kPanel, false);
+      sp::sprite(menu, "PlayerPanel", statsIn.position, "panel", {240, 400}, kPanel, false);
   ek::GameObject& pic = sp::sprite(player, "PlayerPicture", {0, -100}, "guest", {80, 80}, kPanel + 2);
   pic.texture.emplace();
   pic.texture->size = {80, 80};
   pic.texture->depth = kPanel + 3;
   ek::GameObject& pname = text(player, "PlayerName", {0, -20}, "", 22, kPanel + 2);
+  ek::fitToWidth(pname, 214);  // the longest names the server allows stay on the panel
   ek::GameObject& plevel = text(player, "PlayerLevel", {0, 20}, "", 20, kPanel + 2);
   ek::GameObject& pwins = text(player, "PlayerWins", {0, 55}, "", 20, kPanel + 2);
   auto& stats = player.add<PlayerStats>();
@@ -358,6 +356,8 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
   ek::GameObject* logoutButton = nullptr;
   if (settings) {
     settings->sprite->size = {420, 400};
+    // Below the game's title, which the panel would cut in half at the screen's middle.
+    if (ek::GameObject* in = find("SettingsIn")) in->position.y = 440;
     if (ek::GameObject* heading = settings->childNamed("Title")) heading->position.y = -160;
     fbButton = &button(*settings, "SettingsSignIn", {-100, 150}, {180, 48}, "Sign in", 213,
                        [&signIn] { signIn.open(); });
@@ -390,7 +390,7 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
   }
   const char* tipTexts[8] = {
       "Tip: while a taunt stands, the enemy's units must attack it first.",
-      "Tip: mana refills every second turn: 1 and 2, then 3, 7 and 10.",
+      "Tip: mana refills every second turn: 1 (2 for the player who goes second), then 3, 7 and 10.",
       "Tip: units marked Awake may attack in the turn they are placed.",
       "Tip: a deck holds at most three cards of each limited class.",
       "Tip: spells can hit cards and gods alike.",

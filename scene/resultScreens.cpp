@@ -56,8 +56,9 @@ ek::GameObject& screen(ek::GameObject& parent, const char* name, const char* pic
 void buildDecoration(const BoardParts& b, countDown& cd) {
   ek::GameObject& board = *b.board;
   cd.myDesign = sp::sprite(board, "MyDesign", {110, 690}, "design_own", {220, 60}, 3).ref();
-  cd.enemyDesign = sp::sprite(board, "EnemyDesign", {1170, 30}, "design_enemy", {220, 60}, 3).ref();
-  cd.enemyGodOutSidePos = sp::node(board, "EnemyDesignOut", {1500, 30}).ref();
+  // Both at the left edge: the deck piles stand at the right one.
+  cd.enemyDesign = sp::sprite(board, "EnemyDesign", {110, 30}, "design_enemy", {220, 60}, 3).ref();
+  cd.enemyGodOutSidePos = sp::node(board, "EnemyDesignOut", {-300, 30}).ref();
   const ek::Vec2 at[3] = {{30, kCentreY}, {1250, kCentreY}, {kCentreX, 700}};
   ek::Ref<ek::GameObject>* designs[3] = {&cd.refDesign1, &cd.refDesign2, &cd.refDesign3};
   std::string* damaged[3] = {&cd.damageDesign1, &cd.damageDesign2, &cd.damageDesign3};
@@ -152,6 +153,8 @@ void buildMatchEnd(ek::Scene& scene, ek::GameObject& root, const BoardParts& b, 
 
   ek::GameObject& disconnect = screen(group, "DisconnectDialog", "dialog");
   sp::label(disconnect, "Text", {0, -60}, "The match was disconnected", 28, kScreenDepth + 5);
+  // Who left, and what it means for the result; the match fills it in when it breaks off.
+  sp::label(disconnect, "Detail", {0, -15}, "", 20, kScreenDepth + 5).label->width = 520;
   exitButton(disconnect, "DisconnectButton", {0, 60}, "Menu",
              MatchExitControl::Way::AfterDisconnect, nm);
   nm.disconnectDialog = disconnect.ref();

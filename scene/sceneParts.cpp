@@ -1,5 +1,7 @@
 #include "scene/sceneParts.hpp"
 
+#include "deckbuilding/ClickAction.hpp"
+
 namespace emberkin::sceneparts {
 
 ek::GameObject& node(ek::GameObject& parent, std::string name, ek::Vec2 pos, bool active) {
@@ -27,6 +29,18 @@ ek::GameObject& label(ek::GameObject& parent, std::string name, ek::Vec2 pos, st
   o.label->fontSize = fontSize;
   o.label->depth = depth;
   return o;
+}
+
+ek::GameObject& button(ek::GameObject& parent, std::string name, ek::Vec2 pos, ek::Vec2 size,
+                       std::string text, int depth, std::function<void()> action, int fontSize) {
+  ek::GameObject& b = sprite(parent, std::move(name), pos, "button", size, depth);
+  b.touch.emplace();
+  b.touch->size = size;
+  b.touch->depth = depth + 40;
+  label(b, "Label", {0, 0}, std::move(text), fontSize, depth + 1).label->color =
+      ek::Color::rgb(0x2a1d12);
+  if (action) b.add<ClickAction>(std::move(action));
+  return b;
 }
 
 }  // namespace emberkin::sceneparts

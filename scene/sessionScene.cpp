@@ -1,6 +1,8 @@
 #include "scene/sessionScene.hpp"
 
+#include "engine/context.hpp"
 #include "engine/scene.hpp"
+#include "engine/textFit.hpp"
 #include "match/NetworkManager1.hpp"
 #include "match/boardBoss.hpp"
 #include "net/fakeMultiplayer.hpp"
@@ -35,6 +37,8 @@ struct Banner {
 Banner fillBanner(ek::GameObject& banner) {
   Banner b;
   b.name = &sp::label(banner, "Name", {20, 0}, "", 18, kBannerDepth + 1);
+  // Between the picture frame and the banner's right end.
+  if (banner.scene() && banner.scene()->ctx().settings.looks) ek::fitToWidth(*b.name, 140, 12);
   b.frame = &sp::sprite(banner, "PictureFrame", {-76, 0}, "panel", {44, 44}, kBannerDepth);
   b.holder = &picture(banner, "Picture", {-76, -60}, kBannerDepth + 1);
   return b;
@@ -61,16 +65,16 @@ void buildSession(ek::Scene& scene, ek::GameObject& root, ek::GameObject& menu, 
 
   // The versus screen: its labels are made with the scene's other versus parts; the pictures
   // and the screen's own behaviour are added here.
-  sp::sprite(versus, "VersusVeil", {kCentreX, kCentreY}, "dim", {kWidth, kHeight}, 76);
-  sp::label(versus, "Versus", {kCentreX, 400}, "VS", 40, 80);
+  sp::sprite(versus, "VersusVeil", {kCentreX, kCentreY}, "dim", {kWidth, kHeight}, kVersusDepth);
+  sp::label(versus, "Versus", {kCentreX, 400}, "VS", 40, kVersusDepth + 4);
   auto& vs = versus.add<vsScreenRef>();
   for (auto [field, name] : {std::pair{&vs.myName, "myName"}, std::pair{&vs.enemyName, "enemyName"},
                              std::pair{&vs.myLevel, "myLevel"}, std::pair{&vs.enemyLevel, "enemyLevel"}})
     if (auto* o = versus.childNamed(name)) *field = o->ref();
-  vs.myDP = sp::sprite(versus, "myDP", {440, 390}, "panel", {88, 88}, 78).ref();
-  vs.enemyDP = sp::sprite(versus, "enemyDP", {840, 390}, "panel", {88, 88}, 78).ref();
-  ek::GameObject& myTex = picture(versus, "myTexture", {440, 390}, 79);
-  ek::GameObject& enemyTex = picture(versus, "enemyTexture", {840, 390}, 79);
+  vs.myDP = sp::sprite(versus, "myDP", {440, 390}, "panel", {88, 88}, kVersusDepth + 2).ref();
+  vs.enemyDP = sp::sprite(versus, "enemyDP", {840, 390}, "panel", {88, 88}, kVersusDepth + 2).ref();
+  ek::GameObject& myTex = picture(versus, "myTexture", {440, 390}, kVersusDepth + 3);
+  ek::GameObject& enemyTex = picture(versus, "enemyTexture", {840, 390}, kVersusDepth + 3);
   myTex.texture->size = enemyTex.texture->size = {80, 80};
   vs.myTexture = myTex.ref();
   vs.enemyTexture = enemyTex.ref();

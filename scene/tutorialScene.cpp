@@ -14,6 +14,7 @@
 #include "scene/boardScene.hpp"
 #include "scene/sceneParts.hpp"
 #include "shell/TutorialManager.hpp"
+#include "shell/tutorialDialogLines.hpp"
 #include "shell/TutorialMatchManager.hpp"
 #include "shell/TutorialScreenManager.hpp"
 #include "shell/tutorialNames.hpp"
@@ -38,7 +39,8 @@ constexpr int kDialogDepth = 190;
 constexpr int kEndScreenDepth = 200;
 constexpr int kOfferDepth = 260;
 
-constexpr ek::Color kDialogTint = ek::Color::rgb(0x3a2818, 0.95f);
+// Opaque: what lies under a dialog (the login dialog, the board's texts) never shows through.
+constexpr ek::Color kDialogTint = ek::Color::rgb(0x3a2818);
 constexpr ek::Color kHintTint = ek::Color::rgb(0x3b2a12, 0.94f);
 constexpr ek::Color kGold = ek::Color::rgb(0xf2c46b);
 constexpr ek::Color kVeil = ek::Color::rgb(0x000000, 0.38f);
@@ -49,6 +51,7 @@ constexpr ek::Vec2 kTopBand{600, 80};
 constexpr float kTopWidth = 760;
 constexpr ek::Vec2 kNote{600, kCentreY};
 constexpr float kNoteWidth = 600;
+constexpr float kNoteGap = 25;  // half the distance of two notes shown together
 constexpr float kLineHeight = 26;
 
 // A push button with its text; the control decides what a tap does.
@@ -59,7 +62,8 @@ ek::GameObject& button(ek::GameObject& parent, std::string_view name, ek::Vec2 p
   b.touch.emplace();
   b.touch->size = size;
   b.touch->depth = depth + 2;
-  sp::label(b, "Text", {0, 0}, text, 20, depth + 3);
+  // Dark letters on the light button, as every other button of the game.
+  sp::label(b, "Text", {0, 0}, text, 20, depth + 3).label->color = ek::Color::rgb(0x2a1d12);
   b.add<TutorialControl>().way = way;
   return b;
 }
@@ -86,12 +90,18 @@ ek::GameObject& dialog(ek::GameObject& parent, std::string_view name, ek::Vec2 p
   d.sprite->color = kDialogTint;
   float top = -height / 2 + 14;
   int i = 0;
+  // A dialog of several lines and no button keeps to the lines the lesson leaves shown.
+  auto* fit = lines.size() > 1 && extraHeight == 0 ? &d.add<tutorialDialogLines>() : nullptr;
   for (const char* line : lines) {
     const float h = kLineHeight * static_cast<float>(rowsOf(line, kFont, wrap));
     ek::GameObject& l =
         sp::label(d, "Line" + std::to_string(i++), {0, top + h / 2}, line, kFont, kDialogDepth + 1);
     l.label->width = wrap;
     top += h;
+    if (fit) {
+      fit->lines.push_back(l.ref());
+      fit->heights.push_back(h);
+    }
   }
   return d;
 }
@@ -240,7 +250,8 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
   ek::GameObject& d3 = dialog(group, tn::tutorialDialog3, {820, 300}, 520,
                               {"Your hand is dealt. Every card shows its cost, its damage and "
                                "its health, like this one.",
-                               "Mana comes back each round: 1, then 3, 7 and 10."},
+                               "Mana refills every second turn: 1 (2 for the player who goes second), then "
+                               "3, 7 and 10."},
                               50);
   ek::GameObject& next3 = button(d3, tn::dialog3NextButton, {0, d3.sprite->size.y / 2 - 36}, "Next",
                                  W::Dialog3Next, kDialogDepth);
@@ -294,11 +305,13 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
               "Attack the Hearth Keeper with your units, and place the Blaze Imp: it is Awake.",
               "Then fill your battlefield with more cards."});
   tm.tutorialDialog9 = d9.ref();
-  tm.additionKillInfo = hint(d9, "additionKillInfo", noteIn(d9), kNoteWidth,
-                             "A card whose health reaches 0 is destroyed.")
+  // The two notes of this lesson can show together (after the attacks on the taunt): one
+  // above the other, never on top of each other.
+  tm.additionKillInfo = hint(d9, "additionKillInfo", noteIn(d9) - ek::Vec2{0, kNoteGap},
+                             kNoteWidth, "A card whose health reaches 0 is destroyed.")
                             .ref();
-  tm.additionalDialog9Info = hint(group, "additionalDialog9Info", kNote, kNoteWidth,
-                                  "Place the Ashfoot Scout and the Kindled Wolf.")
+  tm.additionalDialog9Info = hint(group, "additionalDialog9Info", kNote + ek::Vec2{0, kNoteGap},
+                                  kNoteWidth, "Place the Ashfoot Scout and the Kindled Wolf.")
                                  .ref();
   tm.attackGodDialog =
       dialog(group, tn::attackGodDialog, kTopBand, kTopWidth,
@@ -312,6 +325,9 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
               "Drag the Ember Lance onto the enemy god: spells strike even past taunts."});
   tm.tutorialDialog11 = d11.ref();
   ek::GameObject& spellLine = d11.child(1);
+  // Its note hangs from the spell's line and must stay between the battlefields: the lines
+  // keep their places.
+  if (auto* fit = d11.get<tutorialDialogLines>()) d11.removeBehaviour(*fit);
   tm.additionalInd =
       hint(spellLine, "additionalInd", {0, kNote.y - kTopBand.y - spellLine.position.y}, kNoteWidth,
            "Let go of the spell over the enemy god.")
@@ -332,7 +348,8 @@ Script buildScript(ek::GameObject& root, NetworkManager1& nm) {
   // glow round the own god, which goes with the dialog about the hand.
   ek::GameObject& onBoard2 = sp::node(d2, "Pointers", {-d2.position.x, -d2.position.y});
   tm.statPointer1 = pointer(onBoard2, "statPointer1", {100, 598}, 0).ref();
-  tm.statPointer2 = pointer(onBoard2, "statPointer2", {1180, 378}, 0).ref();
+  // Under the end-turn control, clear of its label.
+  tm.statPointer2 = pointer(onBoard2, "statPointer2", {1185, 414}, 0).ref();
   tm.statPointer3 = pointer(onBoard2, "statPointer3", {1000, 690}, 0).ref();
   tm.statPointer4 = pointer(onBoard2, "statPointer4", {1000, 126}, 0).ref();
   ek::GameObject& onBoard3 = sp::node(d3, "Glow", {-d3.position.x, -d3.position.y});

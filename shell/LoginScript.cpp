@@ -127,6 +127,7 @@ void LoginScript::LogOutOffFb() {
   // the store for an old one and wipe it again, "Off" included, and offer the tutorial anew.
   pk::set(prefs, pk::versionReset, pk::versionResetDone);
   pk::set(prefs, pk::Tutorial, "Off");
+  if (auto* menu = m3.get()) menu->loggedOut();
   ms::show(loginDialog);
   ms::moveTo(*this, settingsPanel, settingsPanelOut);
   ms::moveTo(*this, loginDialog, loginDialogIn);

@@ -39,6 +39,11 @@ void MainMenuManager::remap(const ek::CloneMap& m) {
   for (auto* r : {&ps, &gc, &db, &refCancelFindMatch, &doPostReloadRef}) m(*r);
 }
 
+ek::GameObject* MainMenuManager::findMatchButtonOf(const ek::Ref<ek::GameObject>& panel) {
+  auto* p = panel.get();
+  return p && p->activeInHierarchy() ? p->childNamed("FindMatchButton") : nullptr;
+}
+
 PlayModeManager* MainMenuManager::playModes() const {
   return dynamic_cast<PlayModeManager*>(refCancelFindMatch.get());
 }
@@ -55,7 +60,16 @@ void MainMenuManager::start() {
 }
 
 void MainMenuManager::update() {
+  // Enter: on the title menu it opens the play menu, on the play menu it starts the match, as
+  // a tap on the highlighted button would (nothing happens while a dialog lies over it).
+  if (scene().input().keyPressed("enter") && !ms::shown(loadingScreen)) {
+    ek::GameObject* target = isMainMenu ? playButton.get() : findMatchButtonOf(refPlayMatchPanel);
+    if (target && !isBuildDeckOpen && !isLeaderBoardOpen) scene().input().clickIfReachable(*target);
+  }
   if (!scene().input().keyPressed("back") || ms::shown(loadingScreen)) return;
+  // A small dialog of the play modes (no deck, no connection) is closed first: going back to
+  // the title under it would leave it standing over the wrong screen.
+  if (auto* modes = playModes(); modes && modes->closeOpenDialog()) return;
   if (ms::shown(statis)) {
     CloseStatics();
   } else if (isInfoDialogOpen) {
@@ -108,7 +122,16 @@ void MainMenuManager::OpenPlayGameMenu() {
   ms::hide(refInfoButton);
   ms::show(refPanelDeck);
   ms::moveTo(*this, refPanelDeck, panelDeckIn);
+  showPlayerPanel();
   ms::sound(*this, "play_DialogAnimSound");
+}
+
+void MainMenuManager::showPlayerPanel() {
+  // The title and play menus always carry the player panel; only the deck builder and the
+  // statistics put it away, and nobody's panel shows while nobody is logged in.
+  if (!enabled) return;
+  ms::show(refPlayerStats);
+  ms::moveTo(*this, refPlayerStats, playerStatsIn);
 }
 
 void MainMenuManager::BackToMainMenu() {
@@ -131,6 +154,7 @@ void MainMenuManager::BackToMainMenu() {
   ms::show(refInfoButton);
   ms::hide(refBackButton);
   ms::show(settingButton);
+  showPlayerPanel();
 }
 
 void MainMenuManager::OpenBuildDeckMenu() {
@@ -139,6 +163,7 @@ void MainMenuManager::OpenBuildDeckMenu() {
   isBuildDeckOpen = true;
   ms::moveTo(*this, playButton, playButtonOut);
   ms::hide(refLeader);
+  ms::moveTo(*this, refPlayerStats, playerStatsOut);
   ms::show(deckBuilderScreen);
   auto* builder = dynamic_cast<DeckBuilder*>(db.get());
   auto* collection = dynamic_cast<GenerateCard*>(gc.get());
@@ -199,8 +224,8 @@ void MainMenuManager::CloseLeaderBoard() {
   isLeaderBoardOpen = false;
   ms::show(refLeader);
   ms::moveTo(*this, refLeaderBoard, refLeaderOut);
-  ms::moveTo(*this, refPlayerStats, playerStatsOut);
-  startSequence(hideLater(refLeaderBoard, refPlayerStats), "hide the leaderboard");
+  // The player panel stays: the play menu shows it too.
+  startSequence(hideLater(refLeaderBoard, {}), "hide the leaderboard");
   OpenPlayGameMenu();
 }
 
@@ -211,6 +236,7 @@ ek::Task MainMenuManager::hideLater(ek::Ref<ek::GameObject> a, ek::Ref<ek::GameO
 }
 
 void MainMenuManager::OpenStatistics() {
+  statisticsOverLeaderboard_ = isLeaderBoardOpen;
   ms::show(statis);
   ms::sound(*this, "play_DialogAnimSound");
   ms::moveTo(*this, statis, statisIn);
@@ -220,11 +246,14 @@ void MainMenuManager::OpenStatistics() {
 }
 
 void MainMenuManager::CloseStatics() {
+  // Back to where the statistics were opened: the leaderboard only when it was open.
   ms::show(refPlayerStats);
-  ms::show(refLeaderBoard);
   ms::sound(*this, "play_DialogAnimSound");
   ms::moveTo(*this, refPlayerStats, playerStatsIn);
-  ms::moveTo(*this, refLeaderBoard, refLeaderIn);
+  if (statisticsOverLeaderboard_ && isLeaderBoardOpen) {
+    ms::show(refLeaderBoard);
+    ms::moveTo(*this, refLeaderBoard, refLeaderIn);
+  }
   ms::moveTo(*this, statis, statisOut);
   startSequence(hideLater(statis, {}), "hide the statistics");
 }
@@ -257,6 +286,31 @@ void MainMenuManager::OpenSettingsMenuDialog() {
   ms::moveTo(*this, refSettingsMenu, settingsPanelIn);
 }
 
+void MainMenuManager::loggedOut() {
+  // Every menu screen goes with the profile: the login dialog is alone over the title, and the
+  // back key waits for the next login.
+  for (auto* r : {&statis, &refLeaderBoard, &refPlayerStats, &refInfoDialog, &quitScreen,
+                  &refPanelDeck, &refPlayMatchPanel, &refGodPanel, &refBackButton, &refLeader})
+    ms::hide(*r);
+  if (isBuildDeckOpen) {
+    ms::hide(deckBuilderScreen);
+    ms::fadeTo(*this, refBackDrop, 0.f);
+  }
+  if (auto* modes = playModes()) modes->closeOpenDialog();
+  ms::moveTo(*this, refLeaderBoard, refLeaderOut);
+  ms::moveTo(*this, statis, statisOut);
+  ms::moveTo(*this, refSettingsMenu, settingsPanelOut);
+  ms::moveTo(*this, refGodPanel, godPanelOut);
+  ms::moveTo(*this, refPlayMatchPanel, playPanelOut);
+  ms::moveTo(*this, refPanelDeck, panelDeckOut);
+  ms::moveTo(*this, refInfoDialog, infoDialogOut);
+  isBuildDeckOpen = isLeaderBoardOpen = isInfoDialogOpen = false;
+  isMainMenu = true;
+  ms::show(settingButton);
+  ms::show(refInfoButton);
+  enabled = false;
+}
+
 void MainMenuManager::exitGame() {
   ms::hide(quitScreen);
   // On the desktop the app closes the usual way: the program ends after this frame.
@@ -274,6 +328,8 @@ void MainMenuManager::giveRandomPlayer(const std::string& myID, const std::strin
 }
 
 ek::Task MainMenuManager::downloadPicture(std::string id, bool own) {
+  // A player with no identifier (none stored yet) has no picture to ask for.
+  if (id.empty()) co_return;
   // The reply lives in this sequence's frame: once the menu is gone, it is dropped.
   auto download = ctx().web().getBytesReply(profileproto::pictureUrl(ctx().settings, id));
   co_await ek::waitUntil([d = download.get()] { return d->done; });

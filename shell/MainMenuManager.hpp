@@ -58,6 +58,10 @@ class MainMenuManager : public ek::BehaviourT<MainMenuManager>, public DeckBuild
   void CloseLeaderBoard();
   void OpenStatistics();
   void CloseStatics();
+  /// The profile is gone: every menu screen and dialog closes, and the menu waits for a login.
+  void loggedOut();
+  /// Shows the player panel at its place (the title and play menus), once somebody is logged in.
+  void showPlayerPanel();
   void OpenInfoBoard();
   void BackFromInfo();
   void OpenSettingsMenuDialog();
@@ -75,6 +79,8 @@ class MainMenuManager : public ek::BehaviourT<MainMenuManager>, public DeckBuild
   ek::Task hideLater(ek::Ref<ek::GameObject> a, ek::Ref<ek::GameObject> b);
   ek::Task downloadPicture(std::string id, bool own);
   PlayModeManager* playModes() const;
+  static ek::GameObject* findMatchButtonOf(const ek::Ref<ek::GameObject>& panel);
+  bool statisticsOverLeaderboard_ = false;  // the statistics were opened from the leaderboard
 };
 
 }  // namespace emberkin

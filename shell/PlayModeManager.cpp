@@ -179,4 +179,13 @@ ek::Task PlayModeManager::randomDeckSearch() { co_await ek::nextFrame(); }
 
 void PlayModeManager::hideDialog(ek::GameObject& x) { x.setActive(false); }
 
+bool PlayModeManager::closeOpenDialog() {
+  for (auto* d : {&noInternetDialog, &refNoDefaultDeck, &refNoPvPDefaultDeck})
+    if (ms::shown(*d)) {
+      ms::hide(*d);
+      return true;
+    }
+  return false;
+}
+
 }  // namespace emberkin

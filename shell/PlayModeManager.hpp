@@ -41,6 +41,8 @@ class PlayModeManager : public ek::BehaviourT<PlayModeManager> {
   void startMatchWithRandomDeck();
   void startPvPMatchWithRandomDeck();
   void hideDialog(ek::GameObject& x);
+  /// Hides the no-deck or no-connection dialog that is shown, if one is; true when one was.
+  bool closeOpenDialog();
   /// The relay of human matches and the profile server both answer.
   bool CheckForInternetConnection();
   /// The highlight of a mode ("PvP" or "Bots"; any other text changes nothing).

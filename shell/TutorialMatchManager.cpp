@@ -91,6 +91,9 @@ ek::Task TutorialMatchManager::startUpSequence() {
   setShown(refBoard, true);
   setShown(clock_, false);
   setShown(endturnButton, false);
+  // The tutorial has no turn timer: its clock says so rather than standing at a number.
+  if (ek::GameObject* c = clock_.get())
+    if (ek::GameObject* l = c->childNamed("TimerLabel"); l && l->label) l->label->text = "\u221e";
   flags.isTutorialMatch = true;
   NetworkManager1& nm = matchManager();
   nm.player1God = ownGod;

@@ -20,9 +20,18 @@ void infoPageNavigation::choose(bool aboutUs) {
     aboutgameButton->sprite->color = aboutUs ? unselected : selected;
 }
 
-void AboutUSNavigator::RedirectToWebsite() { ctx().device().openUrl(ctx().settings.websiteUrl); }
+void AboutUSNavigator::RedirectToWebsite() { open(ctx().settings.websiteUrl); }
 
-void AboutUSNavigator::RedirectToFBPage() { ctx().device().openUrl(ctx().settings.socialPageUrl); }
+void AboutUSNavigator::RedirectToFBPage() { open(ctx().settings.socialPageUrl); }
+
+void AboutUSNavigator::open(const std::string& url) {
+  const bool ok = ctx().device().openUrl(url);
+  if (auto* n = notice.get(); n && n->label) {
+    n->label->text = ok ? std::string() : "No browser could open " + url;
+    n->setActive(!ok);
+  }
+  if (!ok) log().warning("the page " + url + " could not be opened");
+}
 
 void AccountViewManager::accountNavigate() {
   isAccountDialogOpen = !isAccountDialogOpen;

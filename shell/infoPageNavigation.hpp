@@ -28,6 +28,12 @@ class AboutUSNavigator : public ek::BehaviourT<AboutUSNavigator> {
   static constexpr const char* kTypeName = "AboutUSNavigator";
   void RedirectToWebsite();
   void RedirectToFBPage();
+  /// A label that says so when a page cannot be opened (no browser on this machine).
+  ek::Ref<ek::GameObject> notice;
+  void remap(const ek::CloneMap& m) override { m(notice); }
+
+ private:
+  void open(const std::string& url);
 };
 
 /// The account panel: each tap of its control moves the control's parent in or out over 1 s.

@@ -170,3 +170,31 @@ TEST(BotAttacks, OffensiveAttacksGoToTauntsFirstThenTheGod) {
   EXPECT_EQ(b.godHealthOf(b.humanGod()), 26);
   EXPECT_EQ(b.errorLines(), 0) << b.errors();
 }
+
+// The bot may play side A too (a bot against the bot); its god attacks then stop at side B's
+// taunts, never at its own.
+TEST(BotAttacks, TheBotOnSideAHoldsBackOnlyForTheOpponentsTaunts) {
+  struct Case {
+    const char* what;
+    const char* tauntSide;
+    int expectedGodHealth;  // side B's god after the attacks
+  };
+  const Case cases[] = {
+      {"its own taunt leaves the way to the god open (and hits it too)", "A", 25},
+      {"the opponent's taunt keeps the god safe", "B", 30},
+  };
+  for (const Case& c : cases) {
+    BotBoard b;
+    AIManager& bot = b.humanGod().add<AIManager>();
+    bot.playSide("A");
+    ek::GameObject& taunt = b.field(unitCard(1, 1, "Taunt"), c.tauntSide, 0);
+    BotBoard::giveShield(taunt, 9);
+    for (int slot : {2, 3}) b.field(unitCard(5, 2), "A", slot);
+    b.st().roundNum = 1;
+    bot.beginChain();
+    bot.startSequence(bot.doAttackMoves(), "test");
+    b.advance(15);
+    EXPECT_EQ(b.godHealthOf(b.botGod()), c.expectedGodHealth) << c.what;
+    EXPECT_EQ(b.errorLines(), 0) << c.what << "\n" << b.errors();
+  }
+}

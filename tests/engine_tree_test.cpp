@@ -148,6 +148,40 @@ TEST(EngineTree, RememberedFindsFollowRenamesDeactivationAndDestruction) {
   EXPECT_EQ(s.find("MenuA"), &menu);
 }
 
+// A kept find answers as the plain one does at every step: the kept object while it holds the
+// name in this scene, and a fresh look-up once it is renamed, destroyed or in another scene.
+TEST(EngineTree, AKeptFindGivesThePlainFindsAnswerAtEveryStep) {
+  auto client = bareClient();
+  Scene& s = client->scene();
+  Ref<GameObject> kept;
+  auto same = [&](const char* step) {
+    EXPECT_EQ(s.findIncludingInactive("Clock", kept), s.findIncludingInactive("Clock")) << step;
+  };
+  same("none yet");
+  GameObject& first = s.create("Clock");
+  same("made");
+  GameObject& second = s.create("Holder").addChild("Clock");
+  same("a second of the name");
+  first.setActive(false);
+  same("the first hidden");
+  first.name = "Watch";
+  same("the first renamed");
+  EXPECT_EQ(s.findIncludingInactive("Clock", kept), &second);
+  first.name = "Clock";
+  same("the first named so again");
+  s.destroy(second);
+  client->frame(1.0 / 60);
+  same("the second destroyed");
+  s.destroy(first);
+  client->frame(1.0 / 60);
+  same("both gone");
+  EXPECT_EQ(s.findIncludingInactive("Clock", kept), nullptr);
+  auto other = bareClient();
+  GameObject& elsewhere = other->scene().create("Clock");
+  EXPECT_EQ(other->scene().findIncludingInactive("Clock", kept), &elsewhere);
+  EXPECT_EQ(s.findIncludingInactive("Clock", kept), nullptr) << "kept from another scene";
+}
+
 TEST(EngineTree, CreationRunsAtOnceStartBeforeFirstUpdateAndNotForInactive) {
   std::vector<std::string> events;
   auto client = bareClient();

@@ -326,6 +326,22 @@ TEST(EngineInput, AnAreaThatComesUnderAnObjectAlreadyPressedIsFound) {
          s.instantiate(t, group.child(0));
        },
        "Face"},
+      {"a copy of a template whose area lies two levels down", nullptr,
+       [&](Scene& s, GameObject& group, GameObject&) {
+         GameObject& t = s.create("Template", &s.prefabs());
+         t.addChild("Plain");
+         t.addChild("Frame").addChild("Deep").touch = over;
+         s.instantiate(t, group.child(0));
+       },
+       "Deep"},
+      {"an area given a child of a fresh copy that had none", nullptr,
+       [&](Scene& s, GameObject& group, GameObject&) {
+         GameObject& t = s.create("Template", &s.prefabs());
+         t.addChild("Face").addChild("Picture");
+         GameObject& copy = s.instantiate(t, group.child(0));
+         copy.child(0).child(0).addChild("Later").touch = over;
+       },
+       "Later"},
       {"an area under a card that had only its own", nullptr,
        [&](Scene&, GameObject&, GameObject& card) {
          card.child(0).addChild("Badge").touch = over;

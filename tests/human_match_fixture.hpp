@@ -2,6 +2,8 @@
 // Two game clients of one test process that meet through a room service (the in-memory relay,
 // or the relay room against a real relay) and play a human match, with what the match tests
 // read: each client's board as its "state" shows it, the moves each client sent, the logs.
+#include <algorithm>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +44,56 @@ class RecordingRoom : public ek::MemoryRoom {
   }
   std::vector<Sent> moves;
   std::vector<std::string> sentNames;  // every call sent, moves or not
+
+  /// A slow network: every call that arrives is held for a random time drawn from `delays`
+  /// (in seconds of the pair's clock) before the game gets it, the order kept. Room events go
+  /// through at once, so the room's state and its notices stay together.
+  void delayArrivals(uint64_t seed, double least, double most) {
+    delayRandom_.reseed(seed);
+    leastDelay_ = least;
+    mostDelay_ = most;
+    delaying_ = true;
+  }
+  /// The pair's clock, which the held calls are due by.
+  double now = 0;
+
+  void poll() override {
+    if (!delaying_) return ek::MemoryRoom::poll();
+    struct Catch : ek::RoomReceiver {
+      RecordingRoom* room;
+      ek::RoomReceiver* real;
+      void onRemoteCall(const ek::RemoteCall& c) override {
+        if (c.fromSelf) {
+          if (real) real->onRemoteCall(c);
+          return;
+        }
+        const double span = room->mostDelay_ - room->leastDelay_;
+        const double delay = room->leastDelay_ + span * room->delayRandom_.range(0, 1001) / 1000.0;
+        // Order kept: a call is never due before the one ahead of it.
+        room->lastDue_ = std::max(room->lastDue_, room->now + delay);
+        room->held_.push_back({room->lastDue_, c});
+      }
+      void onRoomEvent(const ek::RoomEvent& e) override {
+        if (real) real->onRoomEvent(e);
+      }
+    } catcher;
+    catcher.room = this;
+    catcher.real = receiver();
+    setReceiver(&catcher);
+    ek::MemoryRoom::poll();
+    setReceiver(catcher.real);
+    while (!held_.empty() && held_.front().first <= now) {
+      const ek::RemoteCall c = held_.front().second;
+      held_.pop_front();
+      if (receiver()) receiver()->onRemoteCall(c);
+    }
+  }
+
+ private:
+  bool delaying_ = false;
+  ek::Random delayRandom_;
+  double leastDelay_ = 0, mostDelay_ = 0, lastDue_ = 0;
+  std::deque<std::pair<double, ek::RemoteCall>> held_;
 };
 
 /// Twelve catalogue lines drawn by `seed` (any level, any type), so that seeded matches meet
@@ -172,9 +224,12 @@ struct Pair {
   }
   /// One frame of both clients.
   void frame() {
+    now += kStep;
+    roomA->now = roomB->now = now;
     a->frame(kStep);
     b->frame(kStep);
   }
+  double now = 0;
   void run(double seconds) {
     for (double t = 0; t < seconds; t += kStep) frame();
   }

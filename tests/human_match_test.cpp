@@ -3,14 +3,22 @@
 // each client stores, the consistency check, and the calls a modified client may send.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/scene.hpp"
 #include "match/NetworkManager1.hpp"
 #include "match/matchStatics.hpp"
+#include "cards/cardStats.hpp"
+#include "rules/DroponBB.hpp"
 #include "tests/human_match_fixture.hpp"
 
 namespace {
 
 using namespace humantest;
+
+std::string deckOfTwelve(const std::string& card) {
+  return joinLines(std::vector<std::string>(12, catalogueLine(card)));
+}
 
 int prefInt(ek::Client& c, const char* key) { return c.ctx().prefs().getInt(key); }
 
@@ -153,11 +161,23 @@ TEST(HumanMatchMoves, AClientIgnoresItsOwnEchoAndReplaysTheOpponentsCall) {
   p.a->scene().onRemoteCall(ek::RemoteCall{std::string(calls::playCardPlacementAnimation), {card, 2, true}, false});
   p.run(0.5);
   EXPECT_EQ(boardSignature(p.stateA()), before);
-  // The same call with B's flag is B's move: B's hand card goes onto B's slot 2 on A's board.
-  p.a->scene().onRemoteCall(ek::RemoteCall{std::string(calls::playCardPlacementAnimation), {card, 2, false}, false});
+  // In B's turn the same call with B's flag is B's move: a card B can pay for goes from B's hand
+  // onto B's slot 2 on A's board.
+  p.clock(*p.a)->changeTurn();
+  p.run(0.5);
+  ASSERT_EQ(p.stateA()["turn"], "B");
+  const json handB = p.stateB()["sides"]["B"]["hand"];
+  const int mana = p.stateB()["sides"]["B"]["mana"].get<int>();
+  int affordable = -1;
+  for (size_t i = 0; i < handB.size() && affordable < 0; ++i)
+    if (!handB[i].is_null() && handB[i]["type"] != "Spell" && handB[i]["mana"].get<int>() <= mana)
+      affordable = static_cast<int>(i);
+  ASSERT_GE(affordable, 0) << handB.dump();
+  p.a->scene().onRemoteCall(
+      ek::RemoteCall{std::string(calls::playCardPlacementAnimation), {affordable, 2, false}, false});
   p.run(0.5);
   const json after = boardSignature(p.stateA());
-  EXPECT_FALSE(after["B"]["battlefield"][2].is_null());
+  EXPECT_FALSE(after["B"]["battlefield"][2].is_null()) << after.dump();
   EXPECT_EQ(after["B"]["handCount"], before["B"]["handCount"].get<int>() - 1);
 }
 
@@ -186,33 +206,24 @@ TEST(HumanMatchMoves, AKillOneCardDeployRemovesTheSameEnemyUnitOnBothClients) {
   EXPECT_TRUE(a["B"]["battlefield"][victim].is_null()) << "slot " << victim << " is freed";
 }
 
-TEST(HumanMatchMoves, CallsOfAModifiedClientAreLoggedAndDroppedAndTheMatchGoesOn) {
+TEST(HumanMatchMoves, CallsOfAModifiedClientOfTheWrongShapeAreLoggedAndDroppedAndTheMatchGoesOn) {
+  // Calls the game's table refuses before any handler reads them. (Moves of the right shape
+  // that the rules refuse end the match: net_refused_moves_test.)
   Pair p(13);
   p.meet(false);
   p.run(12);  // dealt; nothing placed yet
   const json before = boardSignature(p.stateA());
-  const int bCard = firstCard(p.stateA()["sides"]["B"]["hand"]);
-  const int empty = bCard == 0 ? 1 : 0;  // a hand slot of B's that holds nothing
-  ASSERT_GE(bCard, 0);
-  ASSERT_TRUE(p.stateA()["sides"]["B"]["hand"][empty].is_null());
   struct Case {
     std::string method;
     std::vector<ek::RpcArg> args;
     std::string logged;
   };
   const std::vector<Case> cases = {
-      {"doBasicDmgMove", {99, 0, false}, "slot index 99 is outside Battlefield_RemoteA"},
-      {"doBasicDmgMove", {-1, 0, false}, "slot index -1 is outside Battlefield_RemoteA"},
-      {"playCardPlacementAnimation", {bCard, 8, false}, "slot index 8 is outside Battlefield_RemoteA"},
-      {"doRemoveOneHandCard", {6, false}, "slot index 6 is outside PlayerDeckA"},
-      {"doBasicGodAttack", {3, false}, "no card in slot 3 of Battlefield_RemoteA"},
-      {"doSpellDmgMove", {bCard, 0, false}, "no card in slot 0 of BattlefieldA"},
-      {"doSpellGodAttack", {empty, false}, "no card in slot " + std::to_string(empty) + " of PlayerDeck_RemoteA"},
-      {"doKillOneCard", {5, false}, "no card in slot 5 of BattlefieldA"},
       {"doBasicDmgMove", {0}, "'doBasicDmgMove' takes 3 arguments"},
       {"doBasicDmgMove", {std::string("x"), 0, false}, "argument 0 must be an integer, got a text"},
       {"doKillOneCard", {0, 1}, "argument 1 must be a flag, got an integer"},
       {"writeInfo", {}, "'writeInfo' takes 3 arguments"},
+      {"syncCheckA", {1, 2}, "'syncCheckA' takes 4 arguments"},
       {"stealEverything", {}, "'stealEverything' is not a remote call of the game"},
       {"StartGameRpc", {}, "StartGameRpc ignored"},
   };
@@ -228,6 +239,39 @@ TEST(HumanMatchMoves, CallsOfAModifiedClientAreLoggedAndDroppedAndTheMatchGoesOn
   EXPECT_EQ(playComparing(p, 1800), "");
   EXPECT_TRUE(p.ended());
   expectNoErrors(*p.a);
+}
+
+// A modified opponent that repeats its calls costs this client one picture download for the
+// match and a few log lines, not one of each per call.
+TEST(HumanMatchMoves, RepeatedCallsOfAModifiedClientCostOneDownloadAndFewLogLines) {
+  Pair p(17);
+  p.meet(false);
+  p.run(12);
+  auto& web = dynamic_cast<ek::FakeWebService&>(p.a->ctx().web());
+  auto pictureRequests = [&] {
+    size_t n = 0;
+    for (auto& r : web.requests()) n += r.url.find("/555/picture") != std::string::npos;
+    return n;
+  };
+  const size_t before = pictureRequests();
+  for (int i = 0; i < 300; ++i) {
+    p.b->ctx().room().rpc("writeInfo", {std::string("Mallory"), std::string("555"), false}, false);
+    if (i % 50 == 0) p.run(0.05);
+  }
+  p.run(0.5);
+  EXPECT_EQ(pictureRequests() - before, 0u) << "the opponent's picture was asked for at the match start";
+  const int refusedBefore = logCount(p.a->ctx(), "remote call refused");
+  for (int i = 0; i < 5000; ++i) {
+    p.b->ctx().room().rpc("stealEverything", {}, false);
+    if (i % 500 == 0) p.run(0.05);
+  }
+  p.run(0.5);
+  const int refused = logCount(p.a->ctx(), "remote call refused") - refusedBefore;
+  EXPECT_GE(refused, 5) << "the first of them are logged in full";
+  EXPECT_LE(refused, 20) << "then one in a thousand";
+  EXPECT_TRUE(logHas(p.a->ctx(), "lines like it so far"));
+  EXPECT_EQ(p.a->ctx().statics<NetworkManager1Statics>().playerName2, "Mallory")
+      << "the names still follow the calls";
 }
 
 TEST(HumanMatchSync, ACardMissingFromOneMirrorEndsTheMatchOnBothClients) {
@@ -252,6 +296,56 @@ TEST(HumanMatchSync, ACardMissingFromOneMirrorEndsTheMatchOnBothClients) {
     EXPECT_TRUE(shown(*c, "DisconnectDialog"));
   }
   EXPECT_TRUE(logHas(p.a->ctx(), "Didnt sync : Acard 3 = 2 Bcard 3 = 3"));
+}
+
+TEST(HumanMatchSync, BoardsThatDifferOnlyInNumbersFailTheCheckWhichNamesWhatDiffers) {
+  // The counts agree in each case; only a number differs on B's mirror of side A.
+  struct Case {
+    std::string name;
+    std::function<void(ek::Scene&)> change;  // on B's board
+    std::string named;                       // what the "Didnt sync" line names
+  };
+  auto label = [](ek::Scene& s, const std::string& object) -> std::string& {
+    ek::GameObject* o = s.findIncludingInactive(object);
+    if (o && !o->label) o = o->childOrNull(0);
+    if (!o || !o->label) throw std::runtime_error("no label on " + object);
+    return o->label->text;
+  };
+  const std::vector<Case> cases = {
+      {"side A's god health", [&](ek::Scene& s) { label(s, "god_RemoteB") = "17"; },
+       "A.god 30 on A, 17 on B"},
+      {"side A's mana", [&](ek::Scene& s) { label(s, "Mana_RemoteB") = "9"; }, "A.mana"},
+      {"a battlefield card's health",
+       [&](ek::Scene& s) {
+         ek::GameObject& card = s.findIncludingInactive("Battlefield_RemoteB")->child(0).child(0);
+         cardStats& cs = *card.get<cardStats>();
+         cs.healthLabel->label->text = "99";
+       },
+       "A.field0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pair p(17, deckOfTwelve("Ember_Whelp"));
+    p.meet(false);
+    p.run(12);
+    // Side A places a unit, so that there is a battlefield card to compare.
+    ek::GameObject* hand = p.a->scene().findIncludingInactive("PlayerDeckA");
+    const int slot = firstCard(p.stateA()["sides"]["A"]["hand"]);
+    ASSERT_GE(slot, 0);
+    hand->child(static_cast<size_t>(slot)).child(0).get<DroponBB>()->placeOnBattlefield(
+        p.a->scene().findIncludingInactive("BattlefieldA")->child(0));
+    p.run(3);
+    ASSERT_EQ(boardSignature(p.stateA()), boardSignature(p.stateB()));
+    c.change(p.b->scene());
+    p.clock(*p.a)->changeTurn();
+    p.run(8);  // the reports after 5 s, the comparison 1 s later
+    for (auto* cl : {p.a.get(), p.b.get()}) {
+      EXPECT_FALSE(logHas(cl->ctx(), "Synced"));
+      EXPECT_TRUE(logHas(cl->ctx(), "Didnt sync : Acard ")) << "the check saw it";
+      EXPECT_TRUE(logHas(cl->ctx(), c.named)) << "the line names " << c.named;
+      EXPECT_FALSE(cl->ctx().room().inRoom());
+    }
+  }
 }
 
 }  // namespace

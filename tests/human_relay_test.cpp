@@ -244,8 +244,8 @@ TEST(HumanMatchFaults, TheRelayDropsAFlooderAndOversizedCallsAndTheHonestClientP
     for (int i = 0; i < c.calls; ++i) {
       if (c.textBytes)
         p.b->ctx().room().rpc("writeInfo", {std::string(c.textBytes, 'x'), std::string("0"), false}, true);
-      else
-        p.b->ctx().room().rpc("doBasicDmgMove", {99, 0, false}, true);
+      else  // a call the honest client takes without ending the match: only the relay acts
+        p.b->ctx().room().rpc("writeInfo", {std::string("Bob"), std::string("0"), false}, true);
     }
     for (int i = 0; i < 200 && (p.b->ctx().room().connected() || p.a->ctx().room().inRoom()); ++i)
       p.run(0.05);

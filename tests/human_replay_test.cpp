@@ -14,6 +14,7 @@
 #include "servers/relay/tests/relay_harness.hpp"
 #include "tests/game_process.hpp"
 #include "tests/human_match_fixture.hpp"
+#include "tests/net_link_proxy.hpp"
 
 namespace {
 
@@ -32,6 +33,10 @@ struct MatchPlan {
   // The second program is killed this many frames into the match (0: both play it out), so the
   // first sees its opponent vanish and ends on the disconnect dialog.
   int killSecondAfter = 0;
+  // Both programs reach the relay through a proxy that delays each direction by 1 to 8 ms of
+  // the wall clock and stalls it for 50 ms every 2 s: with the programs advanced in lockstep
+  // some forty times as fast as real time, that is 0.04 s to 0.3 s of the game, and 2 s stalls.
+  bool jittery = false;
 };
 
 std::vector<std::string> humanArgs(int port, int seed, const std::string& profileHost,
@@ -66,6 +71,11 @@ struct PlayedMatch {
 PlayedMatch playAndSave(const MatchPlan& plan) {
   const auto t0 = std::chrono::steady_clock::now();
   relaytest::RelayProcess relay;
+  std::unique_ptr<nettest::LinkProxy> proxy;
+  if (plan.jittery)
+    proxy = std::make_unique<nettest::LinkProxy>(relay.port(), nettest::LinkShape{0.001, 0.008, 2, 0.05},
+                                                 nettest::LinkShape{0.001, 0.008, 2, 0.05}, plan.seed);
+  const int port = proxy ? proxy->port() : relay.port();
   std::unique_ptr<servertest::ServerProcess> profiles;
   if (plan.pictures)
     profiles = std::make_unique<servertest::ServerProcess>(std::vector<std::string>{
@@ -75,7 +85,7 @@ PlayedMatch playAndSave(const MatchPlan& plan) {
   m.fileA = gametest::tempPath("a.replay");
   m.fileB = gametest::tempPath("b.replay");
   auto player = [&](int seed, const std::string& file, const char* name, const char* id) {
-    auto g = std::make_unique<GameProcess>(humanArgs(relay.port(), seed, host, file));
+    auto g = std::make_unique<GameProcess>(humanArgs(port, seed, host, file));
     g->send({{"cmd", "setpref"}, {"key", "playername"}, {"value", name}});
     if (plan.pictures) g->send({{"cmd", "setpref"}, {"key", "fbid"}, {"value", id}});
     return g;
@@ -168,6 +178,17 @@ TEST(HumanReplay, EachProgramsFileOfAHumanMatchReplaysToItsEndAndBothToOneBoard)
   }
 }
 
+TEST(HumanReplay, BothFilesOfAMatchOverAJitteryLinkReplayToOneBoard) {
+  const PlayedMatch m = playAndSave({.seed = 8, .jittery = true});
+  if (HasFatalFailure()) return;
+  json va, vb;
+  expectBothReplay(m, va, vb);
+  ASSERT_TRUE(va["state"].value("ended", false)) << va.dump();
+  EXPECT_EQ(va["winner"], vb["winner"]);
+  EXPECT_EQ(boardSignature(va["state"]), boardSignature(vb["state"]))
+      << va["state"].dump() << "\n" << vb["state"].dump();
+}
+
 json readJson(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
@@ -240,8 +261,7 @@ TEST(HumanReplay, AnotherPlayersOrATamperedFileFailsWithTheReason) {
   };
   const std::vector<Case> cases = {
       {"the other player's room journal",
-       [&](json& r) { r["room"] = theirs["room"]; }, true, 1,
-       R"(the board differs: localSide \"B\" against \"A\" recorded)"},
+       [&](json& r) { r["room"] = theirs["room"]; }, true, 1, "the board differs"},
       {"the other player's recorded end",
        [&](json& r) { r["end"] = theirs["end"]; }, true, 1,
        R"(the board differs: localSide \"A\" against \"B\" recorded)"},

@@ -368,19 +368,22 @@ TEST(MatchEnd, TheBarRunsRoundExactlyWhenTheLevelRises) {
 
 // --- the side-B client --------------------------------------------------------------------------
 
-TEST(MatchEnd, TheSideBClientShowsItsOwnResultAndLeavesTheStreakAlone) {
+// The streak is the player's, whichever side the room gave them: side B keeps it by the same
+// rule as side A (a win adds one and may raise the longest, a loss ends it).
+TEST(MatchEnd, TheSideBClientShowsItsOwnResultAndKeepsItsStreak) {
   struct Case {
     const char* dead;
-    Stored after;
+    Stored before, after;
     const char* title;
   };
   // Side A's god on the side-B client is god_RemoteB; its death is side B's win.
-  for (const Case& c : {Case{"god_RemoteB", {5, 2, 5, "1400"}, "WinTitle"},
-                       Case{"godB", {4, 2, 5, "1100"}, "LoseTitle"}}) {
+  for (const Case& c : {Case{"god_RemoteB", kBefore, {5, 3, 5, "1400"}, "WinTitle"},
+                       Case{"god_RemoteB", {4, 5, 5, "900"}, {5, 6, 6, "1400"}, "WinTitle"},
+                       Case{"godB", {4, 4, 5, "900"}, {4, 0, 5, "1100"}, "LoseTitle"}}) {
     SCOPED_TRACE(c.dead);
     HumanMatch h(false);
     ASSERT_TRUE(h.obj(names::battlefieldB).activeSelf());
-    store(h.prefs(), kBefore);
+    store(h.prefs(), c.before);
     h.clock().setMatchTime(95.7f);
     h.clock().killGod(h.obj(c.dead));
     h.advance(2.5);
@@ -413,11 +416,10 @@ TEST(MatchEnd, TheOtherPlayerLeavingAfterTheResultCreditsNothingTwice) {
   };
   for (const Case& c : {// Side A's win counted the streak already.
                        Case{true, "god_RemoteA", {5, 3, 5, "1400"}, {5, 3, 5, "1400"}},
-                       // Side B's win leaves the streak to this moment.
-                       Case{false, "god_RemoteB", {5, 2, 5, "1400"}, {5, 3, 5, "1400"}},
+                       Case{false, "god_RemoteB", {5, 3, 5, "1400"}, {5, 3, 5, "1400"}},
                        // The loser is credited nothing.
                        Case{true, "godA", {4, 0, 5, "1100"}, {4, 0, 5, "1100"}},
-                       Case{false, "godB", {4, 2, 5, "1100"}, {4, 2, 5, "1100"}}}) {
+                       Case{false, "godB", {4, 0, 5, "1100"}, {4, 0, 5, "1100"}}}) {
     SCOPED_TRACE(std::string(c.sideA ? "side A, " : "side B, ") + c.dead);
     HumanMatch h(c.sideA);
     store(h.prefs(), kBefore);

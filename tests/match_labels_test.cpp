@@ -68,3 +68,27 @@ TEST(LabelNumber, ReadsTheLabelOfTheFirstChildThatCarriesOne) {
 }
 
 }  // namespace
+
+// A label written as a number keeps it: it reads back without its text, shows the same text a
+// written text would, and a text written over it (or a copy of it) reads as that text again.
+TEST(LabelNumber, ANumberWrittenShowsItsDecimalTextAndReadsBackUntilTextIsWritten) {
+  for (int32_t value : {0, 7, -3, 42, 999, INT32_MAX, INT32_MIN}) {
+    ek::GameObject label("Mana");
+    label.label.emplace();
+    label.label->text = "placeholder";
+    emberkin::setLabelNumber(label, value);
+    EXPECT_EQ(labelNumber(label), value);
+    EXPECT_EQ(label.label->text.str(), std::to_string(value));
+    EXPECT_FALSE(label.label->text.empty());
+    const ek::Label copy = *label.label;
+    EXPECT_EQ(copy.text.str(), std::to_string(value)) << "a copy shows the same number";
+    // The text is made again after each number, not kept from the first.
+    emberkin::setLabelNumber(label, value == 5 ? 6 : 5);
+    EXPECT_EQ(label.label->text.str(), value == 5 ? "6" : "5");
+    label.label->text = "x";
+    EXPECT_FALSE(label.label->text.holdsNumber());
+    EXPECT_THROW(labelNumber(label), std::runtime_error) << "the text written last is read";
+    label.label->text = "";
+    EXPECT_TRUE(label.label->text.empty());
+  }
+}

@@ -44,7 +44,7 @@ std::vector<std::string> labelsInView(ek::Scene& scene, std::string_view prefix)
   std::vector<std::string> out;
   std::function<void(ek::GameObject&)> walk = [&](ek::GameObject& o) {
     if (!o.activeInHierarchy()) return;
-    if (o.label && o.label->text.rfind(prefix, 0) == 0)
+    if (o.label && o.label->text.str().rfind(prefix, 0) == 0)
       out.push_back(o.name + ": " + o.label->text);
     for (auto& c : o.children()) walk(*c);
   };

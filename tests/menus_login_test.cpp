@@ -115,6 +115,26 @@ TEST(RandomOpponent, ARepliedOwnProfileIsAskedAgainAndThePicturesFollowEachReply
   EXPECT_EQ(m.prefs().getInt("RnOpponentLevel"), 900);
 }
 
+// A player with no identifier stored (a first start straight into a match) has no picture to
+// ask for: no "//picture" request, only the opponent's.
+TEST(RandomOpponent, NoPictureIsAskedForAnEmptyIdentifier) {
+  auto prefs = storeWith("Guest");
+  prefs->setString("fbid", "");
+  Menus m(5, std::move(prefs));
+  m.advance(0.2);
+  for (size_t i = 0; i < m.web->requests().size(); ++i) {
+    const auto& r = m.web->requests()[i];
+    if (!r.answered && r.url.find("getRandomPlayers") != std::string::npos) {
+      m.web->reply(i, R"({"Profiles":{"player":[{"name":"Rook","id":"77","level":"3"}]}})");
+      break;
+    }
+  }
+  m.advance(0.2);
+  EXPECT_EQ(count(m, "getRandomPlayers"), 1u);
+  EXPECT_EQ(count(m, "//picture"), 0u);
+  EXPECT_EQ(count(m, "/77/picture"), 1u);
+}
+
 TEST(NoNetwork, TheGuestLoginCompletesAndTheLastOpponentStays) {
   auto prefs = storeWith("");
   prefs->setString("RnOpponentName", "Old");

@@ -13,7 +13,7 @@
 namespace {
 
 using rulestest::Board;
-using rulestest::CardSpec;
+using rulestest::CardRecipe;
 using namespace emberkin;
 using Profile = DepthManager::Profile;
 
@@ -51,7 +51,7 @@ int depth(const ek::GameObject& card, const char* part) {
 TEST(Depth, ALiftedCardIsDrawnWhollyAboveARestingOne) {
   Board b;
   // Every mark and badge a card in a match can show is shown on both.
-  const CardSpec recipe{.cls = "SpellDmg", .onAttack = "InspireHp", .value = 2};
+  const CardRecipe recipe{.cls = "SpellDmg", .onAttack = "InspireHp", .value = 2};
   ek::GameObject& carried = b.put(recipe, "A", b.ownHand(0), "Carried");
   ek::GameObject& resting = b.put(recipe, "A", b.ownHand(1), "Resting");
   for (ek::GameObject* c : {&carried, &resting}) {
@@ -71,7 +71,7 @@ TEST(Depth, ALiftedCardIsDrawnWhollyAboveARestingOne) {
 
 TEST(Depth, ThePortraitStaysUnderItsFrameInEveryProfileAndTheNameOverIt) {
   Board b;
-  ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(0), "Card");
+  ek::GameObject& card = b.put(CardRecipe{}, "A", b.ownHand(0), "Card");
   auto& d = *card.get<DepthManager>();
   for (int p = 0; p < DepthManager::kProfileCount; ++p) {
     d.apply(static_cast<Profile>(p));
@@ -86,7 +86,7 @@ TEST(Depth, ThePortraitStaysUnderItsFrameInEveryProfileAndTheNameOverIt) {
 
 TEST(Depth, AnEmptyCellLeavesThePartAsItWas) {
   Board b;
-  ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(0), "Card");
+  ek::GameObject& card = b.put(CardRecipe{}, "A", b.ownHand(0), "Card");
   auto& d = *card.get<DepthManager>();
   d.depthOnBB();
   const int state = depth(card, "StateSprite"), grow = depth(card, "GrowHealthIcon"),
@@ -104,7 +104,7 @@ TEST(Depth, AnEmptyCellLeavesThePartAsItWas) {
 
 TEST(Depth, TheDeckBuildersPickUpRaisesTheNumbersOfHealthAndDamageAboveTheRest) {
   Board b;
-  ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(0), "Card");
+  ek::GameObject& card = b.put(CardRecipe{}, "A", b.ownHand(0), "Card");
   card.get<DepthManager>()->pickUpCardFromGrid();
   EXPECT_EQ(depth(card, "HealthLabel"), 204);
   EXPECT_EQ(depth(card, "DamageLabel"), 204);
@@ -114,7 +114,7 @@ TEST(Depth, TheDeckBuildersPickUpRaisesTheNumbersOfHealthAndDamageAboveTheRest) 
 
 TEST(Depth, TheRulesRequestsReachTheHandlerByNameAndAnUnknownNameChangesNothing) {
   Board b;
-  ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(0), "Card");
+  ek::GameObject& card = b.put(CardRecipe{}, "A", b.ownHand(0), "Card");
   seams::depthProfile(card, rulenames::liftCard);
   EXPECT_EQ(depth(card, "CardBase"), 68);
   EXPECT_EQ(depth(card, "NameLabel"), 74);
@@ -129,7 +129,7 @@ TEST(Depth, TheRulesRequestsReachTheHandlerByNameAndAnUnknownNameChangesNothing)
 TEST(Depth, ACarriedHandCardIsLiftedAndPutBackToRest) {
   Board b;
   b.setMana("A", 0);  // the card cannot be paid for: it returns to the hand
-  ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(2), "Card");
+  ek::GameObject& card = b.put(CardRecipe{}, "A", b.ownHand(2), "Card");
   b.frame();
   auto& in = b.scene().input();
   const ek::Vec2 at = card.worldPosition();

@@ -11,7 +11,7 @@
 namespace {
 
 using rulestest::Board;
-using rulestest::CardSpec;
+using rulestest::CardRecipe;
 using namespace emberkin;
 
 TEST(HandArranger, PlacingTheFirstCardOfAFullHandMovesTheOtherFiveDownOne) {
@@ -20,7 +20,7 @@ TEST(HandArranger, PlacingTheFirstCardOfAFullHandMovesTheOtherFiveDownOne) {
   ASSERT_EQ(arranger.ref_To_Deck.size(), 6u);
   std::vector<ek::GameObject*> cards;
   for (int pos = 0; pos < 6; ++pos)
-    cards.push_back(&b.put(CardSpec{}, "A", *arranger.ref_To_Deck[static_cast<size_t>(pos)],
+    cards.push_back(&b.put(CardRecipe{}, "A", *arranger.ref_To_Deck[static_cast<size_t>(pos)],
                            "Card" + std::to_string(pos)));
   b.frame();
   b.drag(*cards[0], b.ownField(2));
@@ -56,7 +56,7 @@ TEST(HandArranger, FramesSkippedWhileAGapClosesLeaveTheSlotsAndSlidesOfEveryFram
       Board b;
       auto& arranger = *b.obj(names::handA).get<Deck_Arranger>();
       for (int pos : layout)
-        b.put(CardSpec{}, "A", *arranger.ref_To_Deck[static_cast<size_t>(pos)],
+        b.put(CardRecipe{}, "A", *arranger.ref_To_Deck[static_cast<size_t>(pos)],
               "Card" + std::to_string(pos));
       b.frame();  // the cards' start steps and the first pass
       const uint64_t before = b.client->ctx().clock.frame();

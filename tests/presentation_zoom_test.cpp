@@ -9,7 +9,7 @@
 namespace {
 
 using rulestest::Board;
-using rulestest::CardSpec;
+using rulestest::CardRecipe;
 using namespace emberkin;
 
 struct Zoom : Board {
@@ -28,7 +28,7 @@ struct Zoom : Board {
 
 struct ZoomCase {
   const char* what;
-  CardSpec recipe;
+  CardRecipe recipe;
   bool damage, health, spell;
 };
 
@@ -72,10 +72,10 @@ TEST_P(ZoomOfAHandCard, ShowsTheCardsNumbersAndTextsWhilePressed) {
 INSTANTIATE_TEST_SUITE_P(
     Cards, ZoomOfAHandCard,
     ::testing::Values(ZoomCase{"a unit",
-                               CardSpec{.health = 4, .damage = 3, .mana = 2, .portrait = "wolf"},
+                               CardRecipe{.health = 4, .damage = 3, .mana = 2, .portrait = "wolf"},
                                true, true, false},
                       ZoomCase{"a spell without damage or health",
-                               CardSpec{.health = 0,
+                               CardRecipe{.health = 0,
                                         .damage = 0,
                                         .cls = "SpellDmg",
                                         .type = "Spell",
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         .portrait = "spark"},
                                false, false, true},
                       ZoomCase{"a deploy card that deals damage but has no health",
-                               CardSpec{.health = 0,
+                               CardRecipe{.health = 0,
                                         .damage = 2,
                                         .cls = "CleaveDmg",
                                         .type = "SpellDeploy",
@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Zoom, NothingShowsInTheOpponentsTurnAndABattlefieldCardNeverZooms) {
   Zoom b;
-  ek::GameObject& hand = b.put(CardSpec{}, "A", b.ownHand(1), "InHand");
-  ek::GameObject& field = b.unit(CardSpec{}, "A", b.ownField(2), true, "OnField");
+  ek::GameObject& hand = b.put(CardRecipe{}, "A", b.ownHand(1), "InHand");
+  ek::GameObject& field = b.unit(CardRecipe{}, "A", b.ownField(2), true, "OnField");
   b.frame();
   b.press(field);
   EXPECT_FALSE(b.panel().activeSelf()) << "a battlefield card does not zoom";
@@ -110,7 +110,7 @@ TEST(Zoom, NothingShowsInTheOpponentsTurnAndABattlefieldCardNeverZooms) {
 
 TEST(Zoom, CarryingTheCardUpOutOfItsSlotClosesTheZoom) {
   Zoom b;
-  ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(3), "Carried");
+  ek::GameObject& card = b.put(CardRecipe{}, "A", b.ownHand(3), "Carried");
   b.frame();
   auto& in = b.scene().input();
   const ek::Vec2 at = card.worldPosition();
@@ -129,7 +129,7 @@ TEST(Zoom, CarryingTheCardUpOutOfItsSlotClosesTheZoom) {
 
 TEST(Zoom, TheRightMouseButtonZoomsNothing) {
   Zoom b;
-  ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(0), "Card");
+  ek::GameObject& card = b.put(CardRecipe{}, "A", b.ownHand(0), "Card");
   b.frame();
   b.scene().input().down(card.worldPosition(), -2);
   b.frame();

@@ -19,6 +19,7 @@
 #include "profile/prefsKeys.hpp"
 #include "profile/profileReplies.hpp"
 #include "profile/profileRequests.hpp"
+#include "protocol/profile/names.hpp"
 #include "servers/profile/tests/server_process.hpp"
 
 using namespace emberkin;
@@ -257,6 +258,33 @@ TEST(ProfileReplies, LeaderboardRowsOrOfflineWhenUnreadable) {
   EXPECT_TRUE(rep::LeaderbaordsResu(g.ctx(), R"({"Leaderboard":{"player":[]}})")->empty());
   for (const char* bad : {"", "oops", R"({"Leaderboard":{"player":[{"name":"A"}]}})"})
     EXPECT_FALSE(rep::LeaderbaordsResu(g.ctx(), bad)) << bad;
+}
+
+TEST(ProfileReplies, NamesFromAnyServerAreShownWithoutHiddenCharacters) {
+  // A server that does not clean names (an old one, or someone else's) cannot turn a row around.
+  GameSide g;
+  const auto rows = rep::LeaderbaordsResu(
+      g.ctx(), "{\"Leaderboard\":{\"player\":[{\"name\":\"\u202Eevil\",\"Wins\":\"9\",\"id\":\"1\"},"
+               "{\"name\":\"Zo\u00eb\u200B\u2066\",\"Wins\":\"8\",\"id\":\"2\"}]}}");
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 2u);
+  EXPECT_EQ((*rows)[0].label, "evil, Wins: 9");
+  EXPECT_EQ((*rows)[1].label, "Zo\u00eb, Wins: 8");
+  int repeats = 0;
+  rep::WcRespRanCallback(
+      g.ctx(), "{\"Profiles\":{\"player\":[{\"name\":\"K\\u0007i\u202Dt\",\"id\":\"8\",\"level\":\"3\"}]}}",
+      repeats, {});
+  EXPECT_EQ(pk::get(g.prefs(), pk::RnOpponentName), "Kit");
+  struct Case {
+    std::string given, shown;
+  };
+  for (const Case& c : std::vector<Case>{{"Plain", "Plain"},
+                                         {"\u0633\u0627\u0631\u0629", "\u0633\u0627\u0631\u0629"},
+                                         {"a\xff" "b", "a\uFFFDb"},
+                                         {"a\xc0\xaf" "b", "a\uFFFD\uFFFDb"},  // an overlong "/"
+                                         {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate
+                                         {"tab\there\r\n", "tabhere"}})
+    EXPECT_EQ(emberkin::profileproto::shownName(c.given), c.shown) << c.given;
 }
 
 // --- against the real server ------------------------------------------------------------

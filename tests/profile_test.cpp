@@ -487,8 +487,9 @@ TEST(StatisticsScreen, AnEmptyStoreShowsZeros) {
   Fixture f(kMarked, [](ek::Scene& s) { buildStatsScreen(s, "1"); });
   f.obj("StatsScreen").setActive(true);
   f.frame();
-  EXPECT_EQ(f.text("stat6"), "0s");
-  EXPECT_EQ(f.text("stat7"), "0s");
+  // No match played: no length, rather than "0s".
+  EXPECT_EQ(f.text("stat6"), "\u2013");
+  EXPECT_EQ(f.text("stat7"), "\u2013");
   EXPECT_EQ(f.text("totalNumberOfMatches"), "0");
 }
 

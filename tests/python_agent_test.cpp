@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 
 namespace {
@@ -37,6 +39,27 @@ TEST(PythonAgent, PlaysRandomLegalMovesToTheEndOfAMatch) {
     EXPECT_GT(result["moves"].get<int>(), 0) << line;
     EXPECT_GE(result["rounds"].get<int>(), 2) << line;
   }
+}
+
+// The README shows one run of the example with what it prints: the same run prints the same.
+TEST(PythonAgent, TheRunTheReadmeShowsPrintsWhatTheReadmeSays) {
+  std::ifstream f(std::string(EMBERKIN_SOURCE_DIR) + "/README.md");
+  std::string line, shown;
+  int seed = -1;
+  const std::regex command(R"(^\$ python3 examples/random_agent\.py --binary build/emberkin --seed (\d+)$)");
+  while (std::getline(f, line)) {
+    std::smatch m;
+    if (std::regex_match(line, m, command)) {
+      seed = std::stoi(m[1]);
+      std::getline(f, shown);
+      break;
+    }
+  }
+  ASSERT_GE(seed, 0) << "the README shows no run of the example";
+  auto [code, printed] = runAgent(seed);
+  ASSERT_EQ(code, 0) << printed;
+  EXPECT_EQ(nlohmann::json::parse(printed, nullptr, false), nlohmann::json::parse(shown, nullptr, false))
+      << "the README says " << shown << ", the example prints " << printed;
 }
 
 }  // namespace

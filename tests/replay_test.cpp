@@ -4,6 +4,8 @@
 // one of another version and one made with another card catalogue are refused with the reason.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -195,6 +197,16 @@ TEST(Replay, ADamagedOrForeignFileIsRefusedWithTheReason) {
   bad.push_back({"a web reply without its body",
                  sealed([](json& r) { r["web"] = json::array({json{1, 1, true}}); }),
                  "is not [frame, request"});
+  // Entries of the wrong form are named in the replay's words, not the JSON library's.
+  bad.push_back({"a run of frames that is no list",
+                 sealed([](json& r) { r["frames"] = json::array({json{{"dt", 1}}}); }),
+                 "an entry is object where a list or an object belongs"});
+  bad.push_back({"a frame count that is a text",
+                 sealed([](json& r) { r["frames"] = json::array({json{1.0 / 60, "ten"}}); }),
+                 "an entry is of the wrong kind (it must be number, but is string)"});
+  bad.push_back({"a run of frames of one item",
+                 sealed([](json& r) { r["frames"] = json::array({json::array({0.5})}); }),
+                 "an entry holds too few items"});
   for (const auto& b : bad) {
     SCOPED_TRACE(b.name);
     const std::string path = writeFile(gametest::tempPath("bad.json"), b.text);
@@ -203,6 +215,7 @@ TEST(Replay, ADamagedOrForeignFileIsRefusedWithTheReason) {
       ADD_FAILURE() << "accepted";
     } catch (const ReplayError& e) {
       EXPECT_NE(std::string(e.what()).find(b.reason), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("json.exception"), std::string::npos) << e.what();
     }
   }
   try {
@@ -246,6 +259,11 @@ TEST(Replay, AReplayMadeWithAnotherCatalogueIsRefused) {
   {
     std::ifstream in(dir / "AllCards");
     cards.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // What the card reader skips changes nothing: a closing blank line, Windows line ends.
+  for (const std::string& same : {cards + "\n\n", std::regex_replace(cards, std::regex("\n"), "\r\n")}) {
+    writeFile((dir / "AllCards").string(), same);
+    EXPECT_NO_THROW(checkReplay(good, dir.string())) << "the catalogue the rules read is the same";
   }
   // Field 4 of the first line is its health.
   size_t at = 0;

@@ -19,16 +19,16 @@ class TauntRule : public ::testing::TestWithParam<TauntCase> {};
 TEST_P(TauntRule, OneEnemyTauntGuardsEveryOtherTargetButNotFromAClone) {
   const TauntCase c = GetParam();
   Board b;
-  CardSpec attackerSpec;
-  attackerSpec.cls = c.attackerClass;
-  attackerSpec.damage = 1;
-  attackerSpec.health = 9;
-  ek::GameObject& attacker = b.unit(attackerSpec, "A", b.ownField(4), true, "Attacker");
-  ek::GameObject& plain = b.unit(CardSpec{5, 1}, "B", b.enemyField(1), false, "Plain");
-  CardSpec tauntSpec{6, 1};
-  tauntSpec.cls = "Taunt";
-  ek::GameObject& taunt = b.unit(tauntSpec, "B", b.enemyField(3), false, "Guard");
-  ek::GameObject& mate = b.unit(CardSpec{5, 1}, "A", b.ownField(6), false, "Mate");
+  CardRecipe attackerRecipe;
+  attackerRecipe.cls = c.attackerClass;
+  attackerRecipe.damage = 1;
+  attackerRecipe.health = 9;
+  ek::GameObject& attacker = b.unit(attackerRecipe, "A", b.ownField(4), true, "Attacker");
+  ek::GameObject& plain = b.unit(CardRecipe{5, 1}, "B", b.enemyField(1), false, "Plain");
+  CardRecipe tauntRecipe{6, 1};
+  tauntRecipe.cls = "Taunt";
+  ek::GameObject& taunt = b.unit(tauntRecipe, "B", b.enemyField(3), false, "Guard");
+  ek::GameObject& mate = b.unit(CardRecipe{5, 1}, "A", b.ownField(6), false, "Mate");
   b.frame();
   ASSERT_EQ(b.st().noofTaunts_B, 1);
 
@@ -64,10 +64,10 @@ INSTANTIATE_TEST_SUITE_P(Drops, TauntRule,
 
 TEST(Attack, WhenTheLastTauntDiesTheGodIsATargetAgain) {
   Board b;
-  ek::GameObject& attacker = b.unit(CardSpec{9, 4}, "A", b.ownField(0), true);
-  CardSpec tauntSpec{2, 1};
-  tauntSpec.cls = "Taunt";
-  ek::GameObject& taunt = b.unit(tauntSpec, "B", b.enemyField(0), false);
+  ek::GameObject& attacker = b.unit(CardRecipe{9, 4}, "A", b.ownField(0), true);
+  CardRecipe tauntRecipe{2, 1};
+  tauntRecipe.cls = "Taunt";
+  ek::GameObject& taunt = b.unit(tauntRecipe, "B", b.enemyField(0), false);
   ek::Ref<ek::GameObject> tauntRef = taunt.ref();
   b.frame();
   b.drag(attacker, b.enemyGod());
@@ -91,7 +91,7 @@ class ArrivalPermission : public ::testing::TestWithParam<BirthCase> {};
 TEST_P(ArrivalPermission, OnlyAwakeUnitsAttackInTheTurnTheyArrive) {
   const BirthCase c = GetParam();
   Board b;
-  CardSpec recipe{3, 2};
+  CardRecipe recipe{3, 2};
   recipe.birth = c.birth;
   ek::GameObject& card = b.put(recipe, "A", b.ownHand(5));
   b.drag(card, b.ownField(2));
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Births, ArrivalPermission,
 
 TEST(Attack, NoAttackDragStartsInTheOpponentsTurn) {
   Board b;
-  ek::GameObject& attacker = b.unit(CardSpec{3, 2}, "A", b.ownField(0), true);
+  ek::GameObject& attacker = b.unit(CardRecipe{3, 2}, "A", b.ownField(0), true);
   b.st().roundNum = 2;
   b.drag(attacker, b.enemyGod());
   EXPECT_EQ(b.godHealthOf(b.enemyGod()), 30);
@@ -123,7 +123,7 @@ TEST(Attack, NoAttackDragStartsInTheOpponentsTurn) {
 
 TEST(Attack, APeriodicCardCannotBeDraggedToAttack) {
   Board b;
-  CardSpec recipe{4, 1};
+  CardRecipe recipe{4, 1};
   recipe.type = "Periodic";
   ek::GameObject& leech = b.unit(recipe, "A", b.ownField(0), true);
   b.drag(leech, b.enemyGod());
@@ -133,7 +133,7 @@ TEST(Attack, APeriodicCardCannotBeDraggedToAttack) {
 TEST(Attack, AGodHitBelowZeroReadsNegativeShowsZeroAndTheMatchEndIsAskedTwoSecondsLater) {
   Board b;
   labelText(b.enemyGod().child(0).ref()) = "3";
-  ek::GameObject& attacker = b.unit(CardSpec{3, 5}, "A", b.ownField(0), true);
+  ek::GameObject& attacker = b.unit(CardRecipe{3, 5}, "A", b.ownField(0), true);
   Board::unitOf(attacker).DoBasicGodDmg(b.enemyGod());
   EXPECT_EQ(b.enemyGod().child(0).label->text, "-2");
   b.frame();
@@ -149,7 +149,7 @@ TEST(Attack, AGodHitBelowZeroReadsNegativeShowsZeroAndTheMatchEndIsAskedTwoSecon
 TEST(Attack, TheMatchEndIsAskedEvenWhenTheAttackerDiesOfItsOwnAttack) {
   Board b;
   labelText(b.enemyGod().child(0).ref()) = "2";
-  CardSpec recipe{1, 3};
+  CardRecipe recipe{1, 3};
   recipe.onAttack = "LoseHp";
   ek::GameObject& attacker = b.unit(recipe, "A", b.ownField(0), true);
   ek::Ref<ek::GameObject> ref = attacker.ref();
@@ -163,7 +163,7 @@ TEST(Attack, TheMatchEndIsAskedEvenWhenTheAttackerDiesOfItsOwnAttack) {
 
 TEST(Attack, AGodAboveZeroAfterTwoSecondsEndsNothing) {
   Board b;
-  ek::GameObject& attacker = b.unit(CardSpec{3, 5}, "A", b.ownField(0), true);
+  ek::GameObject& attacker = b.unit(CardRecipe{3, 5}, "A", b.ownField(0), true);
   Board::unitOf(attacker).DoBasicGodDmg(b.enemyGod());
   b.advance(3.0);
   EXPECT_EQ(b.godHealthOf(b.enemyGod()), 25);
@@ -181,7 +181,7 @@ class GodAttackAbility : public ::testing::TestWithParam<GodAbilityCase> {};
 TEST_P(GodAttackAbility, TheAttackersOwnAbilityAppliesAfterAGodAttack) {
   const GodAbilityCase c = GetParam();
   Board b;
-  CardSpec recipe{c.health, c.damage};
+  CardRecipe recipe{c.health, c.damage};
   recipe.onAttack = c.onAttack;
   ek::GameObject& attacker = b.unit(recipe, "A", b.ownField(0), true);
   Board::unitOf(attacker).DoBasicGodDmg(b.enemyGod());
@@ -201,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Abilities, GodAttackAbility,
 
 TEST(Attack, AttacksByTheLocalPlayerAreSentWithSlotIndicesAndTheBotsAreNot) {
   Board b;
-  ek::GameObject& mine = b.unit(CardSpec{9, 1}, "A", b.ownField(4), true);
-  ek::GameObject& bots = b.unit(CardSpec{9, 1}, "B", b.enemyField(6), true);
+  ek::GameObject& mine = b.unit(CardRecipe{9, 1}, "A", b.ownField(4), true);
+  ek::GameObject& bots = b.unit(CardRecipe{9, 1}, "B", b.enemyField(6), true);
   b.drag(mine, bots);
   const ek::RemoteCall* call = b.lastSent(rulenames::rpcDoBasicDmgMove);
   ASSERT_NE(call, nullptr);
@@ -226,8 +226,8 @@ TEST(Attack, AttacksByTheLocalPlayerAreSentWithSlotIndicesAndTheBotsAreNot) {
 
 TEST(Attack, ADropOnAFriendlyUnitOrTheOwnGodDoesNothing) {
   Board b;
-  ek::GameObject& attacker = b.unit(CardSpec{3, 2}, "A", b.ownField(0), true);
-  ek::GameObject& mate = b.unit(CardSpec{3, 2}, "A", b.ownField(1), false);
+  ek::GameObject& attacker = b.unit(CardRecipe{3, 2}, "A", b.ownField(0), true);
+  ek::GameObject& mate = b.unit(CardRecipe{3, 2}, "A", b.ownField(1), false);
   b.drag(attacker, mate);
   b.drag(attacker, b.ownGod());
   EXPECT_EQ(Board::health(mate), 3);

@@ -21,8 +21,8 @@ class ShieldArithmetic : public ::testing::TestWithParam<ShieldCase> {};
 TEST_P(ShieldArithmetic, TheShieldTakesTheHitFirstAndTheRestGoesToHealth) {
   const ShieldCase c = GetParam();
   Board b;
-  ek::GameObject& attacker = b.unit(CardSpec{9, c.hit}, "A", b.ownField(0), true, "Attacker");
-  ek::GameObject& target = b.unit(CardSpec{4, 1}, "B", b.enemyField(0), false, "Target");
+  ek::GameObject& attacker = b.unit(CardRecipe{9, c.hit}, "A", b.ownField(0), true, "Attacker");
+  ek::GameObject& target = b.unit(CardRecipe{4, 1}, "B", b.enemyField(0), false, "Target");
   Board::giveShield(target, 3);
   ek::Ref<ek::GameObject> ref = target.ref();
   SpyUnit& spy = b.spy(attacker);
@@ -61,8 +61,8 @@ class HealthArithmetic : public ::testing::TestWithParam<HealthCase> {};
 TEST_P(HealthArithmetic, WithoutAShieldTheHitGoesToHealth) {
   const HealthCase c = GetParam();
   Board b;
-  ek::GameObject& attacker = b.unit(CardSpec{9, c.hit}, "A", b.ownField(0), true);
-  ek::GameObject& target = b.unit(CardSpec{c.health, 1}, "B", b.enemyField(0), false);
+  ek::GameObject& attacker = b.unit(CardRecipe{9, c.hit}, "A", b.ownField(0), true);
+  ek::GameObject& target = b.unit(CardRecipe{c.health, 1}, "B", b.enemyField(0), false);
   ek::Ref<ek::GameObject> ref = target.ref();
   Board::unitOf(attacker).DoBasicDmg(target);
   EXPECT_EQ(Board::health(target), c.healthAfter);
@@ -77,16 +77,16 @@ INSTANTIATE_TEST_SUITE_P(Hits, HealthArithmetic,
 // What the abilities of attacker and target do to both.
 struct AbilityCase {
   std::string name;
-  CardSpec attacker, target;
+  CardRecipe attacker, target;
   int attackerHealth, attackerDamage, targetHealth, targetDamage;
   bool attackerAsleep, targetAsleep;
 };
 
 class AttackAbilities : public ::testing::TestWithParam<AbilityCase> {};
 
-CardSpec recipe(int health, int damage, std::string onAttack = "Normal",
+CardRecipe recipe(int health, int damage, std::string onAttack = "Normal",
                 std::string onHit = "Normal") {
-  CardSpec s{health, damage};
+  CardRecipe s{health, damage};
   s.onAttack = std::move(onAttack);
   s.onHit = std::move(onHit);
   return s;
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Damage, AnAttackerWithLoseHpAtOneHealthDiesOfItsAttack) {
   Board b;
-  CardSpec s = recipe(1, 2, "LoseHp");
+  CardRecipe s = recipe(1, 2, "LoseHp");
   ek::GameObject& attacker = b.unit(s, "A", b.ownField(0), true);
   ek::GameObject& target = b.unit(recipe(6, 1), "B", b.enemyField(0), false);
   ek::Ref<ek::GameObject> ref = attacker.ref();
@@ -156,10 +156,10 @@ TEST(Damage, ATauntKilledSeveralTimesOverIsUncountedOnce) {
   Board b;
   // A taunt that loses health by attacking, into a returner that kills it: three deaths are
   // started for the same card, and its side must lose exactly one taunt.
-  CardSpec s = recipe(1, 3, "LoseHp");
+  CardRecipe s = recipe(1, 3, "LoseHp");
   s.cls = "Taunt";
   ek::GameObject& attacker = b.unit(s, "A", b.ownField(0), true);
-  CardSpec other{9, 1};
+  CardRecipe other{9, 1};
   other.cls = "Taunt";
   b.unit(other, "A", b.ownField(1), false);
   ek::GameObject& target =
@@ -173,7 +173,7 @@ TEST(Damage, ATauntKilledSeveralTimesOverIsUncountedOnce) {
 TEST(Damage, KillingATauntLowersItsSidesCount) {
   Board b;
   ek::GameObject& attacker = b.unit(recipe(9, 5), "A", b.ownField(0), true);
-  CardSpec t{2, 1};
+  CardRecipe t{2, 1};
   t.cls = "Taunt";
   ek::GameObject& taunt = b.unit(t, "B", b.enemyField(2), false);
   ASSERT_EQ(b.st().noofTaunts_B, 1);
@@ -222,7 +222,7 @@ TEST(Damage, AGodHitRecordsTheDamageToo) {
 
 TEST(Damage, TauntsDroppedCountsTheLocalPlayersTauntsOnly) {
   Board b;
-  CardSpec t{4, 1};
+  CardRecipe t{4, 1};
   t.cls = "Taunt";
   ek::GameObject& mine = b.put(t, "A", b.ownHand(5));
   mine.get<DroponBB>()->placeOnBattlefield(b.ownField(0));
@@ -253,7 +253,7 @@ TEST_P(InspireSearch, TheNearestFriendlyCardGrowsTheLeftOneOnATie) {
   for (int i : c.others)
     mates[static_cast<size_t>(i)] = &b.unit(recipe(3, 2), "A", b.ownField(i), false);
   b.unit(recipe(3, 2), "B", b.enemyField(c.slot == 0 ? 1 : 0), false);  // enemies never count
-  CardSpec s = recipe(3, 2);
+  CardRecipe s = recipe(3, 2);
   s.birth = c.birth;
   ek::GameObject& card = b.put(s, "A", b.ownHand(5));
   card.get<DroponBB>()->placeOnBattlefield(b.ownField(c.slot));

@@ -157,9 +157,9 @@ class IndicatorRelease : public ::testing::TestWithParam<ReleaseCase> {};
 TEST_P(IndicatorRelease, OnlyCardsOnSlotsAndGodsAreJudged) {
   const ReleaseCase c = GetParam();
   JudgeBoard b;
-  b.unit(CardSpec{}, "B", b.enemyField(3), false, "Enemy");
-  b.unit(CardSpec{}, "A", b.ownField(5), false, "Friend");
-  b.put(CardSpec{}, "A", b.ownHand(5), "InHand");
+  b.unit(CardRecipe{}, "B", b.enemyField(3), false, "Enemy");
+  b.unit(CardRecipe{}, "A", b.ownField(5), false, "Friend");
+  b.put(CardRecipe{}, "A", b.ownHand(5), "InHand");
   b.frame();
   ek::Vec2 to{640, 360};
   switch (c.over) {
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Releases, IndicatorRelease,
 
 TEST(DragItem, AFailingJudgementStillRemovesTheClone) {
   JudgeBoard b;
-  ek::GameObject& enemy = b.unit(CardSpec{}, "B", b.enemyField(3), false, "Enemy");
+  ek::GameObject& enemy = b.unit(CardRecipe{}, "B", b.enemyField(3), false, "Enemy");
   statsOf(enemy).healthLabel->label->text = "not a number";  // the judgement will throw
   b.recorder->removeBehaviour(*b.judge);
   b.recorder->add<SpawnAttackIndicator>().canPlayThisRound = true;
@@ -225,7 +225,7 @@ TEST(DragSurface, ASlotsTouchAreaFollowsItsOccupancy) {
   ASSERT_NE(surface, nullptr) << "every battlefield slot carries one";
   b.frame();
   EXPECT_TRUE(slot.touch->enabled);
-  ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(5));
+  ek::GameObject& card = b.put(CardRecipe{}, "A", b.ownHand(5));
   b.drag(card, slot);
   EXPECT_EQ(card.parent(), &slot);
   EXPECT_TRUE(surface->isPositionFilled) << "the drop over the slot was noticed";

@@ -31,7 +31,7 @@ namespace rulestest {
 using namespace emberkin;
 
 /// What a test card is; the text fields are fixed.
-struct CardSpec {
+struct CardRecipe {
   int health = 3;
   int damage = 2;
   std::string cls = "BasicDmg";
@@ -44,7 +44,7 @@ struct CardSpec {
   std::string portrait = "whelp";
 };
 
-inline std::string lineOf(const CardSpec& s) {
+inline std::string lineOf(const CardRecipe& s) {
   return "Test_Card " + s.type + " " + s.portrait + " " + std::to_string(s.mana) + " " +
          std::to_string(s.health) + " " + std::to_string(s.damage) + " " + s.birth + " None None " +
          s.cls + " " + std::to_string(s.value) + " " + s.onAttack + " " + s.onHit +
@@ -113,13 +113,13 @@ struct Board : matchtest::Match {
 
   /// A card of `side` put on `slot` with its handlers switched on and off by role, as the deal
   /// does; a hand card of the bot shows its back.
-  ek::GameObject& put(const CardSpec& recipe, const std::string& side, ek::GameObject& slot,
+  ek::GameObject& put(const CardRecipe& recipe, const std::string& side, ek::GameObject& slot,
                       const std::string& name = "") {
     return boardtest::putCard(scene(), cardTemplate(), lineOf(recipe), side, slot, name);
   }
 
   /// A unit standing on a battlefield slot, with its may-attack flag.
-  ek::GameObject& unit(const CardSpec& recipe, const std::string& side, ek::GameObject& slot,
+  ek::GameObject& unit(const CardRecipe& recipe, const std::string& side, ek::GameObject& slot,
                        bool mayAct = true, const std::string& name = "") {
     ek::GameObject& c = put(recipe, side, slot, name);
     c.get<SpawnAttackIndicator>()->canPlayThisRound = mayAct;

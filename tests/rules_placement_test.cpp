@@ -18,7 +18,7 @@ TEST_P(PlacementMana, CostEqualToTheRemainingManaIsEnough) {
   const ManaCase c = GetParam();
   Board b;
   b.setMana("A", c.mana);
-  CardSpec recipe;
+  CardRecipe recipe;
   recipe.mana = c.cost;
   ek::GameObject& card = b.put(recipe, "A", b.ownHand(5));
   ek::Ref<ek::GameObject> ref = card.ref();
@@ -51,12 +51,12 @@ class PlacementSurface : public ::testing::TestWithParam<Target> {};
 
 TEST_P(PlacementSurface, AnythingButAFreeOwnSlotSendsTheCardBack) {
   Board b;
-  ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(5));
+  ek::GameObject& card = b.put(CardRecipe{}, "A", b.ownHand(5));
   ek::Ref<ek::GameObject> ref = card.ref();
   switch (GetParam()) {
     case Target::OpponentSlot: b.drag(card, b.enemyField(2)); break;
     case Target::OccupiedOwnSlot: {
-      b.unit(CardSpec{}, "A", b.ownField(2));
+      b.unit(CardRecipe{}, "A", b.ownField(2));
       b.frame();  // the slot notices it is taken and lets the finger find the card on it
       b.drag(card, b.ownField(2));
       break;
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, PlacementSurface,
 TEST(Placement, NoDragStartsInTheOpponentsTurn) {
   Board b;
   b.st().roundNum = 2;
-  ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(5));
+  ek::GameObject& card = b.put(CardRecipe{}, "A", b.ownHand(5));
   b.drag(card, b.ownField(0));
   EXPECT_EQ(card.parent(), &b.ownHand(5));
   EXPECT_EQ(card.get<DroponBB>()->mDragging, false);
@@ -90,9 +90,9 @@ TEST(Placement, NoDragStartsInTheOpponentsTurn) {
 TEST(Placement, TheLocalMoveIsSentWithBothSlotIndicesAndTheHandClosesUp) {
   Board b;
   // The hand fills toward its last child, so slots 3 to 5 hold cards for slot 2 to stay put.
-  for (int i = 3; i < 6; ++i) b.put(CardSpec{}, "A", b.ownHand(i));
-  ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(2));
-  ek::GameObject& neighbour = b.put(CardSpec{}, "A", b.ownHand(1), "Neighbour");
+  for (int i = 3; i < 6; ++i) b.put(CardRecipe{}, "A", b.ownHand(i));
+  ek::GameObject& card = b.put(CardRecipe{}, "A", b.ownHand(2));
+  ek::GameObject& neighbour = b.put(CardRecipe{}, "A", b.ownHand(1), "Neighbour");
   b.drag(card, b.ownField(5));
   const ek::RemoteCall* call = b.lastSent(rulenames::rpcPlayCardPlacementAnimation);
   ASSERT_NE(call, nullptr);
@@ -108,7 +108,7 @@ TEST(Placement, TheLocalMoveIsSentWithBothSlotIndicesAndTheHandClosesUp) {
 TEST(Placement, ABotPlacementPaysFromItsLabelShowsTheFaceAndSendsNothing) {
   Board b;
   b.setMana("B", 4);
-  CardSpec recipe;
+  CardRecipe recipe;
   recipe.mana = 3;
   ek::GameObject& card = b.put(recipe, "B", b.botHand(0));
   ASSERT_FALSE(card.child(0).activeSelf());
@@ -127,7 +127,7 @@ TEST(Placement, ABotPlacementPaysFromItsLabelShowsTheFaceAndSendsNothing) {
 TEST(Placement, TheBotsPlacementTestsNothingAndMayOverdrawItsMana) {
   Board b;
   b.setMana("B", 1);
-  CardSpec recipe;
+  CardRecipe recipe;
   recipe.mana = 3;
   ek::GameObject& card = b.put(recipe, "B", b.botHand(0));
   card.get<DroponBB>()->placeOnBattlefield(b.enemyField(0));
@@ -143,7 +143,7 @@ TEST(Placement, ASlotReadsIndexAmongItsHoldersChildren) {
 
 TEST(Placement, ACardDestroyedDuringItsDragLeavesNoTrace) {
   Board b;
-  ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(5));
+  ek::GameObject& card = b.put(CardRecipe{}, "A", b.ownHand(5));
   auto& in = b.scene().input();
   const ek::Vec2 a = card.worldPosition(), to = b.ownField(1).worldPosition();
   in.down(a, 0);
@@ -168,7 +168,7 @@ using namespace rulestest;
 
 TEST(Placement, APlacedCardIsTheOnlyChildOfItsSlotSoItCountsAtOnce) {
   Board b;
-  ek::GameObject& card = b.put(CardSpec{}, "A", b.ownHand(5));
+  ek::GameObject& card = b.put(CardRecipe{}, "A", b.ownHand(5));
   b.drag(card, b.ownField(2));
   ASSERT_EQ(card.parent(), &b.ownField(2));
   EXPECT_EQ(b.ownField(2).childCount(), 1u) << "the landing effect is not a second child";

@@ -9,8 +9,8 @@ namespace {
 
 using namespace rulestest;
 
-CardSpec deploy(const std::string& cls, int value, int damage = 2) {
-  CardSpec s{0, damage};
+CardRecipe deploy(const std::string& cls, int value, int damage = 2) {
+  CardRecipe s{0, damage};
   s.type = "SpellDeploy";
   s.cls = cls;
   s.value = value;
@@ -18,7 +18,7 @@ CardSpec deploy(const std::string& cls, int value, int damage = 2) {
 }
 
 // Places a card of `side` from its hand onto battlefield slot `slot`, as a finger or the bot.
-ek::GameObject& arrive(Board& b, const CardSpec& s, const std::string& side, int slot) {
+ek::GameObject& arrive(Board& b, const CardRecipe& s, const std::string& side, int slot) {
   ek::GameObject& card = b.put(s, side, side == "A" ? b.ownHand(5) : b.botHand(5));
   card.get<DroponBB>()->placeOnBattlefield(side == "A" ? b.ownField(slot) : b.enemyField(slot));
   return card;
@@ -39,7 +39,7 @@ TEST_P(Cleave, HitsEnemiesInSlotOrderAndSpillsOverToTheGodIgnoringTaunts) {
   Board b;
   std::vector<ek::GameObject*> enemies(8, nullptr);
   for (int i : c.enemies) {
-    CardSpec s{5, 1};
+    CardRecipe s{5, 1};
     if (i == c.tauntAt) s.cls = "Taunt";
     enemies[static_cast<size_t>(i)] = &b.unit(s, "B", b.enemyField(i), false);
   }
@@ -88,7 +88,7 @@ TEST_P(StealMana, DrainsTheEnemyNeverBelowZeroAndTheOwnerGainsNothing) {
   Board b;
   b.setMana("B", c.enemyMana);
   b.setMana("A", 5);
-  CardSpec s{4, 1};
+  CardRecipe s{4, 1};
   s.type = "Periodic";
   s.cls = "StealMana";
   s.value = c.value;
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StealMana,
 TEST(Skills, ABotsStealDrainsTheLocalPlayersMana) {
   Board b;
   b.setMana("A", 6);
-  CardSpec s{4, 1};
+  CardRecipe s{4, 1};
   s.type = "Periodic";
   s.cls = "StealMana";
   s.value = 2;
@@ -118,14 +118,14 @@ TEST(Skills, ABotsStealDrainsTheLocalPlayersMana) {
 
 TEST(Skills, CloningATauntMakesTheCloneATauntOfItsOwnSide) {
   Board b;
-  CardSpec jokerSpec{2, 1};
-  jokerSpec.cls = "Joker";
-  ek::GameObject& joker = b.unit(jokerSpec, "A", b.ownField(3), true);
-  CardSpec tauntSpec{7, 2};
-  tauntSpec.cls = "Taunt";
-  tauntSpec.onHit = "Dazed";
-  tauntSpec.portrait = "sentinel";
-  ek::GameObject& taunt = b.unit(tauntSpec, "B", b.enemyField(5), false);
+  CardRecipe jokerRecipe{2, 1};
+  jokerRecipe.cls = "Joker";
+  ek::GameObject& joker = b.unit(jokerRecipe, "A", b.ownField(3), true);
+  CardRecipe tauntRecipe{7, 2};
+  tauntRecipe.cls = "Taunt";
+  tauntRecipe.onHit = "Dazed";
+  tauntRecipe.portrait = "sentinel";
+  ek::GameObject& taunt = b.unit(tauntRecipe, "B", b.enemyField(5), false);
   b.ctx().prefs().setInt("TauntsDropped", 0);
   b.drag(joker, taunt);
   EXPECT_EQ(b.st().noofTaunts_A, 1);
@@ -151,10 +151,10 @@ TEST(Skills, CloningATauntMakesTheCloneATauntOfItsOwnSide) {
 
 TEST(Skills, ACloneOfAnAwakeUnitMayAttackAgainThisTurn) {
   Board b;
-  CardSpec jokerSpec{2, 1};
-  jokerSpec.cls = "Joker";
-  ek::GameObject& joker = b.unit(jokerSpec, "A", b.ownField(0), true);
-  CardSpec model{3, 4};
+  CardRecipe jokerRecipe{2, 1};
+  jokerRecipe.cls = "Joker";
+  ek::GameObject& joker = b.unit(jokerRecipe, "A", b.ownField(0), true);
+  CardRecipe model{3, 4};
   model.birth = "Awake";
   ek::GameObject& enemy = b.unit(model, "B", b.enemyField(0), false);
   b.drag(joker, enemy);
@@ -166,10 +166,10 @@ TEST(Skills, ACloneOfAnAwakeUnitMayAttackAgainThisTurn) {
 
 TEST(Skills, ACloneKeepsItsOwnNumbersWhereTheModelShowsNoBadge) {
   Board b;
-  CardSpec jokerSpec{2, 1};
-  jokerSpec.cls = "Joker";
-  ek::GameObject& joker = b.unit(jokerSpec, "A", b.ownField(0), true);
-  ek::GameObject& model = b.unit(CardSpec{6, 3}, "B", b.enemyField(0), false);
+  CardRecipe jokerRecipe{2, 1};
+  jokerRecipe.cls = "Joker";
+  ek::GameObject& joker = b.unit(jokerRecipe, "A", b.ownField(0), true);
+  ek::GameObject& model = b.unit(CardRecipe{6, 3}, "B", b.enemyField(0), false);
   Board::giveShield(model, 2);
   showPart(Board::cs(model).damageSprite, false);
   Board::unitOf(joker).DoJoker(model);
@@ -180,7 +180,7 @@ TEST(Skills, ACloneKeepsItsOwnNumbersWhereTheModelShowsNoBadge) {
 
 TEST(Skills, KillOneCardOnTheOwnersClientRemovesOneEnemyAndSendsItsSlot) {
   Board b;
-  CardSpec t{5, 1};
+  CardRecipe t{5, 1};
   t.cls = "Taunt";
   ek::GameObject& only = b.unit(t, "B", b.enemyField(4), false);
   ek::Ref<ek::GameObject> victim = only.ref();
@@ -199,7 +199,7 @@ TEST(Skills, KillOneCardPicksEveryEnemyOverManySeeds) {
   std::set<int> picked;
   for (uint64_t seed = 1; seed <= 12 && picked.size() < 3; ++seed) {
     Board b(seed);
-    for (int i : {0, 3, 7}) b.unit(CardSpec{5, 1}, "B", b.enemyField(i), false);
+    for (int i : {0, 3, 7}) b.unit(CardRecipe{5, 1}, "B", b.enemyField(i), false);
     arrive(b, deploy("KillOneCard", 0), "A", 1);
     picked.insert(std::get<int32_t>(b.lastSent(rulenames::rpcDoKillOneCard)->args[0]));
   }
@@ -208,7 +208,7 @@ TEST(Skills, KillOneCardPicksEveryEnemyOverManySeeds) {
 
 TEST(Skills, ABotsKillOneCardHasNoEffectAndStillLeaves) {
   Board b;
-  ek::GameObject& mine = b.unit(CardSpec{5, 1}, "A", b.ownField(0), false);
+  ek::GameObject& mine = b.unit(CardRecipe{5, 1}, "A", b.ownField(0), false);
   ek::GameObject& card = arrive(b, deploy("KillOneCard", 0), "B", 3);
   ek::Ref<ek::GameObject> ref = card.ref();
   b.advance(2.1);
@@ -228,7 +228,7 @@ TEST(Skills, KillOneCardWithNoEnemySendsNothingAndLeaves) {
 
 TEST(Skills, RemoveOneHandCardDiscardsFromTheOpponentsHand) {
   Board b;
-  ek::GameObject& only = b.put(CardSpec{}, "B", b.botHand(2));
+  ek::GameObject& only = b.put(CardRecipe{}, "B", b.botHand(2));
   ek::Ref<ek::GameObject> victim = only.ref();
   arrive(b, deploy("RemoveOneHandCard", 0), "A", 0);
   EXPECT_FALSE(Board::alive(victim));

@@ -500,7 +500,8 @@ TEST(BalanceReport, ThePageOpensInChromiumWithItsPlotsAndNoConsoleErrors) {
   std::smatch m;
   EXPECT_FALSE(std::regex_search(consoleLines, m, std::regex("CONSOLE[^\n]*"))) << m.str();
 
-  // The plots: both sides' win rates, the two distributions, three per side's cards.
+  // The plots: both sides' win rates, the two distributions, the mana curves and unused mana of
+  // both sides, three per side's cards.
   auto count = [&](const std::string& pattern) {
     const std::regex re(pattern);
     return std::distance(std::sregex_iterator(dom.begin(), dom.end(), re), std::sregex_iterator());
@@ -511,9 +512,9 @@ TEST(BalanceReport, ThePageOpensInChromiumWithItsPlotsAndNoConsoleErrors) {
     return s;
   }();
   ASSERT_EQ(plots.size(), 2u);
-  EXPECT_EQ(std::stoi(plots[1]), 9);
-  EXPECT_EQ(count("<svg[^>]*class=\"plot\""), 9);
-  EXPECT_EQ(count("data-plot=\"histogram\""), 2);
+  EXPECT_EQ(std::stoi(plots[1]), 13);
+  EXPECT_EQ(count("<svg[^>]*class=\"plot\""), 13);
+  EXPECT_EQ(count("data-plot=\"histogram\""), 6);
   EXPECT_GE(count("class=\"bar\""), 10);
   EXPECT_GE(count("class=\"whisker\""), 2 + 2 + 3 * 12);
   EXPECT_NE(dom.find("&lt;b&gt;Odd&lt;/b&gt;"), std::string::npos);

@@ -125,7 +125,7 @@ TEST(NoDisplay, TheGameSaysSoInOneLineAndStops) {
     SCOPED_TRACE(c.name);
     const Outcome o = runWithoutDisplay(c.args, c.set, std::chrono::seconds(20));
     ASSERT_NE(o.exitCode, -1) << "still running after 20 s; it said: " << o.err;
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exitCode, 2) << "no display keeps the game from starting";
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     EXPECT_THAT(o.err, HasSubstr(c.reason));

@@ -97,8 +97,9 @@ Automation::Automation(ek::Client& client) : client_(client) {
   });
   add("key", [this](const Json& a) {
     const std::string key = needText(a, "key");
-    if (key != "back" && key != "backspace" && key != "enter")
-      throw std::runtime_error("unknown key \"" + key + "\" (known: back, backspace, enter)");
+    if (key != "back" && key != "backspace" && key != "enter" && key != "space")
+      throw std::runtime_error("unknown key \"" + key +
+                               "\" (known: back, backspace, enter, space)");
     client_.scene().input().pressKey(key);
     frames(1);
     return Json::object();
@@ -216,7 +217,9 @@ ek::GameObject& Automation::resolve(ek::Scene& scene, const std::string& path) {
   return *obj;
 }
 
-Json Automation::dump(const ek::GameObject& obj) {
+Json Automation::dump(const ek::GameObject& obj, const HiddenTest& hidden) {
+  if (hidden && hidden(obj))
+    return Json{{"name", "back"}, {"faceDown", true}, {"active", obj.activeSelf()}};
   Json j{{"name", obj.name}, {"tag", obj.tag}, {"active", obj.activeSelf()}};
   if (obj.label) {
     j["label"] = obj.label->text;
@@ -240,7 +243,7 @@ Json Automation::dump(const ek::GameObject& obj) {
   if (!behaviours.empty()) j["behaviours"] = behaviours;
   if (obj.childCount()) {
     Json kids = Json::array();
-    for (auto& c : obj.children()) kids.push_back(dump(*c));
+    for (auto& c : obj.children()) kids.push_back(dump(*c, hidden));
     j["children"] = kids;
   }
   return j;

@@ -37,8 +37,11 @@ class Automation {
   /// Resolves "Name/child/3": the first part is an object name, each next one a child's
   /// name or index. Throws std::runtime_error naming the part that does not resolve.
   static ek::GameObject& resolve(ek::Scene& scene, const std::string& path);
-  /// The dump of one object and its subtree.
-  static Json dump(const ek::GameObject& obj);
+  /// Whether an object is a card the viewer of a dump may only see the back of.
+  using HiddenTest = std::function<bool(const ek::GameObject&)>;
+  /// The dump of one object and its subtree; an object `hidden` names is shown only as a back
+  /// ({"name":"back","faceDown":true,"active":...}), without its subtree.
+  static Json dump(const ek::GameObject& obj, const HiddenTest& hidden = {});
 
   /// Called after every frame the automation advances (the window draws it).
   std::function<void()> afterFrame;

@@ -32,12 +32,14 @@ json mean(int64_t n, int64_t sum, int64_t squares, double scale = 1) {
   return j;
 }
 
-json cardsOf(const std::map<std::string, CardTally>& table) {
+// `sideWins` of `counted` matches: a card's side won the rest of them without it in the deck.
+json cardsOf(const std::map<std::string, CardTally>& table, int64_t sideWins, int64_t counted) {
   json rows = json::array();
   for (const auto& [name, t] : table) {
     rows.push_back({
         {"card", name},
         {"inDeck", rate(t.deckWins, t.deckMatches)},
+        {"absent", rate(sideWins - t.deckWins, counted - t.deckMatches)},
         {"whenPlayed", rate(t.playedWins, t.playedMatches)},
         {"plays", t.plays},
         {"damage",
@@ -58,7 +60,99 @@ json histogram(const std::map<int64_t, int64_t>& h, int64_t width) {
   return bins;
 }
 
+json manaCurveOf(const std::map<int64_t, int64_t>& curve) {
+  int64_t all = 0;
+  for (const auto& [mana, n] : curve) all += n;
+  json bins = json::array();
+  for (const auto& [mana, n] : curve)
+    bins.push_back({{"from", mana}, {"to", mana + 1}, {"count", n},
+                    {"share", all ? json(static_cast<double>(n) / all) : json(nullptr)}});
+  return bins;
+}
+
+json difference(int64_t h1, int64_t n1, int64_t h2, int64_t n2) {
+  const Interval d = rateDifference(h1, n1, h2, n2);
+  json j{{"before", rate(h1, n1)}, {"after", rate(h2, n2)}, {"ci", interval(d)}};
+  if (n1 > 0 && n2 > 0) {
+    j["change"] = static_cast<double>(h2) / n2 - static_cast<double>(h1) / n1;
+    j["significant"] = d.low > 0 || d.high < 0;
+  } else {
+    j["change"] = nullptr;
+    j["significant"] = false;
+  }
+  return j;
+}
+
 }  // namespace
+
+Interval rateDifference(int64_t h1, int64_t n1, int64_t h2, int64_t n2) {
+  if (n1 <= 0 || n2 <= 0) return {-1, 1};
+  const double p1 = static_cast<double>(h1) / n1, p2 = static_cast<double>(h2) / n2;
+  const Interval w1 = wilson(h1, n1), w2 = wilson(h2, n2);
+  const double d = p2 - p1;
+  return {std::max(-1.0, d - std::sqrt((p2 - w2.low) * (p2 - w2.low) + (w1.high - p1) * (w1.high - p1))),
+          std::min(1.0, d + std::sqrt((w2.high - p2) * (w2.high - p2) + (p1 - w1.low) * (p1 - w1.low)))};
+}
+
+json ReportContext::toJson() const {
+  return json{{"firstSeed", firstSeed}, {"matches", matches}, {"policyA", policyA},
+              {"policyB", policyB},     {"deckA", deckA},     {"deckB", deckB},
+              {"catalogue", catalogue}, {"version", version}, {"level", level}};
+}
+
+ReportContext ReportContext::fromJson(const json& j) {
+  ReportContext c;
+  c.firstSeed = j.at("firstSeed").get<uint64_t>();
+  c.matches = j.at("matches").get<int>();
+  c.policyA = j.at("policyA").get<std::string>();
+  c.policyB = j.at("policyB").get<std::string>();
+  c.deckA = j.at("deckA").get<std::string>();
+  c.deckB = j.at("deckB").get<std::string>();
+  c.catalogue = j.at("catalogue").get<std::string>();
+  c.version = j.at("version").get<std::string>();
+  c.level = j.at("level").get<int>();
+  return c;
+}
+
+void addComparison(json& report, const BalanceTally& before, const BalanceTally& after,
+                   const std::string& catalogue) {
+  const int64_t n1 = before.winsA + before.winsB, n2 = after.winsA + after.winsB;
+  json cards = json::object();
+  for (size_t s = 0; s < 2; ++s) {
+    const int64_t w1 = s == 0 ? before.winsA : before.winsB, w2 = s == 0 ? after.winsA : after.winsB;
+    std::map<std::string, bool> names;
+    for (const auto& [name, t] : before.cards[s]) names[name] = true;
+    for (const auto& [name, t] : after.cards[s]) names[name] = true;
+    json rows = json::array();
+    for (const auto& [name, unused] : names) {
+      const auto b = before.cards[s].find(name), a = after.cards[s].find(name);
+      const CardTally tb = b == before.cards[s].end() ? CardTally{} : b->second;
+      const CardTally ta = a == after.cards[s].end() ? CardTally{} : a->second;
+      json row = difference(tb.deckWins, tb.deckMatches, ta.deckWins, ta.deckMatches);
+      row["card"] = name;
+      row["absent"] = difference(w1 - tb.deckWins, n1 - tb.deckMatches, w2 - ta.deckWins,
+                                 n2 - ta.deckMatches);
+      rows.push_back(row);
+    }
+    cards[s == 0 ? "A" : "B"] = rows;
+  }
+  report["compare"] = {{"catalogue", catalogue},
+                       {"method", "change of the win rate, second catalogue less first, with "
+                                  "Newcombe's hybrid score interval at 95 %; significant when "
+                                  "the interval leaves out 0"},
+                       {"sideA", difference(before.winsA, n1, after.winsA, n2)},
+                       {"cards", cards}};
+}
+
+void addDeckTable(json& report, const std::vector<std::string>& decks,
+                  const std::vector<DeckPairing>& pairings, int matchesPerPairing) {
+  json cells = json::array();
+  for (const auto& p : pairings)
+    cells.push_back({{"deckA", p.deckA}, {"deckB", p.deckB},
+                     {"winA", rate(p.tally.winsA, p.tally.winsA + p.tally.winsB)},
+                     {"errors", p.tally.errors}});
+  report["deckTable"] = {{"decks", decks}, {"matchesPerPairing", matchesPerPairing}, {"cells", cells}};
+}
 
 Interval wilson(int64_t hits, int64_t n) {
   if (n <= 0) return {0, 1};
@@ -100,7 +194,10 @@ json reportJson(const BalanceTally& t, const ReportContext& c) {
         {"policyA", c.policyA},
         {"policyB", c.policyB},
         {"deckA", c.deckA},
-        {"deckB", c.deckB}}},
+        {"deckB", c.deckB},
+        {"catalogue", c.catalogue},
+        {"version", c.version},
+        {"level", c.level}}},
       {"methods",
        {{"level", 0.95},
         {"rates", "Wilson score interval"},
@@ -115,7 +212,16 @@ json reportJson(const BalanceTally& t, const ReportContext& c) {
        {{"mean", mean(t.matchTicks.count, t.matchTicks.sum, t.matchTicks.squares, perTick)},
         {"binSeconds", BalanceTally::kSecondsBin},
         {"histogram", histogram(t.matchTicks.histogram, BalanceTally::kSecondsBin)}}},
-      {"cards", {{"A", cardsOf(t.cards[0])}, {"B", cardsOf(t.cards[1])}}},
+      {"cards",
+       {{"A", cardsOf(t.cards[0], t.winsA, ended)}, {"B", cardsOf(t.cards[1], t.winsB, ended)}}},
+      {"manaCurve", {{"A", manaCurveOf(t.manaCurve[0])}, {"B", manaCurveOf(t.manaCurve[1])}}},
+      {"unusedMana",
+       {{"A",
+         {{"mean", mean(t.unusedMana[0].count, t.unusedMana[0].sum, t.unusedMana[0].squares)},
+          {"histogram", histogram(t.unusedMana[0].histogram, 1)}}},
+        {"B",
+         {{"mean", mean(t.unusedMana[1].count, t.unusedMana[1].sum, t.unusedMana[1].squares)},
+          {"histogram", histogram(t.unusedMana[1].histogram, 1)}}}}},
   };
 }
 

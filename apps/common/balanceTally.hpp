@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "match/matchObserver.hpp"
 
 namespace emberkin {
@@ -20,6 +22,8 @@ struct SideRecord {
   std::map<std::string, int64_t> damage;     // points taken from the opponent's cards and god
   std::map<std::string, int64_t> godDamage;  // of which from the god
   std::map<std::string, int> endInHand;      // copies still in the hand when a god fell
+  std::map<int, int> deckMana;               // mana cost -> copies in the deck dealt
+  std::vector<int> unusedMana;               // the mana left at the end of each of its turns
 };
 
 /// What one match showed; filled by the rules' reports while it runs and by the board at its end.
@@ -59,6 +63,8 @@ struct BalanceTally {
   Distribution rounds;      // the round number at the end, bins of one round
   Distribution matchTicks;  // match length in 1/60 s ticks, bins of kSecondsBin seconds
   std::array<std::map<std::string, CardTally>, 2> cards;  // by side, then card name
+  std::array<std::map<int64_t, int64_t>, 2> manaCurve;   // by side: mana cost -> copies dealt
+  std::array<Distribution, 2> unusedMana;  // by side: mana left per turn, bins of one mana
   static constexpr int64_t kTicksPerSecond = 60;
   static constexpr int64_t kSecondsBin = 30;
 
@@ -70,5 +76,11 @@ struct BalanceTally {
   }
   void merge(const BalanceTally& o);
 };
+
+/// A tally as JSON and back, for runs spread over machines (`emberkin-sim merge`); the numbers
+/// are whole, so a tally read back merges exactly as the one written. tallyFromJson throws
+/// std::runtime_error naming what is wrong with a file that is not a tally.
+nlohmann::json tallyToJson(const BalanceTally& t);
+BalanceTally tallyFromJson(const nlohmann::json& j);
 
 }  // namespace emberkin

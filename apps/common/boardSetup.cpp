@@ -36,24 +36,24 @@ namespace {
 
 constexpr int kHandSlots = 6, kFieldSlots = 8, kDeckLines = 12;
 
-struct SlotSpec {
+struct SlotContents {
   std::optional<CardLine> card;
   bool mayAct = true;
   bool asleep = false;
 };
 
-struct SideSpec {
+struct SideContents {
   int32_t god = 30;
   std::optional<int32_t> mana;
   std::vector<CardLine> hand;
-  std::vector<SlotSpec> field;
+  std::vector<SlotContents> field;
   std::optional<std::vector<std::string>> deck;
 };
 
-struct BoardSpec {
+struct BoardContents {
   std::optional<int32_t> round;
   std::optional<double> timer;
-  SideSpec a, b;
+  SideContents a, b;
 };
 
 [[noreturn]] void refuse(const std::string& where, const std::string& why) {
@@ -92,11 +92,11 @@ CardLine lineIn(const Json& v, const std::string& where, int number) {
   return parsed.value();
 }
 
-SideSpec readSide(const Json& j, const std::string& side) {
+SideContents readSide(const Json& j, const std::string& side) {
   const std::string where = "side " + side;
   if (!j.is_object()) refuse(where, "must be an object");
   onlyKeys(j, where, {"god", "mana", "hand", "battlefield", "deck"});
-  SideSpec s;
+  SideContents s;
   if (j.contains("god")) s.god = intIn(j["god"], where + " god", 1, 9999);
   if (j.contains("mana")) s.mana = intIn(j["mana"], where + " mana", 0, 999);
   if (j.contains("hand")) {
@@ -113,7 +113,7 @@ SideSpec readSide(const Json& j, const std::string& side) {
     for (size_t i = 0; i < f.size(); ++i) {
       const std::string slotWhere = where + " battlefield slot " + std::to_string(i);
       const Json& e = f[i];
-      SlotSpec slot;
+      SlotContents slot;
       if (e.is_null()) {
       } else if (e.is_object()) {
         onlyKeys(e, slotWhere, {"card", "mayAct", "asleep"});
@@ -147,10 +147,10 @@ SideSpec readSide(const Json& j, const std::string& side) {
   return s;
 }
 
-BoardSpec readBoard(const Json& j) {
+BoardContents readBoard(const Json& j) {
   if (!j.is_object()) throw std::runtime_error("setup: the board must be a JSON object");
   onlyKeys(j, "the board", {"round", "turn", "timer", "sides"});
-  BoardSpec b;
+  BoardContents b;
   if (j.contains("round")) b.round = intIn(j["round"], "round", 1, 1000000);
   if (j.contains("turn")) {
     const Json& t = j["turn"];
@@ -200,7 +200,7 @@ void clearHolder(ek::Scene& scene, std::string_view name) {
 
 // A card that stands on a battlefield as if it had been placed a while ago: its face shown, its
 // mana badge gone, the unit handler in charge and the placement handler gone.
-void standOnBattlefield(ek::GameObject& card, ek::GameObject& slot, const SlotSpec& wanted) {
+void standOnBattlefield(ek::GameObject& card, ek::GameObject& slot, const SlotContents& wanted) {
   card.setParent(slot);
   card.position = {0, 0};
   if (auto* placer = card.get<DroponBB>()) {
@@ -221,7 +221,7 @@ void standOnBattlefield(ek::GameObject& card, ek::GameObject& slot, const SlotSp
 }  // namespace
 
 void setupBoard(ek::Scene& scene, const Json& description) {
-  const BoardSpec wanted = readBoard(description);
+  const BoardContents wanted = readBoard(description);
   ek::ClientContext& ctx = scene.ctx();
   countDown* clock = terms::turnClock(scene);
   NetworkManager1* nm = terms::matchManager(scene);
@@ -273,7 +273,7 @@ void setupBoard(ek::Scene& scene, const Json& description) {
   st.blockDraw_A = st.blockDraw_B = 0;
 
   struct Side {
-    const SideSpec& wanted;
+    const SideContents& wanted;
     cardSpawnManager1& spawner;
     const std::vector<ek::GameObject*>& hand;
     const std::vector<ek::GameObject*>& field;
@@ -297,7 +297,7 @@ void setupBoard(ek::Scene& scene, const Json& description) {
       card.position = {0, 0};
     }
     for (size_t i = 0; i < s.wanted.field.size(); ++i) {
-      const SlotSpec& slot = s.wanted.field[i];
+      const SlotContents& slot = s.wanted.field[i];
       if (!slot.card) continue;
       ek::GameObject& card = s.spawner.makeCard(*slot.card);
       standOnBattlefield(card, *s.field[i], slot);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include "apps/common/replayRoom.hpp"
 #include "apps/common/replayText.hpp"
 #include "apps/common/stateCommand.hpp"
+#include "cards/cardLine.hpp"
 #include "cards/catalogue.hpp"
 #include "cards/cardKeywords.hpp"
 #include "engine/client.hpp"
@@ -43,6 +45,20 @@ std::string fingerprint(std::string_view text, uint64_t h = 1469598103934665603u
   char out[17];
   std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
   return out;
+}
+
+// What the JSON library found wrong in a replay, in the words of a replay: without the
+// library's "[json.exception.type_error.302]" tag, its usual complaints said plainly.
+std::string plainly(const nlohmann::json::exception& e) {
+  std::string text = e.what();
+  if (const auto close = text.find("] "); text.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
+    text.erase(0, close + 2);
+  if (text.rfind("cannot use at() with ", 0) == 0)
+    return "an entry is " + text.substr(21) + " where a list or an object belongs";
+  if (text.rfind("type must be ", 0) == 0)
+    return "an entry is of the wrong kind (it must be " + text.substr(13) + ")";
+  if (text.rfind("array index ", 0) == 0) return "an entry holds too few items";
+  return text;
 }
 
 // The automation commands that change a run other than through its input.
@@ -134,14 +150,33 @@ const Json& member(const Json& obj, const char* key, const char* what) {
 
 }  // namespace
 
-std::string catalogueFingerprint(const std::string& assetsDir) {
+std::string fingerprintOf(std::string_view text) { return fingerprint(text); }
+
+namespace {
+
+// The card texts a run deals from, each as `lines` makes it of the asset's text.
+std::string catalogueTexts(const std::string& assetsDir,
+                           const std::function<std::string(const std::string&)>& lines) {
   std::string all;
   for (std::string_view name : {kw::catalogueAsset, kw::playerTutorialDeckAsset,
                                 kw::aiTutorialDeckAsset}) {
     auto text = loadTextAsset(name, assetsOverride(assetsDir));
-    all += std::string(name) + "\n" + (text ? text.value() : std::string("<missing>")) + "\n";
+    all += std::string(name) + "\n" + (text ? lines(text.value()) : std::string("<missing>")) + "\n";
   }
-  return fingerprint(all);
+  return all;
+}
+
+// The texts byte for byte, as replays before the fingerprint of the lines were made.
+std::string rawCatalogueFingerprint(const std::string& assetsDir) {
+  return fingerprint(catalogueTexts(assetsDir, [](const std::string& t) { return t; }));
+}
+
+}  // namespace
+
+std::string catalogueFingerprint(const std::string& assetsDir) {
+  // The lines as the readers take them (blank lines skipped, line ends of either kind), so an
+  // edit the rules never see, such as a closing blank line, leaves the fingerprint as it was.
+  return fingerprint(catalogueTexts(assetsDir, [](const std::string& t) { return joinLines(splitLines(t)); }));
 }
 
 Json runEnd(ek::Client& client, size_t logFrom) {
@@ -197,6 +232,13 @@ ReplayRecorder::ReplayRecorder(ek::Client& client, const Options& o, uint64_t se
   if (!botDeck.empty()) start_["botDeck"] = savedText(botDeck);
 }
 
+ReplayRecorder::ReplayRecorder(ek::Client& client, const Replay& sofar, size_t logFrom)
+    : client_(client), start_(sofar.start), frames_(sofar.frames), frameCount_(sofar.frameCount),
+      input_(sofar.input), web_(sofar.web) {
+  start_["logFrom"] = logFrom;
+  start();
+}
+
 void ReplayRecorder::afterLoad(const std::string& key, const std::string& text) {
   start_["afterLoad"].push_back(Json{key, "text", savedText(text)});
 }
@@ -213,7 +255,7 @@ ReplayRecorder::~ReplayRecorder() {
 void ReplayRecorder::start() {
   if (started_) return;
   started_ = true;
-  start_["logFrom"] = client_.ctx().log.all().size();
+  if (!start_.contains("logFrom")) start_["logFrom"] = client_.ctx().log.all().size();
   client_.frameObserver = [this](double dt) {
     if (!frames_.empty() && frames_.back().first == dt)
       ++frames_.back().second;
@@ -281,7 +323,7 @@ void ReplayRecorder::save(const std::string& path) const {
   try {
     text = toJson().dump();
   } catch (const nlohmann::json::exception& e) {
-    throw ReplayError(std::string("the run holds something a replay cannot save: ") + e.what());
+    throw ReplayError(std::string("the run holds something a replay cannot save: ") + plainly(e));
   }
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -317,7 +359,7 @@ Replay checkReplay(const Json& file, const std::string& assetsDir) {
                                ? r.start["catalogue"].get<std::string>()
                                : std::string();
   const std::string here = catalogueFingerprint(assetsDir);
-  if (made != here)
+  if (made != here && made != rawCatalogueFingerprint(assetsDir))
     throw ReplayError("the replay was made with another card catalogue (" + made +
                       ", this game has " + here + ")");
   try {
@@ -376,7 +418,7 @@ Replay checkReplay(const Json& file, const std::string& assetsDir) {
                           (flag ? "true or false" : "a text"));
     }
   } catch (const nlohmann::json::exception& e) {
-    throw ReplayError(std::string("the replay is damaged: ") + e.what());
+    throw ReplayError(std::string("the replay is damaged: ") + plainly(e));
   }
   return r;
 }
@@ -398,7 +440,7 @@ ReplayPlayer::ReplayPlayer(Replay replay, const std::string& assetsDir)
   try {
     build(assetsDir);
   } catch (const nlohmann::json::exception& e) {
-    throw ReplayError(std::string("the replay's start is damaged: ") + e.what());
+    throw ReplayError(std::string("the replay's start is damaged: ") + plainly(e));
   }
 }
 
@@ -415,7 +457,7 @@ void ReplayPlayer::build(const std::string& assetsDir) {
         prefs->setString(key, savedBytes(p.at(2)));
     }
   } catch (const nlohmann::json::exception& e) {
-    throw ReplayError(std::string("the replay's preferences are damaged: ") + e.what());
+    throw ReplayError(std::string("the replay's preferences are damaged: ") + plainly(e));
   }
   services.prefs = std::move(prefs);
   auto web = std::make_unique<ek::ScriptedWebService>();
@@ -434,7 +476,7 @@ void ReplayPlayer::build(const std::string& assetsDir) {
       room_ = room.get();
       services.room = std::move(room);
     } catch (const nlohmann::json::exception& e) {
-      throw ReplayError(std::string("the replay's room journal is damaged: ") + e.what());
+      throw ReplayError(std::string("the replay's room journal is damaged: ") + plainly(e));
     }
   }
   ek::ClientSettings settings;
@@ -511,7 +553,7 @@ bool ReplayPlayer::step() {
   try {
     return playStep();
   } catch (const nlohmann::json::exception& e) {
-    throw ReplayError(std::string("the replay is damaged: ") + e.what());
+    throw ReplayError(std::string("the replay is damaged: ") + plainly(e));
   }
 }
 
@@ -533,6 +575,13 @@ bool ReplayPlayer::playStep() {
 
 double ReplayPlayer::nextFrameSeconds() const {
   return run_ < replay_.frames.size() ? replay_.frames[run_].first : 0.0;
+}
+
+std::unique_ptr<ek::Client> ReplayPlayer::releaseClient() {
+  commands_.reset();  // they act on the client
+  web_ = nullptr;
+  room_ = nullptr;
+  return std::move(client_);
 }
 
 void ReplayPlayer::runToEnd() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,6 +35,9 @@ class ReplayError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// A text's fingerprint: 16 hex digits of FNV-1a (a fingerprint, not a secret).
+std::string fingerprintOf(std::string_view text);
+
 /// The fingerprint of the card texts a run reads (AllCards and the two tutorial decks) in the
 /// assets folder `assetsDir` ("" = the game's own).
 std::string catalogueFingerprint(const std::string& assetsDir);
@@ -46,6 +50,11 @@ class ReplayRecorder {
   /// options' autopilot ("random" or "bot" for the simulator's players; "" or "autopilot": none).
   ReplayRecorder(ek::Client& client, const Options& options, uint64_t seed,
                  const std::string& player = "");
+  /// Goes on recording a run rebuilt from `sofar` (a snapshot's replay, played to its end on
+  /// `client`): what comes next is added to what the run had been given, so that the whole is
+  /// again one replay from the seed. Records at once (no start() needed); `logFrom` is where
+  /// the rebuilt run's log began.
+  ReplayRecorder(ek::Client& client, const struct Replay& sofar, size_t logFrom);
   ~ReplayRecorder();
   /// A text preference the run's starter stored after the scene's load and before the start
   /// options; the replay stores it at the same point.
@@ -109,6 +118,10 @@ class ReplayPlayer {
   double nextFrameSeconds() const;
   /// Runs every frame left.
   void runToEnd();
+  /// What the replay started from, with "logFrom" where this run's log began.
+  const nlohmann::json& start() const { return replay_.start; }
+  /// Hands the client over (a snapshot rebuilt to go on with); the player is done with it.
+  std::unique_ptr<ek::Client> releaseClient();
   /// How the replay ended beside how the recording did: {"same": bool, "differences": [...],
   /// "frames", "round", "winner", "ended", "state"}, where "state" is the board as the `state`
   /// command shows it.

@@ -23,6 +23,7 @@ const char* kindName(ek::RoomEventKind k) {
     case K::ConnectionFailed: return "ConnectionFailed";
     case K::Disconnected: return "Disconnected";
     case K::Refused: return "Refused";
+    case K::RoomListed: return "RoomListed";
   }
   return "?";
 }
@@ -31,7 +32,7 @@ ek::RoomEventKind kindOf(const std::string& name) {
   using K = ek::RoomEventKind;
   for (K k : {K::ConnectedToMaster, K::JoinedLobby, K::JoinedRoom, K::JoinRandomFailed,
               K::JoinFailed, K::PlayerEntered, K::PlayerLeft, K::MasterChanged, K::LeftRoom,
-              K::ConnectionFailed, K::Disconnected, K::Refused})
+              K::ConnectionFailed, K::Disconnected, K::Refused, K::RoomListed})
     if (name == kindName(k)) return k;
   throw Json::other_error::create(501, "unknown room event '" + name + "'", nullptr);
 }
@@ -80,8 +81,10 @@ void checkState(const Json& s) {
                                s[count].get<int64_t>() <= 1000000))
       throw Json::type_error::create(302, std::string("the room state's ") + count +
                                               " must be a count", nullptr);
-  if (s.contains("room") && !isSavedText(s["room"]))
-    throw Json::type_error::create(302, "the room state's room must be a text", nullptr);
+  for (const char* text : {"room", "older"})
+    if (s.contains(text) && !isSavedText(s[text]))
+      throw Json::type_error::create(302, std::string("the room state's ") + text +
+                                              " must be a text", nullptr);
 }
 
 }  // namespace
@@ -90,7 +93,7 @@ Json roomState(const ek::RoomService& r) {
   return Json{{"offline", r.offlineMode()},  {"connected", r.connected()},
               {"inRoom", r.inRoom()},        {"master", r.isMasterClient()},
               {"players", r.playerCount()},  {"room", savedText(r.roomName())},
-              {"listed", r.listedRoomCount()}};
+              {"listed", r.listedRoomCount()}, {"older", savedText(r.olderOpenRoom())}};
 }
 
 // --- recording ----------------------------------------------------------------------------
@@ -133,6 +136,10 @@ void RecordingRoom::joinOrCreateRoom(const std::string& name, int maxPlayers) {
 void RecordingRoom::leaveRoom() {
   inner_->leaveRoom();
   op("leaveRoom");
+}
+void RecordingRoom::refreshRoomList() {
+  inner_->refreshRoomList();
+  op("refreshRoomList");
 }
 void RecordingRoom::disconnect() {
   inner_->disconnect();
@@ -189,6 +196,11 @@ ReplayRoom::ReplayRoom(const Json& journal)
 
 std::string ReplayRoom::roomName() const {
   auto it = state_.find("room");
+  return it == state_.end() ? std::string() : savedBytes(*it);
+}
+
+std::string ReplayRoom::olderOpenRoom() const {
+  auto it = state_.find("older");
   return it == state_.end() ? std::string() : savedBytes(*it);
 }
 

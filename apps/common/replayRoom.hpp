@@ -40,6 +40,8 @@ class RecordingRoom final : public ek::RoomService, private ek::RoomReceiver {
   int playerCount() const override { return inner_->playerCount(); }
   std::string roomName() const override { return inner_->roomName(); }
   int listedRoomCount() const override { return inner_->listedRoomCount(); }
+  std::string olderOpenRoom() const override { return inner_->olderOpenRoom(); }
+  void refreshRoomList() override;
   void connect(const std::string& gameVersion) override;
   void joinRandomRoom() override;
   void createRoom(const std::string& name, int maxPlayers) override;
@@ -81,6 +83,8 @@ class ReplayRoom final : public ek::RoomService {
   int playerCount() const override { return state_.value("players", 0); }
   std::string roomName() const override;
   int listedRoomCount() const override { return state_.value("listed", 0); }
+  std::string olderOpenRoom() const override;
+  void refreshRoomList() override { op("refreshRoomList"); }
   void connect(const std::string&) override { op("connect"); }
   void joinRandomRoom() override { op("joinRandomRoom"); }
   void createRoom(const std::string&, int) override { op("createRoom"); }

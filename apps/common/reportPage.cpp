@@ -52,6 +52,9 @@ svg text { font: 11px "DejaVu Sans", sans-serif; fill: #333; }
 <div id="methods" class="note"></div>
 <h2>Sides and the first player</h2><div class="row" id="sides"></div>
 <h2>Match length and rounds</h2><div class="row" id="lengths"></div>
+<h2>Mana: the decks' curve and the mana left unused per turn</h2><div class="row" id="mana"></div>
+<div id="compareBox"></div>
+<div id="deckTableBox"></div>
 <h2>Cards of side A</h2><div class="row" id="cardsA"></div>
 <h2>Cards of side B</h2><div class="row" id="cardsB"></div>
 <script type="application/json" id="report-data">)";
@@ -158,7 +161,8 @@ constexpr const char* kScript = R"(</script>
   var run = data.run;
   document.getElementById('run').textContent = run.matches + ' matches, seeds ' + run.firstSeed + '–' + run.lastSeed +
     ' (' + run.counted + ' counted, ' + run.errors + ' with errors). Side A: ' + run.policyA + ', deck ' + run.deckA +
-    '. Side B: ' + run.policyB + ', deck ' + run.deckB + '.';
+    '. Side B: ' + run.policyB + ', deck ' + run.deckB + '. Player level ' + run.level + ', catalogue ' + run.catalogue +
+    ', emberkin-sim ' + run.version + (run.shard ? ', shard ' + run.shard[0] + ' of ' + run.shard[1] : '') + '.';
   document.getElementById('methods').textContent = 'Intervals at ' + (100 * data.methods.level) + ' %: rates by the ' +
     data.methods.rates + '; means by the ' + data.methods.means + '. Side A always opens the match.';
 
@@ -174,22 +178,99 @@ constexpr const char* kScript = R"(</script>
   histogram(lengths, 'Rounds at the end: matches per round number, mean with its interval above',
             data.rounds.histogram, data.rounds.mean, 'rounds');
 
+  // Changes of rates as dots with their intervals on a -range..range axis, 0 marked.
+  function changes(parent, caption, rows) {
+    var labelW = 150, w = 470, rowH = 18, t = 20, b = 24, range = 0.05;
+    rows.forEach(function (r) { range = Math.max(range, Math.abs(r.ci[0]), Math.abs(r.ci[1])); });
+    var h = t + b + rowH * Math.max(1, rows.length);
+    var s = figure(parent, caption, w, h, 'changes');
+    var x = function (v) { return labelW + (v + range) / (2 * range) * (w - labelW - 16); };
+    [-range, 0, range].forEach(function (v) {
+      el('svg:line', {x1: x(v), y1: t - 6, x2: x(v), y2: h - b, stroke: v === 0 ? '#999' : '#eee', 'stroke-dasharray': v === 0 ? '4 3' : ''}, s);
+      el('svg:text', {x: x(v), y: h - b + 14, 'text-anchor': 'middle'}, s, (v > 0 ? '+' : '') + (100 * v).toFixed(0) + ' pt');
+    });
+    rows.forEach(function (row, i) {
+      var y = t + rowH * i + rowH / 2, colour = row.significant ? '#c0392b' : '#777';
+      el('svg:text', {x: labelW - 6, y: y + 4, 'text-anchor': 'end'}, s, row.label);
+      if (row.change === null) return;
+      el('svg:line', {x1: x(row.ci[0]), y1: y, x2: x(row.ci[1]), y2: y, stroke: colour, 'stroke-width': 2, 'class': 'whisker'}, s);
+      el('svg:circle', {cx: x(row.change), cy: y, r: 3.5, fill: colour}, s);
+    });
+  }
+  var mana = document.getElementById('mana');
+  ['A', 'B'].forEach(function (side) {
+    var curve = data.manaCurve[side], cards = 0, total = 0;
+    curve.forEach(function (d) { cards += d.count; total += d.count * d.from; });
+    histogram(mana, 'Mana curve of side ' + side + "'s dealt decks: copies by mana cost" +
+              (cards ? ' (mean cost ' + num(total / cards) + ')' : ''), curve, {mean: null}, 'mana');
+  });
+  ['A', 'B'].forEach(function (side) {
+    var u = data.unusedMana[side];
+    histogram(mana, 'Mana left unused at the end of side ' + side + "'s turns: turns by mana left, mean with its interval above",
+              u.histogram, u.mean, 'mana');
+  });
+  if (data.compare) {
+    var cmp = data.compare, box = document.getElementById('compareBox');
+    el('h2', {}, box, 'Against the second catalogue ' + cmp.catalogue);
+    var sa = cmp.sideA;
+    el('p', {'class': 'note'}, box, 'Side A won ' + pct(sa.before.rate) + ' with this catalogue and ' + pct(sa.after.rate) +
+       ' with the second: a change of ' + num(100 * sa.change) + ' points ' + ci(sa.ci, function (v) { return num(100 * v); }) +
+       (sa.significant ? ', significant.' : ', not significant.') + ' ' + cmp.method + '.');
+    var row = el('div', {'class': 'row'}, box);
+    ['A', 'B'].forEach(function (side) {
+      changes(row, 'Side ' + side + ': change of the win rate with the card in the deck (red: significant)',
+              cmp.cards[side].map(function (c) { return {label: c.card, change: c.change, ci: c.ci, significant: c.significant}; }));
+    });
+    table(box, ['side', 'card', 'win % in deck before', 'after', 'change', 'interval', 'significant', 'change when absent'],
+          [].concat.apply([], ['A', 'B'].map(function (side) {
+            return cmp.cards[side].map(function (c) {
+              return [side, c.card, pct(c.before.rate), pct(c.after.rate), c.change === null ? '–' : num(100 * c.change) + ' pt',
+                      ci(c.ci, function (v) { return num(100 * v); }), c.significant ? 'yes' : 'no',
+                      c.absent.change === null ? '–' : num(100 * c.absent.change) + ' pt' + (c.absent.significant ? ' (significant)' : '')];
+            });
+          })));
+  }
+  if (data.deckTable) {
+    var dt = data.deckTable, box2 = document.getElementById('deckTableBox');
+    el('h2', {}, box2, 'Deck against deck: side A\'s win rate, ' + dt.matchesPerPairing + ' matches a pairing');
+    var n = dt.decks.length, cell = 46, labelW = 140, top = 24;
+    var s = figure(box2, 'Rows: side A\'s deck; columns: side B\'s deck; each cell side A\'s win rate (darker: higher), its Wilson interval in the table below',
+                   labelW + n * cell + 10, top + n * cell + 10, 'deckTable');
+    var byPair = {};
+    dt.cells.forEach(function (c) { byPair[c.deckA + '\u0000' + c.deckB] = c; });
+    dt.decks.forEach(function (b, j) {
+      el('svg:text', {x: labelW + j * cell + cell / 2, y: top - 8, 'text-anchor': 'middle'}, s, b.slice(0, 7));
+    });
+    dt.decks.forEach(function (a, i) {
+      el('svg:text', {x: labelW - 6, y: top + i * cell + cell / 2 + 4, 'text-anchor': 'end'}, s, a);
+      dt.decks.forEach(function (b, j) {
+        var c = byPair[a + '\u0000' + b], r = c ? c.winA.rate : null;
+        var shade = r === null ? '#eee' : 'rgb(' + Math.round(255 - 180 * r) + ',' + Math.round(240 - 150 * r) + ',' + Math.round(230 - 200 * r) + ')';
+        el('svg:rect', {x: labelW + j * cell, y: top + i * cell, width: cell - 2, height: cell - 2, fill: shade, 'class': 'cell'}, s);
+        el('svg:text', {x: labelW + j * cell + cell / 2 - 1, y: top + i * cell + cell / 2 + 4, 'text-anchor': 'middle'}, s, r === null ? '–' : (100 * r).toFixed(0));
+      });
+    });
+    table(box2, ['deck A', 'deck B', 'win % of A', 'interval', 'errors'],
+          dt.cells.map(function (c) { return [c.deckA, c.deckB, pct(c.winA.rate), ci(c.winA.ci, pct), String(c.errors)]; }));
+  }
+
   ['A', 'B'].forEach(function (side) {
     var box = document.getElementById('cards' + side), cards = data.cards[side];
     if (!cards.length) { el('p', {'class': 'note'}, box, 'No cards were seen on this side.'); return; }
-    rates(box, 'Win rate when in the deck (orange) and when played (blue), with Wilson intervals',
+    rates(box, 'Win rate when in the deck (orange), when played (blue) and when absent from the deck (grey), with Wilson intervals',
           cards.map(function (c) {
             return {label: c.card, marks: [{rate: c.inDeck.rate, ci: c.inDeck.ci, colour: '#d9822b'},
-                                           {rate: c.whenPlayed.rate, ci: c.whenPlayed.ci, colour: '#2b6cb0'}]};
+                                           {rate: c.whenPlayed.rate, ci: c.whenPlayed.ci, colour: '#2b6cb0'},
+                                           {rate: c.absent.rate, ci: c.absent.ci, colour: '#888'}]};
           }));
     means(box, 'Damage done per match in which it was played, with its normal interval',
           cards.map(function (c) { var d = c.damage.perPlayedMatch; return {label: c.card, mean: d.mean, ci: d.ci}; }));
     rates(box, 'Share of its matches that ended with it still in hand, with Wilson intervals',
           cards.map(function (c) { return {label: c.card, marks: [{rate: c.endInHand.matches.rate, ci: c.endInHand.matches.ci, colour: '#6b8e23'}]}; }));
-    table(box, ['card', 'in deck', 'win % in deck', 'played in', 'win % when played', 'plays', 'damage', 'to gods', 'damage / played match', 'left in hand'],
+    table(box, ['card', 'in deck', 'win % in deck', 'win % absent', 'played in', 'win % when played', 'plays', 'damage', 'to gods', 'damage / played match', 'left in hand'],
           cards.map(function (c) {
             var d = c.damage.perPlayedMatch;
-            return [c.card, String(c.inDeck.n), pct(c.inDeck.rate) + ' ' + ci(c.inDeck.ci, pct), String(c.whenPlayed.n),
+            return [c.card, String(c.inDeck.n), pct(c.inDeck.rate) + ' ' + ci(c.inDeck.ci, pct), pct(c.absent.rate) + ' ' + ci(c.absent.ci, pct), String(c.whenPlayed.n),
                     pct(c.whenPlayed.rate) + ' ' + ci(c.whenPlayed.ci, pct), String(c.plays), String(c.damage.total), String(c.damage.toGods),
                     num(d.mean) + ' ' + ci(d.ci, num), String(c.endInHand.copies) + ' in ' + c.endInHand.matches.hits + ' matches'];
           }));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apps/common/LocalBot.hpp"
+#include "apps/common/ManaWatcher.hpp"
 #include "apps/common/RandomPlayer.hpp"
 #include "apps/common/game.hpp"
 #include "apps/common/replay.hpp"
@@ -24,6 +25,8 @@
 #include "match/matchObserver.hpp"
 #include "match/matchStatics.hpp"
 #include "match/ruleTerms.hpp"
+#include "profile/levelRule.hpp"
+#include "profile/prefsKeys.hpp"
 
 namespace emberkin {
 
@@ -48,8 +51,10 @@ void recordBoard(ek::ClientContext& ctx, ek::Scene& scene, MatchRecord& record) 
     const std::string* decks[] = {&nm->player1_deck, &nm->player2_deck};
     for (size_t s = 0; s < 2; ++s)
       for (const auto& line : splitLines(*decks[s]))
-        if (auto card = parseCardLine(line, 0, "the dealt deck"))
+        if (auto card = parseCardLine(line, 0, "the dealt deck")) {
           ++record.sides[s].inDeck[card.value().cardName];
+          ++record.sides[s].deckMana[card.value().mana];
+        }
   }
   for (size_t s = 0; s < 2; ++s) {
     const SlotList& hand = friendlyHand(ctx, s == 0 ? names::sideA : names::sideB);
@@ -62,6 +67,13 @@ void recordBoard(ek::ClientContext& ctx, ek::Scene& scene, MatchRecord& record) 
 }
 
 }  // namespace
+
+int32_t firstPointOfLevel(int32_t level) {
+  if (level <= 1) return 0;
+  constexpr int32_t known = static_cast<int32_t>(std::size(levelStarts));
+  if (level <= known) return levelStarts[level - 1];
+  return levelStarts[known - 1] + (level - known) * pointsPerHighLevel;
+}
 
 const std::vector<std::string>& policiesA() {
   static const std::vector<std::string> p{"autopilot", "random", "bot"};
@@ -82,6 +94,14 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
   client->ctx().settings.looks = false;
   client->ctx().settings.shortDrags = true;
   client->ctx().settings.matchOnly = true;
+  // A player of the level asked for: its experience points are the first of that level, so
+  // that its random deck and the bot's deck are dealt from the cards unlocked there.
+  // (A store without the version mark is wiped at the first load, so the mark goes in too.)
+  if (setup.level > 0) {
+    ek::Prefs& prefs = client->ctx().prefs();
+    prefkeys::set(prefs, prefkeys::versionReset, prefkeys::versionResetDone);
+    prefkeys::set(prefs, prefkeys::PlayerExp, std::to_string(firstPointOfLevel(setup.level)));
+  }
   MatchTooling& tooling = client->ctx().statics<MatchTooling>();
   tooling.observer = record;
   tooling.botDeck = setup.deckB;
@@ -100,6 +120,7 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast, double limitSeconds, bool kee
   applyStartOptions(*client, o);
   if (setup.policyA == "random") client->scene().create("RandomPlayer").add<RandomPlayer>();
   if (setup.policyA == "bot") LocalBot::attach(client->scene());
+  if (record) client->scene().create("ManaWatcher").add<ManaWatcher>().record = record;
   if (replay) replay->start();
   MatchOutcome out;
   const double chunk = 5.0;
@@ -175,8 +196,14 @@ SimSummary runSimulation(const SimOptions& o) {
   if (!setup.catalogue)
     // A catalogue that cannot be read is left to every match to report, as in play.
     if (auto catalogue = sharedCatalogue(); catalogue) setup.catalogue = catalogue.value();
+  // The matches of this shard, by their index in the whole run.
+  std::vector<int> mine;
+  for (int i = 0; i < o.matches; ++i)
+    if (o.shards <= 1 || i % o.shards == o.shard - 1) mine.push_back(i);
+  const int count = static_cast<int>(mine.size());
   auto worker = [&](size_t thread) {
-    for (int i = next++; i < o.matches; i = next++) {
+    for (int k = next++; k < count; k = next++) {
+      const int i = mine[static_cast<size_t>(k)];
       MatchRecord record;
       MatchOutcome& m = outcomes[static_cast<size_t>(i)];
       const uint64_t seed = o.seed + static_cast<uint64_t>(i);
@@ -201,7 +228,7 @@ SimSummary runSimulation(const SimOptions& o) {
     watcher = std::thread([&] {
       std::unique_lock lock(finishedMutex);
       while (!finishedSignal.wait_for(lock, std::chrono::milliseconds(250), [&] { return finished; }))
-        o.onProgress(done.load(), o.matches,
+        o.onProgress(done.load(), count,
                      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     });
   std::vector<std::thread> threads;
@@ -217,10 +244,11 @@ SimSummary runSimulation(const SimOptions& o) {
     watcher.join();
   }
   SimSummary s;
-  s.matches = o.matches;
+  s.matches = count;
   for (const auto& t : tallies) s.tally.merge(t);
   int counted = 0;
-  for (auto& m : outcomes) {
+  for (int i : mine) {
+    const MatchOutcome& m = outcomes[static_cast<size_t>(i)];
     if (m.error()) {
       ++s.errors;
       if (s.firstError.empty()) s.firstError = m.firstError;
@@ -237,7 +265,7 @@ SimSummary runSimulation(const SimOptions& o) {
     s.meanMatchSeconds /= counted;
   }
   s.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  s.matchesPerSecond = s.wallSeconds > 0 ? o.matches / s.wallSeconds : 0;
+  s.matchesPerSecond = s.wallSeconds > 0 ? count / s.wallSeconds : 0;
   return s;
 }
 

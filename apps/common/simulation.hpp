@@ -20,10 +20,14 @@ struct MatchSetup {
   std::string deckB;  // the bot's deck string; "" = drawn from the catalogue as in play
   std::string policyA = "autopilot";  // one of policiesA()
   std::string policyB = "bot";        // one of policiesB()
+  int level = 0;  // the player's level (1 up); 0 = a new player's, level 1
   /// The cards every match deals from; none reads the catalogue file as in play. A run pins
   /// the catalogue as it stands when the run begins, so that one report counts one set of cards.
   std::shared_ptr<const Catalogue> catalogue;
 };
+
+/// The first experience point of a player level (levels below 1 count as 1).
+int32_t firstPointOfLevel(int32_t level);
 
 /// The players each side can have: side A is this client's own side, played by finger.
 const std::vector<std::string>& policiesA();
@@ -51,6 +55,9 @@ struct SimOptions {
   double limitSeconds = 2 * 3600;  // a match still running after this is an error
   MatchSetup setup;
   bool tally = false;  // keep the balance report's counts (SimSummary::tally)
+  /// Plays only the matches i (from 0) with i % shards == shard - 1: one of `shards` runs whose
+  /// tallies merge into the tally of the whole run.
+  int shard = 1, shards = 1;
   std::string replayDir;  // save each match as a replay in this folder (replayFileFor); "" = none
   /// Called about four times a second from a watching thread while the matches run, with
   /// the matches finished so far and the seconds since the start; not called when empty.
@@ -76,7 +83,7 @@ MatchOutcome runSimMatch(uint64_t seed, bool fast = true, double limitSeconds = 
                          MatchRecord* record = nullptr, const std::string& replayFile = {});
 /// The replay file of the match of `seed` in the folder `dir`: DIR/SEED.replay.
 std::string replayFileFor(const std::string& dir, uint64_t seed);
-/// Plays `matches` matches with seeds seed, seed+1, … on `jobs` threads.
+/// Plays `matches` matches with seeds seed, seed+1, … on `jobs` threads (those of its shard).
 SimSummary runSimulation(const SimOptions& o);
 /// The summary as one JSON line.
 std::string toJson(const SimSummary& s);

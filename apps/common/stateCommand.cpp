@@ -9,11 +9,15 @@
 #include "cards/cardStats.hpp"
 #include "engine/client.hpp"
 #include "engine/scene.hpp"
+#include "cards/cardLine.hpp"
+#include "match/NetworkManager1.hpp"
 #include "match/boardHelpers.hpp"
+#include "match/cardSpawnManager1.hpp"
 #include "match/countDown.hpp"
 #include "match/matchNames.hpp"
 #include "match/matchSeams.hpp"
 #include "match/matchStatics.hpp"
+#include "match/ruleTerms.hpp"
 
 namespace emberkin {
 
@@ -44,9 +48,14 @@ Json stat(const ek::Ref<ek::GameObject>& badge, const ek::Ref<ek::GameObject>& l
   return numberOf(label.get());
 }
 
-Json cardJson(ek::GameObject& card, bool onBattlefield) {
+// How much of a card the viewer sees: as the client shows it, its back only, or its face even
+// where the client shows its back (the player whose hand it is).
+enum class Sight { AsShown, Back, Face };
+
+Json cardJson(ek::GameObject& card, bool onBattlefield, Sight sight = Sight::AsShown) {
+  if (sight == Sight::Back) return Json{{"faceDown", true}};
   auto* face = card.childOrNull(0);
-  if (face && !face->activeSelf()) return Json{{"faceDown", true}};
+  if (sight == Sight::AsShown && face && !face->activeSelf()) return Json{{"faceDown", true}};
   auto* cs = card.get<cardStats>();
   Json j{{"name", card.name}, {"faceDown", false}};
   if (!cs) return j;
@@ -73,7 +82,8 @@ bool isSlot(const ek::GameObject& child, bool battlefield) {
                      : child.tag == names::tagOwnHandSlot || child.tag == names::tagEnemyHandSlot;
 }
 
-Json slotsJson(ek::Scene& scene, std::string_view holderName, bool battlefield) {
+Json slotsJson(ek::Scene& scene, std::string_view holderName, bool battlefield,
+               Sight sight = Sight::AsShown) {
   Json out = Json::array();
   ek::GameObject* holder = scene.findIncludingInactive(std::string(holderName));
   if (!holder) return out;
@@ -83,7 +93,7 @@ Json slotsJson(ek::Scene& scene, std::string_view holderName, bool battlefield) 
       out.push_back(nullptr);
     } else {
       // A slot in passing holds two cards for a frame; the state shows the first.
-      out.push_back(cardJson(slot->child(0), battlefield));
+      out.push_back(cardJson(slot->child(0), battlefield, sight));
     }
   }
   return out;
@@ -96,7 +106,15 @@ Json godHealth(ek::Scene& scene, std::string_view tag) {
 
 }  // namespace
 
-Json matchState(ek::Scene& scene) {
+std::string viewerOf(const Json& args) {
+  if (!args.contains("side")) return {};
+  const Json& v = args["side"];
+  if (!v.is_string() || (v != names::sideA && v != names::sideB))
+    throw std::runtime_error("\"side\" must be \"A\" or \"B\"");
+  return v.get<std::string>();
+}
+
+Json matchState(ek::Scene& scene, std::string_view viewer) {
   ek::GameObject* clockObj = scene.find(std::string(names::clock));
   countDown* cd = clockObj ? clockObj->get<countDown>() : nullptr;
   if (!cd) return Json{{"inMatch", false}};
@@ -106,6 +124,13 @@ Json matchState(ek::Scene& scene) {
   const bool master = ctx.room().isMasterClient();
   const std::string local(master ? names::sideA : names::sideB);
   // The local side lives in the holders without "Remote", the opponent's in the others.
+  const bool asShown = viewer.empty();
+  // A side's hand is seen face up by its own player (and by the all-seeing view), as backs by
+  // the other; what lies on the battlefields is seen alike by both.
+  auto handSight = [&](std::string_view sideText) {
+    if (asShown) return Sight::AsShown;
+    return viewer == sideText || viewer == kEverything ? Sight::Face : Sight::Back;
+  };
   auto side = [&](bool isLocal, std::string_view sideText) {
     const bool a = master;
     std::string_view hand =
@@ -115,7 +140,7 @@ Json matchState(ek::Scene& scene) {
     std::string_view mana =
         isLocal ? (a ? names::manaA : names::manaB) : (a ? names::manaRemoteA : names::manaRemoteB);
     const bool isA = sideText == names::sideA;
-    Json handSlots = slotsJson(scene, hand, false);
+    Json handSlots = slotsJson(scene, hand, false, handSight(sideText));
     int inHand = 0;
     for (auto& e : handSlots) inHand += e.is_null() ? 0 : 1;
     return Json{{"mana", numberOf(scene.findIncludingInactive(std::string(mana)))},
@@ -130,7 +155,20 @@ Json matchState(ek::Scene& scene) {
   Json sides;
   sides[local] = side(true, local);
   sides[other] = side(false, other);
-  return Json{{"inMatch", true},
+  if (!asShown) {
+    // Both draw piles are backs to both players: only their size is known.
+    NetworkManager1* nm = terms::matchManager(scene);
+    // Side A's client deals side A from p1 and side B from p1_Remote; side B's client deals
+    // itself from p2 and side A from p2_Remote.
+    ek::GameObject* spawnerA = nm ? (master ? nm->p1.get() : nm->p2_Remote.get()) : nullptr;
+    ek::GameObject* spawnerB = nm ? (master ? nm->p1_Remote.get() : nm->p2.get()) : nullptr;
+    for (auto [sideText, spawnerObj] : {std::pair{names::sideA, spawnerA}, {names::sideB, spawnerB}}) {
+      auto* spawner = spawnerObj ? spawnerObj->get<cardSpawnManager1>() : nullptr;
+      sides[std::string(sideText)]["deckCount"] =
+          spawner ? Json(splitLines(spawner->deckListStm).size()) : Json(nullptr);
+    }
+  }
+  Json out{{"inMatch", true},
               {"round", st.roundNum},
               {"timer", std::round(cd->timer() * 1000.0) / 1000.0},
               {"turn", std::string(st.roundNum % 2 != 0 ? names::sideA : names::sideB)},
@@ -140,11 +178,41 @@ Json matchState(ek::Scene& scene) {
               {"ended", cd->gameEnded},
               {"winner", cd->winnerSide.empty() ? Json(nullptr) : Json(cd->winnerSide)},
               {"sides", sides}};
+  if (!asShown) out["viewer"] = std::string(viewer);
+  return out;
+}
+
+Automation::HiddenTest hiddenFrom(ek::Scene& scene, std::string_view viewer) {
+  const bool master = scene.ctx().room().isMasterClient();
+  // The holders of the hand the viewer may not see and of both draw piles (a dealt card is
+  // made on its pile and travels to the hand).
+  std::vector<ek::GameObject*> holders;
+  const bool viewerIsLocal = viewer == (master ? names::sideA : names::sideB);
+  const std::string_view otherHand = viewerIsLocal ? (master ? names::handRemoteA : names::handRemoteB)
+                                                   : (master ? names::handA : names::handB);
+  for (std::string_view name :
+       {otherHand, names::deckA, names::deckARemote, names::deckB, names::deckBRemote})
+    if (ek::GameObject* h = scene.findIncludingInactive(std::string(name))) holders.push_back(h);
+  return [holders](const ek::GameObject& obj) {
+    if (!terms::isCard(&obj)) return false;
+    for (const ek::GameObject* p = obj.parent(); p; p = p->parent())
+      for (const ek::GameObject* h : holders)
+        if (p == h) return true;
+    return false;
+  };
 }
 
 void addStateCommand(Automation& automation, ek::Client& client) {
-  automation.add("state", [&client](const Json&) {
-    return Json{{"state", matchState(client.scene())}};
+  automation.add("dump", [&client](const Json& a) {
+    if (!a.contains("path") || !a["path"].is_string())
+      throw std::runtime_error(a.contains("path") ? "\"path\" must be a text" : "missing \"path\"");
+    ek::GameObject& obj = Automation::resolve(client.scene(), a["path"].get<std::string>());
+    const std::string viewer = viewerOf(a);
+    return Json{{"object", Automation::dump(obj, viewer.empty() ? Automation::HiddenTest()
+                                                                : hiddenFrom(client.scene(), viewer))}};
+  });
+  automation.add("state", [&client](const Json& a) {
+    return Json{{"state", matchState(client.scene(), viewerOf(a))}};
   });
 }
 

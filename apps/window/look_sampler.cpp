@@ -9,7 +9,7 @@ namespace emberkin {
 
 namespace {
 
-struct CardSpec {
+struct CardLook {
   const char* name;
   const char* type;
   const char* word;
@@ -18,7 +18,7 @@ struct CardSpec {
   const char* desc;
 };
 
-const CardSpec kCards[] = {
+const CardLook kCards[] = {
     {"Ember Whelp", "Unit", "whelp", 1, 2, 1, "", "Hatchling"},
     {"Moss Warden", "Unit", "warden", 2, 4, 1, "icon_taunt", "Guardian"},
     {"Kindled Wolf", "Unit", "wolf", 2, 2, 2, "", "Hunter"},
@@ -68,7 +68,7 @@ ek::GameObject& label(LookSampler& b, ek::GameObject& parent, const std::string&
 }
 
 // A card laid out as the game's card template lays it out (100 by 140).
-ek::GameObject& card(LookSampler& b, ek::GameObject& slot, const CardSpec& c, bool faceUp,
+ek::GameObject& card(LookSampler& b, ek::GameObject& slot, const CardLook& c, bool faceUp,
                      const char* mark, ek::Color markColour) {
   ek::GameObject& card = slot.addChild(c.name);
   card.touch = ek::TouchArea{{100, 140}, true, 60};
@@ -118,7 +118,7 @@ LookSampler buildLookSampler(ek::Scene& scene) {
     for (int i = 0; i < 8; ++i) {
       ek::GameObject& slot =
           sprite(holder, "Slot" + std::to_string(i), {(i - 3.5f) * 112, 0}, "slot", {106, 146}, 2);
-      const CardSpec& c = kCards[(i * 3 + side * 5) % 14];
+      const CardLook& c = kCards[(i * 3 + side * 5) % 14];
       const char* mark = nullptr;
       ek::Color mc = ek::colors::white;
       if (side == 1 && i % 3 != 2) {

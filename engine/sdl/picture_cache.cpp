@@ -48,8 +48,17 @@ PictureCache::Painted PictureCache::get(const std::string& picture, int width, i
     lru_.splice(lru_.begin(), lru_, it->second);
     return it->second->painted;
   }
-  PixelImage img = painter_.paint(picture, width, height);
-  ++paints_;
+  const bool stored = store_ && store_->enabled() && width * height >= kStoredPixels;
+  std::optional<PixelImage> kept;
+  if (stored) kept = store_->load(picture, width, height);
+  PixelImage img;
+  if (kept) {
+    img = std::move(*kept);
+  } else {
+    img = painter_.paint(picture, width, height);
+    ++paints_;
+    if (stored) store_->save(picture, width, height, img);
+  }
   if (tint != 0xffffff) {
     const uint32_t tr = (tint >> 16) & 0xff, tg = (tint >> 8) & 0xff, tb = tint & 0xff;
     for (uint32_t& px : img.pixels) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/sdl/painter.hpp"
+#include "engine/sdl/picture_store.hpp"
 
 namespace ek::sdl {
 
@@ -31,6 +32,12 @@ class PictureCache {
   /// are copied by the renderer's fast path instead of being modulated at every frame.
   Painted get(const std::string& picture, int width, int height, uint32_t tint = 0xffffff);
   PictureStyle style(const std::string& picture) const { return painter_.style(picture); }
+  /// Keeps large pictures in `store` too, and loads them from it before painting (nullptr:
+  /// paint everything).
+  void setStore(const PictureStore* store) { store_ = store; }
+  /// Pictures of at least this many pixels go through the store; smaller ones paint faster
+  /// than a file opens.
+  static constexpr int kStoredPixels = 24 * 24;
 
   size_t size() const { return entries_.size(); }
   /// Pictures painted since the cache was made (a measure of repaint work).
@@ -45,6 +52,7 @@ class PictureCache {
   };
   SDL_Renderer* renderer_;
   PicturePainter& painter_;
+  const PictureStore* store_ = nullptr;
   size_t budget_;
   size_t bytes_ = 0;
   uint64_t paints_ = 0;

@@ -28,6 +28,8 @@ EventOutcome PointerEvents::handle(const SDL_Event& e, PointerInput& input, int 
       } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
         input.pressKey("backspace");
         out.handled = true;
+      } else if (e.key.keysym.sym == SDLK_SPACE) {
+        input.pressKey("space");
       } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
         input.pressKey("enter");
         out.handled = true;

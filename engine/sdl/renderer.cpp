@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/object.hpp"
 #include "engine/scene.hpp"
@@ -33,9 +34,13 @@ float textBucket(float s) {
   return 3.f;
 }
 
+// A short number, alone or with its unit of seconds ("35s"): such labels are drawn bold, so a
+// column of numbers reads the same whichever carry a unit.
 bool isNumber(const std::string& t) {
-  if (t.empty() || t.size() > 4) return false;
-  for (char c : t)
+  const std::string_view v =
+      t.size() > 1 && t.back() == 's' ? std::string_view(t).substr(0, t.size() - 1) : t;
+  if (v.empty() || v.size() > 4) return false;
+  for (char c : v)
     if (!(c >= '0' && c <= '9') && c != '-' && c != '+') return false;
   return true;
 }
@@ -51,8 +56,14 @@ TextStyle labelStyle(const Label& label, float rasterScale) {
   const bool number = isNumber(label.text);
   s.bold = number || label.fontSize >= 26;
   const float luma = 0.3f * label.color.r + 0.59f * label.color.g + 0.11f * label.color.b;
-  if (luma > 0.55f)
+  if (luma > 0.55f) {
     s.outline = std::max(1, static_cast<int>(std::lround(s.pixelSize * (number ? 0.1f : 0.07f))));
+  } else if (number && std::max({label.color.r, label.color.g, label.color.b}) > 0.8f) {
+    // A strong-coloured number (the red of a wounded unit's health, on its red drop) gets a
+    // light edge that sets it off from any badge.
+    s.outline = std::max(1, static_cast<int>(std::lround(s.pixelSize * 0.1f)));
+    s.lightOutline = true;
+  }
   return s;
 }
 
@@ -88,7 +99,7 @@ void SceneRenderer::collect(const GameObject& obj, Vec2 pos, Vec2 scale, float r
   }
 }
 
-void SceneRenderer::draw(Scene& scene) {
+bool SceneRenderer::draw(Scene& scene, bool force) {
   float sx = 1, sy = 1;
   SDL_RenderGetScale(renderer_, &sx, &sy);
   pixelScale_ = std::max(0.1f, std::min(sx, sy));
@@ -108,6 +119,16 @@ void SceneRenderer::draw(Scene& scene) {
   }
   std::stable_sort(items_.begin(), items_.end(),
                    [](const Item& a, const Item& b) { return a.depth < b.depth; });
+  // A screen that looks as it did in the last frame is not drawn again: an idle menu costs the
+  // walk over the scene, not the painting of a frame.
+  const uint64_t look = signature(sx, sy);
+  if (!force && drawnOnce_ && look == lastSignature_) {
+    stats_ = drawnStats_;
+    stats_.unchanged = true;
+    return false;
+  }
+  lastSignature_ = look;
+  drawnOnce_ = true;
   // The board's background covers the whole screen; clearing under it would be wasted work.
   // With letterbox bars the clear is still needed, for the bars.
   int outW = 0, outH = 0;
@@ -126,6 +147,63 @@ void SceneRenderer::draw(Scene& scene) {
       case Kind::Label: drawLabel(it); break;
     }
   }
+  drawnStats_ = stats_;
+  return true;
+}
+
+namespace {
+
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, size_t n) {
+    const auto* c = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) {
+      h ^= c[i];
+      h *= 1099511628211ull;
+    }
+  }
+  template <class T>
+  void add(const T& v) {
+    bytes(&v, sizeof v);
+  }
+  void add(const std::string& s) {
+    add(s.size());
+    bytes(s.data(), s.size());
+  }
+  void add(const Color& c) {
+    add(c.r), add(c.g), add(c.b), add(c.a);
+  }
+};
+
+}  // namespace
+
+uint64_t SceneRenderer::signature(float sx, float sy) const {
+  // Everything a draw reads: each item's place and the fields of what it draws.
+  Fnv f;
+  f.add(sx), f.add(sy), f.add(clearColor);
+  for (const Item& it : items_) {
+    f.add(it.kind), f.add(it.obj), f.add(it.depth);
+    f.add(it.pos.x), f.add(it.pos.y), f.add(it.scale.x), f.add(it.scale.y), f.add(it.rotation);
+    switch (it.kind) {
+      case Kind::Sprite: {
+        const Sprite& s = *it.obj->sprite;
+        f.add(s.picture), f.add(s.color), f.add(s.size.x), f.add(s.size.y), f.add(s.fill);
+        break;
+      }
+      case Kind::Texture: {
+        const TextureView& t = *it.obj->texture;
+        f.add(t.textureName), f.add(t.bytes.size()), f.add(t.size.x), f.add(t.size.y);
+        if (!t.bytes.empty()) f.add(t.bytes.data());
+        break;
+      }
+      case Kind::Label: {
+        const Label& l = *it.obj->label;
+        f.add(l.text), f.add(l.color), f.add(l.fontSize), f.add(l.width), f.add(l.align);
+        break;
+      }
+    }
+  }
+  return f.h;
 }
 
 bool SceneRenderer::coversScreen(const Item* it) {

@@ -27,6 +27,8 @@ struct DrawStats {
   int labels = 0;
   int textures = 0;
   int culled = 0;
+  bool unchanged = false;  // the screen looked as in the last draw: nothing drawn, the counts
+                           // are that draw's
 };
 
 /// The text look a label gets (bold for numbers and titles, a dark outline for light text, so
@@ -39,8 +41,9 @@ class SceneRenderer {
   SceneRenderer(SDL_Renderer* renderer, PicturePainter& painter);
 
   /// Clears to the clear colour (unless an opaque picture covers the whole screen) and draws
-  /// the scene (no present).
-  void draw(Scene& scene);
+  /// the scene (no present); true when it drew. A scene that would look exactly as in the last
+  /// draw is not drawn again (false), unless `force` (a screenshot, a window shown anew).
+  bool draw(Scene& scene, bool force = false);
   const DrawStats& lastStats() const { return stats_; }
 
   PictureCache& pictures() { return pictures_; }
@@ -64,6 +67,7 @@ class SceneRenderer {
   void drawLabel(const Item& it);
   bool offScreen(Vec2 centre, float w, float h, float rotation) const;
   bool coversScreen(const Item* first);
+  uint64_t signature(float sx, float sy) const;
 
   SDL_Renderer* renderer_;
   PictureCache pictures_;
@@ -73,6 +77,9 @@ class SceneRenderer {
   float pixelScale_ = 1.f;
   uint32_t order_ = 0;
   DrawStats stats_;
+  uint64_t lastSignature_ = 0;
+  DrawStats drawnStats_;  // what the last draw put on the screen
+  bool drawnOnce_ = false;
 };
 
 }  // namespace ek::sdl

@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/visual.hpp"
@@ -28,15 +29,22 @@ struct TextStyle {
   Align align = Align::Center;
   bool bold = false;
   int outline = 0;  // dark outline thickness in pixels, 0 = none
+  bool lightOutline = false;  // a cream outline instead, for dark or strong-coloured letters
 };
 
 class TextCache {
  public:
   /// Opens DejaVu Sans (regular and bold) from `fontDir`; a missing font is logged once to
-  /// stderr and its texts are then not drawn.
+  /// stderr and its texts are then not drawn. A text with letters DejaVu lacks (Chinese,
+  /// Japanese, Korean) is drawn whole in `fallbackFont` when that font has them; without the
+  /// fallback such letters show as DejaVu's empty boxes.
   explicit TextCache(SDL_Renderer* renderer,
                      std::string fontDir = "/usr/share/fonts/truetype/dejavu",
-                     size_t capacity = 2048);
+                     size_t capacity = 2048,
+                     std::string fallbackFont = kDefaultFallbackFont);
+
+  static constexpr const char* kDefaultFallbackFont =
+      "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -50,22 +58,25 @@ class TextCache {
   /// Texts rasterised since the cache was made.
   uint64_t rasterised() const { return rasterised_; }
   bool fontsLoaded() const { return fontsOk_; }
+  /// Whether `text` is drawn in the fallback font (it has letters only that font holds).
+  bool usesFallback(const std::string& text);
   void clear();
 
  private:
-  TTF_Font* font(int pixelSize, bool bold);
+  TTF_Font* font(int pixelSize, bool bold, bool fallback = false);
   TextTexture make(const std::string& text, const TextStyle& style);
   struct Entry {
     std::string key;
     TextTexture tex;
   };
   SDL_Renderer* renderer_;
-  std::string regularPath_, boldPath_;
+  std::string regularPath_, boldPath_, fallbackPath_;
+  bool fallbackOk_ = false;
   size_t capacity_;
   bool fontsOk_ = true;
   bool ttfStarted_ = false;
   uint64_t rasterised_ = 0;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts_;
   std::list<Entry> lru_;
   std::unordered_map<std::string, std::list<Entry>::iterator> entries_;
   TextTexture empty_;

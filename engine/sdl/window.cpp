@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/sdl/screenshot.hpp"
+#include "engine/sdl/window_icon.hpp"
 
 namespace ek::sdl {
 
@@ -61,6 +62,10 @@ SdlWindow::SdlWindow(const WindowConfig& config, PicturePainter& painter) {
     throw SdlError("cannot open the window: " + why);
   }
   fullscreen_ = config.fullscreen;
+  if (SDL_Surface* icon = drawWindowIcon(64)) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   SDL_SetWindowMinimumSize(window_, 320, 180);
   const char* env = std::getenv("EMBERKIN_SOFTWARE_RENDERER");
   const bool forceSoftware = config.software || (env && std::strcmp(env, "0") != 0 && *env);
@@ -85,6 +90,8 @@ SdlWindow::SdlWindow(const WindowConfig& config, PicturePainter& painter) {
   SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   scene_ = std::make_unique<SceneRenderer>(renderer_, painter);
+  store_ = std::make_unique<PictureStore>(config.pictureFolder, PictureStore::programIdentity());
+  scene_->pictures().setStore(store_.get());
 }
 
 SdlWindow::~SdlWindow() {
@@ -98,6 +105,9 @@ SdlWindow::~SdlWindow() {
 bool SdlWindow::pumpEvents(PointerInput& input) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
+        e.type == SDL_RENDER_DEVICE_RESET)
+      redrawDue_ = true;
     const EventOutcome o = events_.handle(e, input, kLogicalWidth, kLogicalHeight);
     if (o.quit) closed_ = true;
     if (o.toggleFullscreen) setFullscreen(!fullscreen_);
@@ -105,12 +115,21 @@ bool SdlWindow::pumpEvents(PointerInput& input) {
   return !closed_;
 }
 
-void SdlWindow::render(Scene& scene) { scene_->draw(scene); }
+bool SdlWindow::render(Scene& scene, bool force) {
+  const bool drawn = scene_->draw(scene, force || redrawDue_);
+  redrawDue_ = false;
+  drawnUnshown_ = drawnUnshown_ || drawn;
+  return drawn;
+}
 
-void SdlWindow::present() { SDL_RenderPresent(renderer_); }
+void SdlWindow::present() {
+  if (!drawnUnshown_) return;
+  SDL_RenderPresent(renderer_);
+  drawnUnshown_ = false;
+}
 
 bool SdlWindow::screenshot(Scene& scene, const std::string& path, std::string& error) {
-  render(scene);
+  render(scene, true);
   const bool ok = saveScreenshot(renderer_, path, error);
   present();
   return ok;
@@ -119,6 +138,7 @@ bool SdlWindow::screenshot(Scene& scene, const std::string& path, std::string& e
 void SdlWindow::setFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
     fullscreen_ = on;
+  redrawDue_ = true;
 }
 
 }  // namespace ek::sdl

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/sdl/picture_store.hpp"
 #include "engine/sdl/pointer_events.hpp"
 #include "engine/sdl/renderer.hpp"
 
@@ -34,6 +35,9 @@ struct WindowConfig {
   bool vsync = true;
   bool fullscreen = false;
   bool software = false;  // use the software renderer even where acceleration exists
+  /// Where painted pictures are kept between starts ("" keeps none); the user's cache folder
+  /// unless told otherwise.
+  std::string pictureFolder = PictureStore::defaultFolder();
 };
 
 class SdlWindow {
@@ -49,9 +53,11 @@ class SdlWindow {
   /// Handles every pending event: pointer and keys go to `input`, F11 toggles full screen.
   /// Returns false once the window has been closed.
   bool pumpEvents(PointerInput& input);
-  /// Draws the scene into the back buffer (no present).
-  void render(Scene& scene);
-  /// Shows the back buffer.
+  /// Draws the scene into the back buffer (no present); false when the scene looks as it did
+  /// at the last draw, which is then not drawn again (a window event, such as a resize or the
+  /// window shown again, or `force` draws it all the same).
+  bool render(Scene& scene, bool force = false);
+  /// Shows what was drawn since the last present; nothing when nothing was drawn.
   void present();
   /// Draws the scene, saves it as a PNG and presents it; false with `error` when saving fails.
   bool screenshot(Scene& scene, const std::string& path, std::string& error);
@@ -70,9 +76,12 @@ class SdlWindow {
  private:
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<PictureStore> store_;  // before the scene renderer, which uses it
   std::unique_ptr<SceneRenderer> scene_;
   PointerEvents events_;
   bool fullscreen_ = false, vsync_ = false, software_ = false, closed_ = false;
+  bool redrawDue_ = true;     // the window changed: the next render draws whatever it finds
+  bool drawnUnshown_ = false;  // a draw since the last present: the next present shows it
 };
 
 }  // namespace ek::sdl

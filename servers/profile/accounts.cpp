@@ -45,7 +45,11 @@ struct HashSlot {
 }  // namespace
 
 Accounts::Accounts(ProfileStore& store, NameRules names, SignInRules rules, int parallelHashes)
-    : store_(store), names_(names), rules_(rules), hashing_(std::clamp(parallelHashes, 1, 64)) {
+    : store_(store),
+      names_(names),
+      rules_(rules),
+      hashing_(std::clamp(parallelHashes, 1, 64)),
+      throttle_(rules.throttle) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
 }
 
@@ -77,6 +81,13 @@ SignInResult Accounts::signIn(const std::string& name, const std::string& passwo
     return r;
   }
   const std::string key = nameKey(name);
+  if (const auto wait = throttle_.waitFor(key); wait.count() > 0) {
+    r.status = 429;
+    r.retryAfter = static_cast<int>(wait.count());
+    r.error = "too many wrong passwords for this name; try again in " +
+              std::to_string(r.retryAfter) + " s";
+    return r;
+  }
   auto account = store_.account(key);
   if (!account) {
     char hash[crypto_pwhash_STRBYTES];
@@ -112,10 +123,12 @@ SignInResult Accounts::signIn(const std::string& name, const std::string& passwo
                                     password.size()) == 0;
     }
     if (!ok) {
+      throttle_.failed(key);
       r.status = 403;
       r.error = "wrong name or password";
       return r;
     }
+    throttle_.succeeded(key);
     r.id = account->id;
     r.name = account->name;
   }

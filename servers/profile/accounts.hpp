@@ -7,6 +7,7 @@
 #include <string>
 
 #include "servers/profile/player.hpp"
+#include "servers/profile/signin_throttle.hpp"
 #include "servers/profile/store.hpp"
 
 namespace emberkin::server {
@@ -15,6 +16,7 @@ struct SignInRules {
   size_t minPasswordLength = 8;   // bytes
   size_t maxPasswordLength = 128;  // bytes
   int64_t sessionSeconds = 30LL * 24 * 3600;
+  ThrottleRules throttle;  // the waits after wrong passwords for one name
 };
 
 // What a sign-in gives: status 200 with the account and a fresh token, or a 4xx with `error`.
@@ -24,6 +26,7 @@ struct SignInResult {
   std::string id;
   std::string name;
   std::string token;  // shown to this client once; stored only as its hash
+  int retryAfter = 0;  // seconds, with status 429: the name's wait after wrong passwords
 };
 
 class Accounts {
@@ -34,6 +37,7 @@ class Accounts {
 
   // Signs `name` in with `password`: a name not seen before becomes a new account with a new
   // identifier; a known one needs its password. Names are told apart without ASCII case.
+  // After a few wrong passwords in a row the name must wait, longer after each (status 429).
   // Throws StoreError when the store fails.
   SignInResult signIn(const std::string& name, const std::string& password);
 
@@ -50,6 +54,7 @@ class Accounts {
   NameRules names_;
   SignInRules rules_;
   std::counting_semaphore<64> hashing_;
+  SignInThrottle throttle_;
 };
 
 }  // namespace emberkin::server

@@ -1,5 +1,5 @@
 #pragma once
-// Structured logs: one JSON object a line on standard error, with the time, the level, an
+// Structured logs: one JSON object a line on standard error or in a file, with the time, the level, an
 // event name and its fields. Never given a password or a token.
 
 #include <nlohmann/json.hpp>
@@ -9,9 +9,14 @@
 
 namespace emberkin::server {
 
-// Sets the lowest level written ("trace", "debug", "info", "warn", "error", "off"); false when
-// `level` is none of them.
-bool setupLogging(const std::string& level);
+// Sets the lowest level written ("trace", "debug", "info", "warn", "error", "off") and where
+// lines go: standard error, or the file `file` when given. False when `level` is none of them
+// or the file cannot be opened.
+bool setupLogging(const std::string& level, const std::string& file = "");
+
+// Opens the log file again by its name (after it was rotated); false, writing on to the old
+// one, when that fails. Nothing to do when logging to standard error.
+bool reopenLog();
 
 // Writes `event` with `fields` (an object) at `level`.
 void logEvent(spdlog::level::level_enum level, std::string_view event,

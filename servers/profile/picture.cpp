@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
+
+#include <zlib.h>
 
 namespace emberkin::server {
 
@@ -18,22 +21,6 @@ uint64_t hashOf(std::string_view text) {
   return h;
 }
 
-uint32_t crc32(const std::string& bytes, size_t from) {
-  static const auto table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = from; i < bytes.size(); ++i)
-    c = table[(c ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
 void put32(std::string& out, uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<char>((v >> s) & 0xFF));
 }
@@ -43,30 +30,18 @@ void chunk(std::string& png, const char* type, const std::string& data) {
   const size_t start = png.size();
   png.append(type, 4);
   png += data;
-  put32(png, crc32(png, start));
+  const auto* typeAndData = reinterpret_cast<const Bytef*>(png.data() + start);
+  put32(png, static_cast<uint32_t>(crc32(0L, typeAndData, static_cast<uInt>(png.size() - start))));
 }
 
-// A zlib stream of stored (uncompressed) blocks: pictures are small and this needs no library.
-std::string zlibStored(const std::string& raw) {
-  std::string z = {'\x78', '\x01'};
-  size_t pos = 0;
-  do {
-    const size_t n = std::min<size_t>(65535, raw.size() - pos);
-    const bool last = pos + n == raw.size();
-    z.push_back(last ? 1 : 0);
-    z.push_back(static_cast<char>(n & 0xFF));
-    z.push_back(static_cast<char>(n >> 8));
-    z.push_back(static_cast<char>(~n & 0xFF));
-    z.push_back(static_cast<char>((~n >> 8) & 0xFF));
-    z.append(raw, pos, n);
-    pos += n;
-  } while (pos < raw.size());
-  uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  put32(z, (b << 16) | a);
+// The picture's rows deflated by zlib: flat colours in runs shrink to a few hundred bytes.
+std::string deflated(const std::string& raw) {
+  uLongf n = compressBound(static_cast<uLong>(raw.size()));
+  std::string z(n, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<const Bytef*>(raw.data()),
+                static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+    throw std::runtime_error("zlib cannot compress a picture");
+  z.resize(n);
   return z;
 }
 
@@ -104,7 +79,7 @@ std::string pictureOf(std::string_view id, int size) {
   put32(ihdr, static_cast<uint32_t>(size));
   ihdr += std::string{'\x08', '\x02', '\x00', '\x00', '\x00'};  // 8 bits, RGB, no interlace
   chunk(png, "IHDR", ihdr);
-  chunk(png, "IDAT", zlibStored(raw));
+  chunk(png, "IDAT", deflated(raw));
   chunk(png, "IEND", "");
   return png;
 }

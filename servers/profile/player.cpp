@@ -3,11 +3,15 @@
 #include <charconv>
 #include <limits>
 
+#include "protocol/profile/names.hpp"
+
 namespace emberkin::server {
 
 namespace {
-// The number of code points of valid UTF-8 without control characters, or nothing.
-std::optional<size_t> printableCodePoints(std::string_view s) {
+// The number of code points of valid UTF-8 without control characters, or nothing; `hidden`
+// tells whether one of them is a hidden format character.
+std::optional<size_t> printableCodePoints(std::string_view s, bool& hidden) {
+  hidden = false;
   size_t count = 0;
   for (size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
@@ -37,7 +41,8 @@ std::optional<size_t> printableCodePoints(std::string_view s) {
     // Overlong forms, surrogates and values past Unicode are not valid UTF-8.
     static constexpr uint32_t minOf[] = {0, 0, 0x80, 0x800, 0x10000};
     if (cp < minOf[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return std::nullopt;
+    if (profileproto::isControl(cp)) return std::nullopt;
+    if (profileproto::isHiddenFormat(cp)) hidden = true;
     i += len;
     ++count;
   }
@@ -54,9 +59,11 @@ std::optional<int64_t> parseInt32(std::string_view text) {
 }  // namespace
 
 std::string nameProblem(std::string_view name, const NameRules& rules) {
-  const auto length = printableCodePoints(name);
+  bool hidden = false;
+  const auto length = printableCodePoints(name, hidden);
   if (!length) return "name is not printable UTF-8";
   if (*length == 0) return "name is empty";
+  if (hidden) return "name holds an invisible or text-direction character";
   if (*length > rules.maxNameLength)
     return "name is longer than " + std::to_string(rules.maxNameLength) + " characters";
   if (name.front() == ' ' || name.back() == ' ') return "name starts or ends with a space";

@@ -37,7 +37,8 @@ struct LeaderRow {
 };
 
 // Why a display name breaks `rules`, or "" when it is acceptable: 1 to maxNameLength
-// characters of valid UTF-8, no control characters, no space at either end.
+// characters of valid UTF-8, no control characters, no invisible or text-direction characters
+// (bidirectional controls, zero-width characters), no space at either end.
 std::string nameProblem(std::string_view name, const NameRules& rules);
 
 // Why an identifier breaks `rules`, or "" when it is acceptable.

@@ -67,7 +67,13 @@ std::vector<Query> queries() {
        "ON CONFLICT DO NOTHING"},
       {"add_session", "INSERT INTO sessions(token_hash, id, expires_at) VALUES($1, $2, $3)"},
       {"drop_expired", "DELETE FROM sessions WHERE expires_at < $1"},
-      {"session", "SELECT id FROM sessions WHERE token_hash = $1 AND expires_at >= $2"},
+      {"session",
+       "SELECT s.id FROM sessions s JOIN accounts a ON a.id = s.id "
+       "WHERE s.token_hash = $1 AND s.expires_at >= $2"},
+      {"count",
+       "INSERT INTO counted(command, n) VALUES($1, 1) "
+       "ON CONFLICT(command) DO UPDATE SET n = counted.n + 1"},
+      {"counts", "SELECT command, n FROM counted ORDER BY command"},
       {"version", "SELECT value FROM meta WHERE key = 'schema_version'"},
   };
 }
@@ -85,6 +91,7 @@ const std::vector<std::string>& migrations() {
       "CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, id TEXT NOT NULL, "
       "expires_at BIGINT NOT NULL);"
       "CREATE INDEX sessions_by_expiry ON sessions(expires_at);",
+      "CREATE TABLE counted (command TEXT PRIMARY KEY, n BIGINT NOT NULL);",
   };
   return steps;
 }
@@ -119,21 +126,23 @@ class Connection {
   }
 
   // Runs a prepared statement with text parameters.
+  // A connection found broken (the database restarted since its last use) is reconnected and
+  // the statement sent once more; a second failure is the caller's.
   std::unique_ptr<Result> run(const char* name, const std::vector<std::string>& params) {
-    heal();
-    std::vector<const char*> values;
-    for (const auto& p : params) values.push_back(p.c_str());
-    PGresult* raw = PQexecPrepared(conn_, name, static_cast<int>(values.size()), values.data(),
-                                   nullptr, nullptr, 0);
-    auto r = std::make_unique<Result>(raw);
-    const auto st = PQresultStatus(raw);
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+    for (int attempt = 0;; ++attempt) {
+      heal();
+      std::vector<const char*> values;
+      for (const auto& p : params) values.push_back(p.c_str());
+      PGresult* raw = PQexecPrepared(conn_, name, static_cast<int>(values.size()), values.data(),
+                                     nullptr, nullptr, 0);
+      auto r = std::make_unique<Result>(raw);
+      const auto st = PQresultStatus(raw);
+      if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return r;
       const bool broken = PQstatus(conn_) != CONNECTION_OK;
       const std::string msg = std::string(name) + ": " + PQerrorMessage(conn_);
       if (broken) broken_ = true;
-      throw StoreError(msg);
+      if (!broken || attempt > 0) throw StoreError(msg);
     }
-    return r;
   }
 
   // After a lost connection: reconnect and prepare again; throws StoreError when it cannot.
@@ -271,6 +280,19 @@ class PostgresStore final : public ProfileStore {
     auto r = c->run("session", {tokenHash, std::to_string(now)});
     if (r->rows() == 0) return std::nullopt;
     return r->text(0, 0);
+  }
+
+  void count(const std::string& command) override {
+    auto c = take();
+    c->run("count", {command});
+  }
+
+  std::vector<std::pair<std::string, int64_t>> counts() override {
+    auto c = take();
+    auto r = c->run("counts", {});
+    std::vector<std::pair<std::string, int64_t>> out;
+    for (int i = 0; i < r->rows(); ++i) out.emplace_back(r->text(i, 0), r->integer(i, 1));
+    return out;
   }
 
   void check() override { version(); }

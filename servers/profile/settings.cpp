@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "servers/profile/client_address.hpp"
+
 namespace emberkin::server {
 
 std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode) {
@@ -54,6 +56,36 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
       ->envname(env("RATE"))->check(CLI::Range(0.0, 1e6))->capture_default_str();
   app.add_option("--burst", s.rateBurst, "requests an address may send at once")
       ->envname(env("BURST"))->check(CLI::Range(1.0, 1e6))->capture_default_str();
+  app.add_option("--trusted-proxies", s.trustedProxies,
+                 "addresses or networks (a.b.c.d/n) of load balancers whose X-Forwarded-For "
+                 "names the player's address; separated by commas")
+      ->envname(env("TRUSTED_PROXIES"))
+      ->check([](const std::string& v) {
+        try {
+          TrustedProxies{v};
+          return std::string();
+        } catch (const std::invalid_argument& e) {
+          return std::string(e.what());
+        }
+      });
+  app.add_option("--max-connections", s.maxConnections, "open connections in all")
+      ->envname(env("MAX_CONNECTIONS"))->check(CLI::Range(16, 1'000'000))->capture_default_str();
+  app.add_option("--max-connections-per-address", s.connectionsPerAddress,
+                 "open connections of one address (a trusted proxy has no cap); 0 = no cap")
+      ->envname(env("MAX_CONNECTIONS_PER_ADDRESS"))->check(CLI::Range(0, 1'000'000))
+      ->capture_default_str();
+  app.add_option("--header-timeout", s.headerSeconds,
+                 "seconds from a request's first byte to its last header")
+      ->envname(env("HEADER_TIMEOUT"))->check(CLI::Range(0.1, 600.0))->capture_default_str();
+  app.add_option("--body-timeout", s.bodySeconds, "seconds to receive a request's body")
+      ->envname(env("BODY_TIMEOUT"))->check(CLI::Range(0.1, 600.0))->capture_default_str();
+  app.add_option("--idle-timeout", s.idleSeconds,
+                 "seconds a kept-alive connection may wait for its next request")
+      ->envname(env("IDLE_TIMEOUT"))->check(CLI::Range(0.1, 86400.0))->capture_default_str();
+  app.add_option("--log-file", s.logFile,
+                 "write the log to this file instead of standard error; reopened on SIGHUP")
+      ->envname(env("LOG_FILE"));
+  app.set_version_flag("--version", std::string("emberkin-server ") + EMBERKIN_VERSION);
   app.add_option("--log-level", s.logLevel, "trace, debug, info, warn, error or off")
       ->envname(env("LOG_LEVEL"))
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}))
@@ -61,7 +93,8 @@ std::optional<ServerSettings> parseSettings(int argc, char** argv, int& exitCode
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    exitCode = app.exit(e);
+    // --help exits 0; a bad flag or value is a failure to start, 2 as for every program.
+    exitCode = app.exit(e) == 0 ? 0 : 2;
     return std::nullopt;
   }
   s.sqliteFullSync = sync == "full";

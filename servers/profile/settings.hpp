@@ -25,7 +25,14 @@ struct ServerSettings {
   SignInRules signIn;
   double ratePerSecond = 50;  // requests per second per client address; 0 = no limit
   double rateBurst = 100;
+  std::string trustedProxies;  // addresses or networks whose X-Forwarded-For is believed
+  size_t maxConnections = 50'000;      // open connections in all
+  size_t connectionsPerAddress = 256;  // open connections of one peer address; 0 = no cap
+  double headerSeconds = 10;   // from a request's first byte to its last header
+  double bodySeconds = 10;     // for a request's body
+  double idleSeconds = 120;    // a kept-alive connection between requests
   std::string logLevel = "info";
+  std::string logFile;  // when set, logs go there (reopened on SIGHUP) instead of stderr
 };
 
 // Reads argv, the EMBERKIN_SERVER_* environment and the file of --config into settings. On

@@ -97,6 +97,7 @@ const std::vector<std::string>& migrations() {
       "CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, id TEXT NOT NULL, "
       "expires_at INTEGER NOT NULL);"
       "CREATE INDEX sessions_by_expiry ON sessions(expires_at);",
+      "CREATE TABLE counted (command TEXT PRIMARY KEY, n INTEGER NOT NULL);",
   };
   return steps;
 }
@@ -104,7 +105,7 @@ const std::vector<std::string>& migrations() {
 struct Connection {
   sqlite3* db = nullptr;
   std::unique_ptr<Statement> player, bounds, randomFrom, randomBefore, leaders, rank, put,
-      account, addAccount, addSession, dropExpired, session, version;
+      account, addAccount, addSession, dropExpired, session, version, count, counts;
 
   // Ends the statements left on a row: an unfinished statement holds its read transaction open,
   // which would show this connection an old snapshot and make its next write fail as busy.
@@ -127,6 +128,8 @@ struct Connection {
     dropExpired.reset();
     session.reset();
     version.reset();
+    count.reset();
+    counts.reset();
     sqlite3_close_v2(db);
   }
 };
@@ -204,7 +207,14 @@ std::unique_ptr<Connection> connect(const std::string& path, bool fullSync, bool
   c->dropExpired =
       std::make_unique<Statement>(c->db, "DELETE FROM sessions WHERE expires_at < ?1");
   c->session = std::make_unique<Statement>(
-      c->db, "SELECT id FROM sessions WHERE token_hash = ?1 AND expires_at >= ?2");
+      c->db,
+      "SELECT s.id FROM sessions s JOIN accounts a ON a.id = s.id "
+      "WHERE s.token_hash = ?1 AND s.expires_at >= ?2");
+  c->count = std::make_unique<Statement>(
+      c->db,
+      "INSERT INTO counted(command, n) VALUES(?1, 1) "
+      "ON CONFLICT(command) DO UPDATE SET n = n + 1");
+  c->counts = std::make_unique<Statement>(c->db, "SELECT command, n FROM counted ORDER BY command");
   c->version = std::make_unique<Statement>(
       c->db, "SELECT value FROM meta WHERE key = 'schema_version'");
   return c;
@@ -321,6 +331,22 @@ class SqliteStore final : public ProfileStore {
     s.bind(2, now);
     if (!s.step()) return std::nullopt;
     return s.text(0);
+  }
+
+  void count(const std::string& command) override {
+    write([&](Connection& c) {
+      auto& s = c.count->use();
+      s.bind(1, command);
+      s.step();
+    });
+  }
+
+  std::vector<std::pair<std::string, int64_t>> counts() override {
+    auto c = take();
+    auto& s = c->counts->use();
+    std::vector<std::pair<std::string, int64_t>> out;
+    while (s.step()) out.emplace_back(s.text(0), s.integer(1));
+    return out;
   }
 
   void check() override { version(); }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "servers/profile/player.hpp"
@@ -31,7 +32,7 @@ class ProfileStore {
   virtual ~ProfileStore() = default;
 
   // The schema version this build writes; opening a store migrates older schemas up to it.
-  static constexpr int schemaVersion = 2;
+  static constexpr int schemaVersion = 3;
 
   // The profile of `id`, or nothing.
   virtual std::optional<PlayerProfile> player(const std::string& id) = 0;
@@ -53,8 +54,15 @@ class ProfileStore {
   // Records a session: the hash of its token, its owner and when it expires (Unix seconds).
   virtual void addSession(const std::string& tokenHash, const std::string& id,
                           int64_t expiresAt) = 0;
-  // The identifier a session belongs to when it has not expired by `now`, else nothing.
+  // The identifier a session belongs to when it has not expired by `now` and its account still
+  // exists, else nothing.
   virtual std::optional<std::string> sessionOwner(const std::string& tokenHash, int64_t now) = 0;
+
+  // Counts one more of the counter command `command`; durable when it returns. Every server
+  // on the same database adds to the same count.
+  virtual void count(const std::string& command) = 0;
+  // Every counted command with its count, by name.
+  virtual std::vector<std::pair<std::string, int64_t>> counts() = 0;
 
   // Throws StoreError when the database cannot answer.
   virtual void check() = 0;

@@ -111,7 +111,7 @@ TEST(ProfileServerSchema, AFileOfTheFirstSchemaIsMigratedWithItsProfiles) {
   EXPECT_EQ(p["BotMatches"], "8");
   auto h = api.http().Get("/health");
   ASSERT_TRUE(h);
-  EXPECT_EQ(nlohmann::json::parse(h->body)["schema"], 2);
+  EXPECT_EQ(nlohmann::json::parse(h->body)["schema"], 3);
   // The second schema's tables are there: sign-in works.
   EXPECT_EQ(api.signIn("Newcomer", "long enough").status, 200);
 }
@@ -126,7 +126,7 @@ TEST(ProfileServerSchema, AFileOfANewerSchemaIsLeftAlone) {
     ServerProcess server({"--sqlite", path});
     FAIL() << "the server started on a newer schema";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("newer than this server's 2"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find("newer than this server's 3"), std::string::npos)
         << e.what();
   }
 }

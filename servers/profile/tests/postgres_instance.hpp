@@ -28,7 +28,7 @@ class PostgresInstance {
     static std::string reason;
     static std::unique_ptr<PostgresInstance> instance = [] {
       auto p = std::make_unique<PostgresInstance>();
-      if (!p->start(reason)) p.reset();
+      if (!p->startFirst(reason)) p.reset();
       return p;
     }();
     why = reason;
@@ -61,7 +61,31 @@ class PostgresInstance {
 
   int port() const { return port_; }
 
+  // Starts this instance (a test's own, rather than the shared one); false with `why` when it
+  // cannot.
+  bool start(std::string& why) { return startFirst(why); }
+
+  // Stops the server at once, as a crash or an operator's restart would; the data stays.
+  bool stop() {
+    if (!started_) return true;
+    started_ = !run({bin("pg_ctl"), "-D", data(), "-m", "immediate", "-s", "-w", "stop"});
+    return !started_;
+  }
+  // Starts it again on the same port after stop().
+  bool startAgain() {
+    if (!started_) started_ = runServer();
+    return started_;
+  }
+
  private:
+  bool runServer() const {
+    return run({bin("pg_ctl"), "-D", data(), "-w", "-s", "-l",
+                (dir_.path() / "postgres.log").string(), "-o",
+                "-p " + std::to_string(port_) + " -k " + dir_.path().string() +
+                    " -c listen_addresses=127.0.0.1 -c max_connections=200",
+                "start"});
+  }
+
   static std::string binDir() {
     for (const char* v : {"17", "16", "15", "14", "13"}) {
       const std::string dir = std::string("/usr/lib/postgresql/") + v + "/bin";
@@ -106,7 +130,7 @@ class PostgresInstance {
     return ntohs(a.sin_port);
   }
 
-  bool start(std::string& why) {
+  bool startFirst(std::string& why) {
     binDir_ = binDir();
     if (binDir_.empty()) {
       why = "no PostgreSQL server programs in /usr/lib/postgresql";
@@ -127,11 +151,7 @@ class PostgresInstance {
     // A port taken between the probe and the start makes pg_ctl fail; try a few.
     for (int attempt = 0; attempt < 5 && !started_; ++attempt) {
       port_ = freePort();
-      started_ = run({bin("pg_ctl"), "-D", data(), "-w", "-s", "-l",
-                      (dir_.path() / "postgres.log").string(), "-o",
-                      "-p " + std::to_string(port_) + " -k " + dir_.path().string() +
-                          " -c listen_addresses=127.0.0.1 -c max_connections=200",
-                      "start"});
+      started_ = runServer();
     }
     if (!started_) why = "pg_ctl could not start the server";
     return started_;

@@ -293,7 +293,7 @@ TEST_P(ProfileServerTest, CounterCommandsAreCountedInTheMetrics) {
   auto h = api_->http().Get("/health");
   ASSERT_TRUE(h);
   EXPECT_EQ(h->status, 200);
-  EXPECT_EQ(nlohmann::json::parse(h->body)["schema"], 2);
+  EXPECT_EQ(nlohmann::json::parse(h->body)["schema"], 3);
 }
 
 TEST_P(ProfileServerTest, EveryIdentifierHasAnEightyPixelPicture) {

@@ -1,6 +1,7 @@
 #pragma once
 // The real relay process on a free loopback port, and a blocking test client that speaks the
 // protocol over a plain socket, for the relay's tests.
+#include <algorithm>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -37,9 +38,12 @@ class RelayProcess {
     if (!mkdtemp(tmpl)) throw std::runtime_error("no temporary folder");
     dir_ = tmpl;
     const std::string portFile = dir_ + "/ports", logFile = dir_ + "/log";
-    std::vector<std::string> args = {EMBERKIN_RELAY_BINARY, "--port",      "0",
-                                     "--port-file",         portFile,      "--threads",
-                                     "4",                   "--http-port", withHttp ? "-1" : "0"};
+    std::vector<std::string> args = {EMBERKIN_RELAY_BINARY, "--port-file", portFile,
+                                     "--threads",           "4",           "--http-port",
+                                     withHttp ? "-1" : "0"};
+    // Any free port, unless the test names one (a relay started again where it was).
+    if (std::find(extraArgs.begin(), extraArgs.end(), "--port") == extraArgs.end())
+      args.insert(args.end(), {"--port", "0"});
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     pid_ = fork();
     if (pid_ == 0) {

@@ -48,11 +48,12 @@ void Session::start() {
 // --- reading -------------------------------------------------------------------------------
 
 void Session::read() {
-  if (closing_ || moveTo_) return;
+  if (closed_ || moveTo_ || (closing_ && !lingering_)) return;
   // Wait for bytes without a buffer of our own, then read them into the thread's buffer: an idle
   // connection holds no read buffer at all.
   socket_.async_wait(asio::socket_base::wait_read, [self = shared_from_this()](asio::error_code ec) {
     if (self->closed_) return;
+    if (self->lingering_) return self->discardInput(ec);
     if (!ec) ec = self->readAvailable();
     if (ec) {
       // A closed or reset connection: the client is gone, the others hear "player left".
@@ -66,7 +67,10 @@ void Session::read() {
       self->closeSocket();
       return;
     }
-    if (self->closing_) return;
+    if (self->closing_) {
+      if (self->lingering_) self->read();
+      return;
+    }
     if (!self->reader_.error().empty()) {
       self->drop(DropReason::FrameTooLong, self->reader_.error());
       return;
@@ -435,7 +439,9 @@ void Session::write() {
       return;
     }
     if (self->out_.empty() && self->closing_) {
-      self->closeSocket();
+      if (!self->lingering_) return self->closeSocket();
+      asio::error_code ignored;
+      self->socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
       return;
     }
     if (self->moveTo_ && !self->closing_) return self->moveTo(*self->moveTo_);
@@ -465,6 +471,7 @@ void Session::drop(DropReason reason, const std::string& text) {
   }
   send(Error{text, true});
   closing_ = true;
+  lingering_ = true;
   closeBy_ = Clock::now() + std::chrono::milliseconds(thread().settings.shutdownGraceMs);
   if (!writing_ && out_.empty()) closeSocket();
 }
@@ -479,6 +486,15 @@ void Session::stopHere(const std::string& reason) {
   send(RoomLost{reason});
   closing_ = true;
   closeBy_ = Clock::now() + std::chrono::milliseconds(thread().settings.shutdownGraceMs);
+}
+
+void Session::discardInput(asio::error_code ec) {
+  std::vector<char>& buf = thread().readBuffer;
+  while (!ec) {
+    socket_.read_some(asio::buffer(buf), ec);
+    if (ec == asio::error::would_block || ec == asio::error::try_again) return read();
+  }
+  closeSocket();  // the client has closed (or reset): nothing more to wait for
 }
 
 void Session::closeSocket() {

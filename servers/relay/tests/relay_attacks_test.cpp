@@ -33,7 +33,7 @@ std::string fatalReason(Client& c, std::chrono::milliseconds within = 3000ms) {
       if (auto* e = std::get_if<proto::Error>(&*m); e && e->fatal) reason = e->reason;
       continue;
     }
-    if (c.closedByRelay(1ms)) return reason.empty() ? "(closed without a reason)" : reason;
+    if (c.closed()) return reason.empty() ? "(closed without a reason)" : reason;
   }
   return "";
 }
@@ -233,7 +233,8 @@ TEST(RelayAttacks, AFrameMustArriveWholeWithinItsDeadline) {
       }
     });
     if (c.dropped) {
-      EXPECT_NE(fatalReason(*slow, 5000ms).find("took longer than 1000 ms"), std::string::npos);
+      const std::string reason = fatalReason(*slow, 5000ms);
+      EXPECT_NE(reason.find("took longer than 1000 ms"), std::string::npos) << reason;
       EXPECT_LT(std::chrono::steady_clock::now() - started, 4000ms);
     } else {
       EXPECT_EQ(slow->expect<proto::Pong>().token, 9);

@@ -305,7 +305,7 @@ TEST(HumanMatchSync, BoardsThatDifferOnlyInNumbersFailTheCheckWhichNamesWhatDiff
     std::function<void(ek::Scene&)> change;  // on B's board
     std::string named;                       // what the "Didnt sync" line names
   };
-  auto label = [](ek::Scene& s, const std::string& object) -> std::string& {
+  auto label = [](ek::Scene& s, const std::string& object) -> ek::LabelText& {
     ek::GameObject* o = s.findIncludingInactive(object);
     if (o && !o->label) o = o->childOrNull(0);
     if (!o || !o->label) throw std::runtime_error("no label on " + object);

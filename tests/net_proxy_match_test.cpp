@@ -2,7 +2,8 @@
 // and stalls each direction (order kept), with both clients running against the wall clock.
 // The clients run ten times as fast as real time and the proxy's times are a tenth of the
 // network's, so each test plays 300±250 ms one way, and 2 s stalls, in game terms within
-// seconds. (bench_jittery_matches plays whole matches in real time.)
+// seconds. (bench_jittery_matches plays whole matches in real time.) The relay is the real
+// program, EMBERKIN_RELAY_BINARY, started by the relay harness.
 #include <gtest/gtest.h>
 
 #include "servers/relay/tests/relay_harness.hpp"

@@ -2,6 +2,7 @@
 // requests in progress and closes the database), 2 when it cannot start (a bad setting, the
 // database, the port), 1 when it fails while running. SIGHUP reopens the --log-file.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <exception>
@@ -37,6 +38,14 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+
+  // Every connection is a descriptor: take all the system allows this process (the soft limit
+  // is often 1024, far below --max-connections).
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   std::unique_ptr<ProfileStore> store;
   try {

@@ -107,7 +107,9 @@ TEST(ProfileServerAttacks, AnEndlessChunkedBodyIsCutOffAtTheLimit) {
 TEST(ProfileServerAttacks, ASecondServerOnABusyPortRefusesToStart) {
   TempDir db, other;
   ServerProcess first({"--sqlite", sqliteArg(db)});
-  const std::string cmd = std::string(EMBERKIN_SERVER_BINARY) + " --sqlite " + sqliteArg(other) +
+  // Bounded: a server that shared the port would run on (and `timeout` would answer 124).
+  const std::string cmd = "timeout 20 " + std::string(EMBERKIN_SERVER_BINARY) + " --sqlite " +
+                          sqliteArg(other) +
                           " --port " + std::to_string(first.port()) + " 2>" +
                           (other.path() / "err").string();
   const int status = std::system(cmd.c_str());

@@ -48,9 +48,11 @@ void packPlayer(Packer& p, const Player& pl) {
 struct ClientPacker {
   Packer& p;
   void operator()(const Hello& m) {
-    packHead(p, Type::Hello, 2);
+    // The ticket goes only when there is one, so a relay that knows no tickets still reads it.
+    packHead(p, Type::Hello, m.ticket.empty() ? 2 : 3);
     packStr(p, m.gameVersion);
     packStr(p, m.clientName);
+    if (!m.ticket.empty()) packStr(p, m.ticket);
   }
   void operator()(const ListRooms&) { packHead(p, Type::ListRooms, 0); }
   void operator()(const JoinRandom&) { packHead(p, Type::JoinRandom, 0); }
@@ -159,6 +161,7 @@ class Fields {
   Fields(const msgpack::object* items, uint32_t count, std::string_view what)
       : items_(items), count_(count), what_(what) {}
 
+  uint32_t count() const { return count_; }
   void expectCount(uint32_t n) const {
     if (count_ != n)
       throw Malformed(std::string(what_) + " takes " + std::to_string(n) + " fields, not " +
@@ -255,8 +258,9 @@ Decoded<M> decodeWith(std::string_view body, Read read) {
 ClientMessage readClient(Type t, const Fields& f) {
   switch (t) {
     case Type::Hello:
-      f.expectCount(2);
-      return Hello{readStr(f.at(0), "gameVersion"), readStr(f.at(1), "clientName")};
+      if (f.count() != 3) f.expectCount(2);
+      return Hello{readStr(f.at(0), "gameVersion"), readStr(f.at(1), "clientName"),
+                   f.count() == 3 ? readStr(f.at(2), "ticket") : std::string()};
     case Type::ListRooms: f.expectCount(0); return ListRooms{};
     case Type::JoinRandom: f.expectCount(0); return JoinRandom{};
     case Type::JoinOrCreate:

@@ -92,6 +92,7 @@ enum class Type : int32_t {
 
 struct Hello {
   std::string gameVersion, clientName;
+  std::string ticket;  // the player's signed ticket (protocol/ticket.hpp); empty: none
 };
 struct ListRooms {};
 struct JoinRandom {};

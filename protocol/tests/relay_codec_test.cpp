@@ -11,6 +11,7 @@ using namespace ek::proto;
 TEST(RelayCodec, EveryClientMessageRoundTrips) {
   const std::vector<ClientMessage> cases = {
       Hello{"1.0", "Ghost4821"},
+      Hello{"1.0", "Ann", "v1.abc.def"},
       ListRooms{},
       JoinRandom{},
       JoinOrCreate{"Room 0", 2},

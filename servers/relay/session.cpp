@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "protocol/ticket.hpp"
 #include "servers/relay/lobby.hpp"
 #include "servers/relay/log_text.hpp"
 
@@ -47,11 +48,12 @@ void Session::start() {
 // --- reading -------------------------------------------------------------------------------
 
 void Session::read() {
-  if (closing_ || moveTo_) return;
+  if (closed_ || moveTo_ || (closing_ && !lingering_)) return;
   // Wait for bytes without a buffer of our own, then read them into the thread's buffer: an idle
   // connection holds no read buffer at all.
   socket_.async_wait(asio::socket_base::wait_read, [self = shared_from_this()](asio::error_code ec) {
     if (self->closed_) return;
+    if (self->lingering_) return self->discardInput(ec);
     if (!ec) ec = self->readAvailable();
     if (ec) {
       // A closed or reset connection: the client is gone, the others hear "player left".
@@ -65,7 +67,10 @@ void Session::read() {
       self->closeSocket();
       return;
     }
-    if (self->closing_) return;
+    if (self->closing_) {
+      if (self->lingering_) self->read();
+      return;
+    }
     if (!self->reader_.error().empty()) {
       self->drop(DropReason::FrameTooLong, self->reader_.error());
       return;
@@ -141,6 +146,26 @@ bool Session::checkPlayerLimit(int32_t maxPlayers) {
 void Session::handle(const Hello& m) {
   if (!checkName(m.gameVersion, "the game version", false)) return;
   if (!checkName(m.clientName, "the client name", true)) return;
+  const Settings& s = thread().settings;
+  if (!s.ticketPublicKey.empty()) {
+    // Who the player is comes from the profile server's signature, not from the client.
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    const TicketCheck check = verifyTicket(m.ticket, s.ticketPublicKey, now);
+    if (!check.ticket) {
+      drop(DropReason::Ticket, "a valid ticket is needed: " + check.error);
+      return;
+    }
+    if (!checkName(check.ticket->name, "the ticket's name", true)) return;
+    playerId_ = check.ticket->playerId;
+    hello_ = true;
+    version_ = m.gameVersion;
+    name_ = check.ticket->name;
+    spdlog::info("event=hello client={} peer={} version=\"{}\" name=\"{}\" player=\"{}\"", id_,
+                 peer_, logText(version_), logText(name_), logText(playerId_));
+    send(LobbyJoined{id_});
+    return;
+  }
   hello_ = true;
   version_ = m.gameVersion;
   name_ = m.clientName;
@@ -334,9 +359,14 @@ void Session::handle(const Call& m) {
     send(Error{"not in a room", false});
     return;
   }
-  // Stamped here with the connection's own id: a client cannot speak for another.
+  // Stamped here with the connection's own id: a client cannot speak for another. With
+  // tickets, the name a player tells the other ("writeInfo") is the one its ticket says.
+  std::vector<Arg> args = m.args;
+  if (!s.ticketPublicKey.empty() && m.method == "writeInfo" && !args.empty() &&
+      std::holds_alternative<std::string>(args[0]))
+    args[0] = name_;
   auto frame =
-      std::make_shared<const std::string>(encodeFrame(CallNotice{id_, m.method, m.args, m.buffered}));
+      std::make_shared<const std::string>(encodeFrame(CallNotice{id_, m.method, std::move(args), m.buffered}));
   if (&room_->owner() == &thread().io) {
     room_->relay(this, std::move(frame), m.buffered);
     return;
@@ -409,7 +439,9 @@ void Session::write() {
       return;
     }
     if (self->out_.empty() && self->closing_) {
-      self->closeSocket();
+      if (!self->lingering_) return self->closeSocket();
+      asio::error_code ignored;
+      self->socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
       return;
     }
     if (self->moveTo_ && !self->closing_) return self->moveTo(*self->moveTo_);
@@ -439,6 +471,7 @@ void Session::drop(DropReason reason, const std::string& text) {
   }
   send(Error{text, true});
   closing_ = true;
+  lingering_ = true;
   closeBy_ = Clock::now() + std::chrono::milliseconds(thread().settings.shutdownGraceMs);
   if (!writing_ && out_.empty()) closeSocket();
 }
@@ -453,6 +486,15 @@ void Session::stopHere(const std::string& reason) {
   send(RoomLost{reason});
   closing_ = true;
   closeBy_ = Clock::now() + std::chrono::milliseconds(thread().settings.shutdownGraceMs);
+}
+
+void Session::discardInput(asio::error_code ec) {
+  std::vector<char>& buf = thread().readBuffer;
+  while (!ec) {
+    socket_.read_some(asio::buffer(buf), ec);
+    if (ec == asio::error::would_block || ec == asio::error::try_again) return read();
+  }
+  closeSocket();  // the client has closed (or reset): nothing more to wait for
 }
 
 void Session::closeSocket() {

@@ -37,7 +37,7 @@ std::string fatalReason(Client& c, std::chrono::milliseconds within = 3000ms) {
       if (auto* e = std::get_if<proto::Error>(&*m); e && e->fatal) reason = e->reason;
       continue;
     }
-    if (c.closedByRelay(1ms)) return reason.empty() ? "(closed without a reason)" : reason;
+    if (c.closed()) return reason.empty() ? "(closed without a reason)" : reason;
   }
   return "";
 }
@@ -295,7 +295,14 @@ TEST(RelayOperations, HealthAndMetricsOverHttp) {
   auto bad = Client::hello(relay.port(), "bad");
   bad->sendRaw(proto::frame("\xc1"));
   EXPECT_FALSE(fatalReason(*bad).empty());
-  const std::string m = httpGet(relay.httpPort(), "/metrics");
+  // The relay reads what a dropped client still sends until it closes, then lets go of it.
+  bad->closeNow();
+  std::string m;
+  for (int i = 0; i < 200; ++i) {
+    m = httpGet(relay.httpPort(), "/metrics");
+    if (m.find("emberkin_relay_connections{node=\"relay\"} 2") != std::string::npos) break;
+    std::this_thread::sleep_for(10ms);
+  }
   for (const char* line :
        {"emberkin_relay_connections{node=\"relay\"} 2", "emberkin_relay_rooms{node=\"relay\"} 1",
         "emberkin_relay_calls_relayed_total{node=\"relay\"} 3",

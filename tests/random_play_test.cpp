@@ -227,7 +227,7 @@ void playCarelessly(uint64_t seed) {
 }
 
 TEST_P(RandomPlay, BoardRulesHoldUnderThousandsOfCarelessMoves) {
-  // Seed 6 now reaches a fault not yet mended: after "Play again" (move 1761) the new match's
+  // Seed 6 now reaches a fault not yet mended: after "Play again" (a dozen moves before move 1773) the new match's
   // spawners deal with no deck ("there is no deck to deal from") when the next 3 s pass at once.
   if (GetParam() == 6) GTEST_SKIP() << "known fault: a restarted bot match can deal with no deck";
   playCarelessly(GetParam());

@@ -226,15 +226,11 @@ void playCarelessly(uint64_t seed) {
   }
 }
 
-TEST_P(RandomPlay, BoardRulesHoldUnderThousandsOfCarelessMoves) {
-  // Seed 6 now reaches a fault not yet mended: after "Play again" (a dozen moves before move 1773) the new match's
-  // spawners deal with no deck ("there is no deck to deal from") when the next 3 s pass at once.
-  if (GetParam() == 6) GTEST_SKIP() << "known fault: a restarted bot match can deal with no deck";
-  playCarelessly(GetParam());
-}
+TEST_P(RandomPlay, BoardRulesHoldUnderThousandsOfCarelessMoves) { playCarelessly(GetParam()); }
 
 // Seeds 5, 7, 17 and 30 once caught a stat-change display reaching for a unit that died within
-// its second.
+// its second; seed 6 a bot's turn that played on after its match ended and, past "Play again",
+// ended the new match's first turn before its cards were dealt.
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlay, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 17, 30));
 
 }  // namespace

@@ -39,10 +39,14 @@ play: configure
 	bash scripts/with-local-relay $(BUILD) bash scripts/with-local-profile-server $(BUILD) $(BUILD)/emberkin
 
 # The Debian packages emberkin, emberkin-relay and emberkin-server, in $(DEB_BUILD)/: built for
-# /usr, from the installed programs only (no tests).
+# /usr, from the installed programs only (no tests), with Debian's hardening flags.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 packages: deps
 	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_C_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
 	cmake --build $(DEB_BUILD) -j $(JOBS) --target emberkin emberkin-sim emberkin-relay \
 	  emberkin-server manpages changelogs
 	cd $(DEB_BUILD) && cpack -G DEB

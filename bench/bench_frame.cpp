@@ -78,6 +78,32 @@ void BM_FrameFullBoardSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameFullBoardSoftware)->Unit(benchmark::kMillisecond)->Iterations(600);
 
+// The anchor: an empty SDL window of the same size on the same renderer, cleared and presented,
+// timed the same way.
+void BM_FrameEmptyWindowSoftware(benchmark::State& state) {
+  useDummyDrivers();
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  SDL_Window* w = SDL_CreateWindow("anchor", 0, 0, 1280, 720, 0);
+  SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderPresent(r);
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  state.counters["p50_ms"] = percentile(ms, 0.5);
+  state.counters["p99_ms"] = percentile(ms, 0.99);
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(w);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_FrameEmptyWindowSoftware)->Unit(benchmark::kMillisecond)->Iterations(600);
+
 // The first start paints every picture (an empty picture folder); the starts after it load
 // them from the folder, as a player's every start after the first does.
 void BM_StartToFirstFrame(benchmark::State& state) {

@@ -106,7 +106,12 @@ void AIManager::checkAIMode() {
   });
 }
 
-bool AIManager::chainTurnGoesOn() const { return chainRound_ != 0 && st().roundNum == chainRound_; }
+// A chain plays on only in the turn it began, and only while that match still runs: a match that
+// ends in the bot's turn (and the next one "Play again" starts) takes no more of its steps.
+bool AIManager::chainTurnGoesOn() const {
+  const countDown* clock = cd.get();
+  return chainRound_ != 0 && st().roundNum == chainRound_ && !(clock && clock->gameEnded);
+}
 
 void AIManager::startChainStep(ek::Task task, std::string_view name) {
   startSequence(std::move(task), std::string(name));

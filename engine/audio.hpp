@@ -16,6 +16,18 @@ class AudioService {
   virtual void playMusic(const std::string& track) = 0;
   virtual void stopMusic() = 0;
   virtual std::string currentMusic() const = 0;
+  /// The player's volumes, 0..1 each: music and effects (the options screen's); both 1 unless set.
+  virtual void setVolumes(float music, float effects) {
+    musicVolume_ = music;
+    effectsVolume_ = effects;
+  }
+  float musicVolume() const { return musicVolume_; }
+  float effectsVolume() const { return effectsVolume_; }
+
+ protected:
+  float musicVolume_ = 1.f, effectsVolume_ = 1.f;
+
+ public:
 };
 
 /// Silent audio that remembers what it was asked to play (headless runs and tests).

@@ -215,8 +215,9 @@ GameObject& Scene::instantiateLeaving(const GameObject& tmpl, GameObject& parent
         to->children_.push_back(std::move(cc));
       }
     }
-    to->touchBelow_ = static_cast<signed char>((to->touch ? GameObject::kTouchHere : 0) |
-                                               (touchInChildren ? GameObject::kTouchInChildren : 0));
+    to->touchBelow_ =
+        static_cast<signed char>((to->touch ? GameObject::kTouchHere : 0) |
+                                 (touchInChildren ? GameObject::kTouchInChildren : 0));
     return dst;
   };
   auto top = copy(copy, tmpl);

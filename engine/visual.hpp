@@ -54,10 +54,18 @@ class LabelText {
   char operator[](size_t i) const { return str()[i]; }
   char front() const { return str().front(); }
 
-  friend bool operator==(const LabelText& a, std::string_view b) { return std::string_view(a.str()) == b; }
-  friend std::string operator+(const LabelText& a, std::string_view b) { return a.str() + std::string(b); }
-  friend std::string operator+(std::string_view a, const LabelText& b) { return std::string(a) + b.str(); }
-  friend std::string operator+(const char* a, const LabelText& b) { return std::string(a) + b.str(); }
+  friend bool operator==(const LabelText& a, std::string_view b) {
+    return std::string_view(a.str()) == b;
+  }
+  friend std::string operator+(const LabelText& a, std::string_view b) {
+    return a.str() + std::string(b);
+  }
+  friend std::string operator+(std::string_view a, const LabelText& b) {
+    return std::string(a) + b.str();
+  }
+  friend std::string operator+(const char* a, const LabelText& b) {
+    return std::string(a) + b.str();
+  }
   friend std::string operator+(const LabelText& a, const char* b) { return a.str() + b; }
 
  private:

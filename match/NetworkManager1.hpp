@@ -190,6 +190,7 @@ class NetworkManager1 : public ek::BehaviourT<NetworkManager1> {
   bool movingRoom_ = false;         // left a lonely room for an older one; the leave is no loss
   bool opponentHeard_ = false;      // the opponent's "writeInfo" came: the match is on for both
   bool picturesAsked_ = false;      // the two players' pictures are loading or loaded
+  std::shared_ptr<ek::SequenceState> roomLook_;  // the look for an older room, while one runs
 };
 
 }  // namespace emberkin

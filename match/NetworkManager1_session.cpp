@@ -70,8 +70,10 @@ void NetworkManager1::onSessionEvent(const ek::RoomEvent& e) {
       // searched with different room lists are alone in two rooms).
       if (room.playerCount() == kRoomPlayers)
         room.rpc(std::string(calls::startGame), {}, false);
-      else if (searching_)
-        startSequence(lookForOlderRoom(), "lookForOlderRoom");
+      else if (searching_) {
+        if (roomLook_) stopSequence(roomLook_);
+        roomLook_ = startSequence(lookForOlderRoom(), "lookForOlderRoom");
+      }
       break;
     case ek::RoomEventKind::RoomListed:
       moveToOlderRoom();
@@ -118,10 +120,11 @@ ek::Task NetworkManager1::searchAgainAfter(double seconds, bool reconnect) {
 }
 
 ek::Task NetworkManager1::lookForOlderRoom() {
+  // While this client waits in its room; a player who comes and goes before the match starts
+  // leaves it waiting, and looking, again.
   ek::RoomService& room = ctx().room();
-  while (searching_ && !humanMatchStarted_ && !room.offlineMode() && room.inRoom() &&
-         room.playerCount() == 1) {
-    room.refreshRoomList();
+  while (searching_ && !humanMatchStarted_ && !room.offlineMode() && room.inRoom()) {
+    if (room.playerCount() == 1) room.refreshRoomList();
     co_await ek::wait(kRoomLookSeconds);
   }
 }

@@ -17,7 +17,8 @@ namespace {
 // Slots and cards are told apart by their tags many times a frame: most tags differ in length,
 // so that is looked at before the letters.
 bool tagIs(const ek::GameObject* o, std::string_view tag) {
-  return o && o->tag.size() == tag.size() && std::memcmp(o->tag.data(), tag.data(), tag.size()) == 0;
+  return o && o->tag.size() == tag.size() &&
+         std::memcmp(o->tag.data(), tag.data(), tag.size()) == 0;
 }
 
 // The board's fixed objects that rules ask for by name at every step: each is found once and

@@ -48,11 +48,13 @@ void packPlayer(Packer& p, const Player& pl) {
 struct ClientPacker {
   Packer& p;
   void operator()(const Hello& m) {
-    // The third field is sent only by a client that can resume, so other clients' Hello
-    // stays as it was.
-    packHead(p, Type::Hello, m.resumable ? 3 : 2);
+    // The later fields go only when needed, so a relay that knows neither tickets nor resuming
+    // still reads a plain Hello: the ticket (empty: none) when there is one or the client can
+    // resume, the resumable flag only when it can.
+    packHead(p, Type::Hello, m.resumable ? 4 : m.ticket.empty() ? 2 : 3);
     packStr(p, m.gameVersion);
     packStr(p, m.clientName);
+    if (m.resumable || !m.ticket.empty()) packStr(p, m.ticket);
     if (m.resumable) p.pack(true);
   }
   void operator()(const Resume& m) {
@@ -274,9 +276,10 @@ Decoded<M> decodeWith(std::string_view body, Read read) {
 ClientMessage readClient(Type t, const Fields& f) {
   switch (t) {
     case Type::Hello:
-      f.expectCount(2, 3);
+      f.expectCount(2, 4);
       return Hello{readStr(f.at(0), "gameVersion"), readStr(f.at(1), "clientName"),
-                   f.count() == 3 && readBool(f.at(2), "resumable")};
+                   f.count() >= 3 ? readStr(f.at(2), "ticket") : std::string(),
+                   f.count() == 4 && readBool(f.at(3), "resumable")};
     case Type::Resume:
       f.expectCount(2);
       return Resume{readStr(f.at(0), "token"), readInt(f.at(1), "received")};

@@ -10,11 +10,12 @@
 // the array) makes the frame malformed: the relay answers with a fatal Error and closes.
 //
 // Client to relay:
-//   Hello        [1, gameVersion, clientName(, resumable)]
+//   Hello        [1, gameVersion, clientName(, ticket(, resumable))]
 //                                                 first message; clients of different game
-//                                                 versions never see each other's rooms; a
-//                                                 client that sends resumable true gets a
-//                                                 resume token in LobbyJoined
+//                                                 versions never see each other's rooms; the
+//                                                 ticket (empty: none) is the player's signed
+//                                                 ticket; a client that sends resumable true
+//                                                 gets a resume token in LobbyJoined
 //   ListRooms    [2]                              asks for a RoomList
 //   JoinRandom   [3]                              joins an open room with space, else
 //                                                 JoinRandomFailed
@@ -114,7 +115,8 @@ enum class Type : int32_t {
 
 struct Hello {
   std::string gameVersion, clientName;
-  bool resumable = false;
+  std::string ticket;  // the player's signed ticket (protocol/ticket.hpp); empty: none
+  bool resumable = false;  // asks for a resume token in LobbyJoined
 };
 struct Resume {
   std::string token;

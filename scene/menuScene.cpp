@@ -1,5 +1,6 @@
 #include "scene/menuScene.hpp"
 
+#include <functional>
 #include <string>
 
 #include "deckbuilding/ClickAction.hpp"
@@ -26,6 +27,7 @@
 #include "shell/doPostReload.hpp"
 #include "shell/loadingAnimators.hpp"
 #include "shell/menuScreens.hpp"
+#include "shell/optionsScreen.hpp"
 #include "shell/screenShapeLayout.hpp"
 
 namespace emberkin {
@@ -367,6 +369,32 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
     button(*settings, "SettingsClose", {100, 150}, {180, 48}, "Close", 213,
            [&mm] { mm.BackToMainMenu(); });
   }
+  // The options: a dialog of its own over the settings panel (whose controls lie at 213).
+  constexpr int kOptions = 256;
+  ek::GameObject& optionsDialog = dialog(menu, "OptionsDialog", {620, 420}, "Options", kOptions);
+  auto& opts = optionsDialog.add<OptionsScreen>();
+  auto optionRow = [&](const char* name, const char* title, float y, std::function<void(int)> step) {
+    text(optionsDialog, std::string(name) + "Name", {-150, y}, title, 22, kOptions + 2).label->align =
+        ek::Align::Center;
+    ek::GameObject& value = text(optionsDialog, std::string(name) + "Value", {120, y}, "", 22, kOptions + 2);
+    button(optionsDialog, std::string(name) + "Less", {10, y}, {50, 44}, "<", kOptions + 3,
+           [step] { step(-1); });
+    button(optionsDialog, std::string(name) + "More", {230, y}, {50, 44}, ">", kOptions + 3,
+           [step] { step(1); });
+    return value.ref();
+  };
+  opts.musicValue = optionRow("OptionMusic", "Music volume", -100, [&opts](int d) { opts.stepMusic(d); });
+  opts.effectsValue =
+      optionRow("OptionEffects", "Effects volume", -40, [&opts](int d) { opts.stepEffects(d); });
+  opts.sizeValue =
+      optionRow("OptionWindowSize", "Window size", 20, [&opts](int d) { opts.stepWindowSize(d); });
+  opts.fullscreenValue = optionRow("OptionFullscreen", "Fullscreen", 80,
+                                   [&opts](int) { opts.toggleFullscreen(); });
+  button(optionsDialog, "OptionsClose", {0, 160}, {200, 52}, "Close", kOptions + 3,
+         [&optionsDialog] { optionsDialog.setActive(false); });
+  if (settings)
+    button(*settings, "OptionsButton", {0, -100}, {200, 44}, "Options", 213,
+           [&optionsDialog] { optionsDialog.setActive(true); });
   // The tutorial's offer, built with the tutorial before the menus.
   ek::GameObject* offer = find("tutorialScreen");
   if (!offer) scene.ctx().log.error("the scene has no tutorial offer; the login dialog comes first");
@@ -443,6 +471,7 @@ MenuParts buildMenus(ek::Scene& scene, ek::GameObject& root, ek::GameObject& men
   mm.refInfoButton = infoButton.ref();
   mm.refInfoDialog = ref(info);
   mm.statis = statis.ref();
+  mm.optionsDialog = optionsDialog.ref();
   mm.quitScreen = quit.ref();
   mm.loadingScreen = loadingScreen.ref();
   mm.refFindingMatch = finding.ref();

@@ -15,6 +15,7 @@
 #include "shell/PlayModeManager.hpp"
 #include "shell/doPostReload.hpp"
 #include "shell/menuSteps.hpp"
+#include "shell/optionsScreen.hpp"
 
 namespace emberkin {
 
@@ -34,7 +35,7 @@ void MainMenuManager::remap(const ek::CloneMap& m) {
                   &settingsPanelIn, &settingsPanelOut, &playerStatsIn, &playerStatsOut,
                   &refLeaderIn, &refLeaderOut, &infoDialogIn, &infoDialogOut, &statisIn,
                   &statisOut, &builddeckButtonIn, &builddeckButtonOut, &settingsButtonIn,
-                  &settingsButtonOut})
+                  &settingsButtonOut, &optionsDialog})
     m(*r);
   for (auto* r : {&ps, &gc, &db, &refCancelFindMatch, &doPostReloadRef}) m(*r);
 }
@@ -54,6 +55,7 @@ void MainMenuManager::start() {
   isBuildDeckOpen = isLeaderBoardOpen = isInfoDialogOpen = false;
   isFirstButtonClick = isMainMenu = true;
   if (pk::get(ctx().prefs(), pk::Wins) == 0) pk::set(ctx().prefs(), pk::Wins, 0);
+  options::applyVolumes(ctx());
   if (auto* reload = dynamic_cast<doPostReload*>(doPostReloadRef.get());
       reload && reload->isNotFirstLaunch)
     OpenPlayGameMenu();
@@ -69,6 +71,10 @@ void MainMenuManager::update() {
   if (!scene().input().keyPressed("back") || ms::shown(loadingScreen)) return;
   // A small dialog of the play modes (no deck, no connection) is closed first: going back to
   // the title under it would leave it standing over the wrong screen.
+  if (ms::shown(optionsDialog)) {
+    ms::hide(optionsDialog);
+    return;
+  }
   if (auto* modes = playModes(); modes && modes->closeOpenDialog()) return;
   if (ms::shown(statis)) {
     CloseStatics();

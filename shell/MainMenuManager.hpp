@@ -28,6 +28,8 @@ class MainMenuManager : public ek::BehaviourT<MainMenuManager>, public DeckBuild
       refNetworkManager;
   /// The deck builder's whole screen: shown while the builder is open, hidden when it is left.
   ek::Ref<ek::GameObject> deckBuilderScreen;
+  /// The options dialog: the back key closes it before anything else.
+  ek::Ref<ek::GameObject> optionsDialog;
   // Anchors.
   ek::Ref<ek::GameObject> playButtonIn, playButtonOut, godPanelIn, godPanelOut, playPanelIn,
       playPanelOut, alldeckIn, alldeckOut, avadeckIn, avadeckOut, panelDeckIn, panelDeckOut,

@@ -1,13 +1,16 @@
-// The search for a human opponent through the real emberkin-relay on loopback: two searches that
-// overlap always meet, and a search never hangs: a room or a connection lost before the match
-// began leads back to the search, and the 25 s fall-back to the disguised bot match always comes.
-// The clients run in this process, frame by frame on the virtual clock, with a short real pause
-// after each frame for the network.
+// The search for a human opponent: two searches that overlap always meet (on the relay of this
+// process, which makes the race repeatable), and a search never hangs, through the real
+// emberkin-relay on loopback: a room or a connection lost before the match began leads back to
+// the search, and the 25 s fall-back to the disguised bot match always comes. The clients run
+// in this process, frame by frame on the virtual clock, with a short real pause after each frame
+// for the network when the relay is the real one (the program EMBERKIN_RELAY_BINARY names, so
+// these tests are end-to-end ones and wait for the relay to be built).
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
+#include "engine/memory_relay.hpp"
 #include "engine/relay_room.hpp"
 #include "servers/relay/tests/relay_harness.hpp"
 #include "tests/human_match_fixture.hpp"
@@ -64,24 +67,36 @@ bool disguisedBotMatchOn(ek::Client& c) {
 }
 
 // Both random joins fail while there is no room; A then lists no room and makes "Room 0", B
-// lists it and makes "Room 1": the room lists of two searches that overlap differ. `lead` is
-// how long A goes on alone before B reads its list.
+// lists it and makes "Room 1": the room lists of two searches that overlap differ. The relay of
+// this process answers every request as it is sent, so the race happens the same way each run.
+// `lead` is how long A goes on alone before B reads its list.
 void overlappingSearchesMeet(double lead) {
-  relaytest::RelayProcess relay;
-  auto a = searcher(relay.port(), 5, "A");
-  auto b = searcher(relay.port(), 6, "B");
+  ek::MemoryRelay relay;
+  auto a = makeTestClient(5, relay.client("A"));
+  auto b = makeTestClient(6, relay.client("B"));
+  for (auto* c : {a.get(), b.get()}) {
+    c->load();
+    c->frame(0);
+    c->ctx().prefs().setString("MyDeck", matchtest::twelveCardDeck());
+  }
+  auto frames = [](std::initializer_list<ek::Client*> clients, double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60.0)
+      for (auto* c : clients) c->frame(1.0 / 60.0);
+  };
   startHumanSearch(*a);
   startHumanSearch(*b);
-  ASSERT_TRUE(stepUntil({a.get()}, 5, [&] { return askedForARoom(*a); }));
-  ASSERT_TRUE(stepUntil({b.get()}, 5, [&] { return askedForARoom(*b); }));
-  std::this_thread::sleep_for(100ms);  // both refusals are on their way
-  ASSERT_TRUE(stepUntil({a.get()}, 5, [&] { return a->ctx().room().inRoom(); }));
-  step({a.get()}, lead);
-  ASSERT_TRUE(stepUntil({b.get()}, 5, [&] { return b->ctx().room().inRoom(); }));
+  for (int i = 0; i < 10 && !askedForARoom(*a); ++i) frames({a.get()}, 1.0 / 60.0);
+  for (int i = 0; i < 10 && !askedForARoom(*b); ++i) frames({b.get()}, 1.0 / 60.0);
+  ASSERT_TRUE(askedForARoom(*a) && askedForARoom(*b));
+  for (int i = 0; i < 10 && !a->ctx().room().inRoom(); ++i) frames({a.get()}, 1.0 / 60.0);
+  frames({a.get()}, lead);
+  for (int i = 0; i < 10 && !b->ctx().room().inRoom(); ++i) frames({b.get()}, 1.0 / 60.0);
   ASSERT_EQ(a->ctx().room().roomName(), "Room 0");
   ASSERT_EQ(b->ctx().room().roomName(), "Room 1") << "the race this test is about did not happen";
   // Well before the 25 s fall-back, both are in one human match, A opened the room.
-  ASSERT_TRUE(stepUntil({a.get(), b.get()}, 15, [&] { return humanMatchOn(*a) && humanMatchOn(*b); }))
+  for (double t = 0; t < 15 && !(humanMatchOn(*a) && humanMatchOn(*b)); t += 1.0 / 60.0)
+    frames({a.get(), b.get()}, 1.0 / 60.0);
+  ASSERT_TRUE(humanMatchOn(*a) && humanMatchOn(*b))
       << "A in '" << a->ctx().room().roomName() << "', B in '" << b->ctx().room().roomName() << "'";
   EXPECT_EQ(a->ctx().room().roomName(), "Room 0");
   EXPECT_EQ(matchState(a->scene())["localSide"], "A");

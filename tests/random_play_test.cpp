@@ -229,7 +229,8 @@ void playCarelessly(uint64_t seed) {
 TEST_P(RandomPlay, BoardRulesHoldUnderThousandsOfCarelessMoves) { playCarelessly(GetParam()); }
 
 // Seeds 5, 7, 17 and 30 once caught a stat-change display reaching for a unit that died within
-// its second.
+// its second; seed 6 a bot's turn that played on after its match ended and, past "Play again",
+// ended the new match's first turn before its cards were dealt.
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlay, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 17, 30));
 
 }  // namespace

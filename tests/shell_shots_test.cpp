@@ -3,6 +3,9 @@
 // dummy driver, saved as PNGs for a person to look at (in $EMBERKIN_SCREENS, else
 // <temp>/emberkin-screens); each checks on its pixels what it is meant to show.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -93,6 +96,14 @@ TEST(MenuShots, TheLeaderboardWithRowsAndOfflineAndEachInformationTab) {
     Shots s({"--automation", "--prefs", gametest::tempPath("p.sqlite"), "--profile-host",
              "http://127.0.0.1:1", "--screen", "leaderboard"});
     s.send({{"cmd", "advance"}, {"seconds", 1.5}});
+    // The refused connection is answered in wall time: on a loaded machine it can come after
+    // the first 1.5 s of game time, so the screen waits for its message (at most 10 s).
+    for (int i = 0; i < 100 && !s.send({{"cmd", "dump"}, {"path", "OfflineMessage"}})["object"].value(
+                                    "active", false);
+         ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      s.send({{"cmd", "advance"}, {"seconds", 0.1}});
+    }
     offline = s.shot("leaderboard_offline");
     s.send({{"cmd", "open"}, {"screen", "info"}});
     s.send({{"cmd", "advance"}, {"seconds", 0.3}});

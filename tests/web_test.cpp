@@ -139,7 +139,11 @@ TEST(CurlWeb, GetDeliversTheBodyInPollOnTheCallingThread) {
   EXPECT_TRUE(replies.bodies.empty()) << "a callback never runs inside get()";
   EXPECT_EQ(web->inFlight(), 1u);
 
-  std::this_thread::sleep_for(100ms);  // the reply is there by now, but only poll() delivers it
+  // The server has answered, but only poll() delivers the reply.
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (server->seen().empty() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(2ms);
+  ASSERT_FALSE(server->seen().empty()) << "the request never reached the server";
   EXPECT_TRUE(replies.bodies.empty());
 
   ASSERT_TRUE(pollUntil(*web, [&] { return !replies.bodies.empty(); }));
@@ -405,8 +409,11 @@ TEST(CurlWeb, AHeaderWithALineBreakIsRefusedAndNeverSent) {
   ASSERT_TRUE(pollUntil(*web, [&] { return web->inFlight() == 0; }));
   EXPECT_THAT(replies.bodies, ElementsAre("", ""));
   EXPECT_EQ(logged.size(), 3u);
-  std::this_thread::sleep_for(50ms);
-  EXPECT_TRUE(server->seen().empty());
+  // A good request sent after them reaches the server alone: the refused ones never left.
+  web->get(server->url("/after"), {}, replies.callback());
+  ASSERT_TRUE(pollUntil(*web, [&] { return web->inFlight() == 0; }));
+  ASSERT_EQ(server->seen().size(), 1u);
+  EXPECT_EQ(server->seen().at(0).target, "/after");
 }
 
 TEST(CurlWeb, ACallbackWhoseOwnerIsGoneNeverRuns) {

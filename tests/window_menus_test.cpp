@@ -1,7 +1,8 @@
 // From launch to a finished match with the mouse alone, in the window on SDL's dummy driver:
 // real mouse clicks, put on the window's event queue at the places the screens are drawn, skip
-// the tutorial offer, log in as a guest, open the play menu, choose the bot, take a random
-// deck, play every turn by dragging cards and attacks and clicking the end-turn control until a
+// the tutorial offer, log in as a guest, turn the music down on the options screen, open the
+// play menu, choose the bot, take a random deck, rest the mouse on a hand card for its large
+// view, play every turn by dragging cards and attacks and clicking the end-turn control until a
 // god falls, and go back to the menu.
 #include <gtest/gtest.h>
 
@@ -77,6 +78,13 @@ TEST(WindowMenus, FromLaunchToAFinishedMatchWithTheMouseAlone) {
   clickOn(g, "SkipTutorialButton");
   clickOn(g, "GuestLoginButton");
   ASSERT_TRUE(g.obj("PlayButton").activeInHierarchy());
+  clickOn(g, "mSettingsButton");
+  clickOn(g, "OptionsButton", 0.3);
+  clickOn(g, "OptionMusicLess", 0.2);
+  EXPECT_EQ(g.ctx().prefs().getInt("OptionMusicVolume"), 9);
+  clickOn(g, "OptionsClose", 0.3);
+  EXPECT_FALSE(g.obj("OptionsDialog").activeInHierarchy());
+  clickOn(g, "SettingsClose");
   clickOn(g, "PlayButton");
   clickOn(g, "ModeBots", 0.3);
   clickOn(g, "FindMatchButton", 0.5);
@@ -88,6 +96,19 @@ TEST(WindowMenus, FromLaunchToAFinishedMatchWithTheMouseAlone) {
   })) << "the bot match did not start";
   EXPECT_FALSE(g.obj("MainMenu").activeInHierarchy());
   g.screenshot("menus_window_match_started");
+  // The mouse, no button down, rests on the first hand card: its large view comes, and goes
+  // when the mouse leaves it.
+  ASSERT_TRUE(g.idleUntil(10, [&] { return clockOf(g).isMyRound(); }));
+  g.idle(3.5);
+  const ek::Vec2 hand = g.cardOn(names::handA, g.firstHandCard())->worldPosition();
+  g.motion(hand, {640, 360});
+  g.idle(0.6);
+  g.frame();
+  EXPECT_TRUE(g.obj("ZoomPanel").activeInHierarchy()) << "the hovered card's large view";
+  g.screenshot("menus_window_hover");
+  g.motion({640, 360}, hand);
+  g.idle(0.2);
+  EXPECT_FALSE(g.obj("ZoomPanel").activeInHierarchy());
 
   for (int turn = 0; turn < 80 && !clockOf(g).gameEnded; ++turn) {
     ASSERT_TRUE(g.idleUntil(60, [&] { return clockOf(g).gameEnded || clockOf(g).isMyRound(); }));

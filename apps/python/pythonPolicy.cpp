@@ -21,10 +21,10 @@ namespace {
 // A policy file's choose(), loaded as a module of its own.
 py::object loadPolicy(const std::string& file) {
   py::module_ util = py::module_::import("importlib.util");
-  py::object spec = util.attr("spec_from_file_location")("emberkin_policy", file);
-  if (spec.is_none()) throw std::runtime_error(file + " is not a Python file");
-  py::object module = util.attr("module_from_spec")(spec);
-  spec.attr("loader").attr("exec_module")(module);
+  py::object located = util.attr("spec_from_file_location")("emberkin_policy", file);
+  if (located.is_none()) throw std::runtime_error(file + " is not a Python file");
+  py::object module = util.attr("module_from_spec")(located);
+  located.attr("loader").attr("exec_module")(module);
   if (!py::hasattr(module, "choose"))
     throw std::runtime_error(file + " defines no choose(observation, actions, side)");
   return module.attr("choose");

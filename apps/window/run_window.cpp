@@ -14,6 +14,7 @@
 #include "engine/scene.hpp"
 #include "engine/client.hpp"
 #include "presentation/look/look_painter.hpp"
+#include "shell/optionsScreen.hpp"
 
 namespace emberkin {
 
@@ -26,6 +27,29 @@ double minFrameSeconds(const ek::sdl::SdlWindow& window) {
   return 1.0 / std::clamp(refresh > 0 ? refresh : 60, 30, 240);
 }
 
+namespace {
+
+// The options screen's window size and fullscreen, as stored, applied when they change.
+struct WindowOptionsFollower {
+  int size = -1;
+  int full = -1;
+  void follow(ek::Prefs& prefs, ek::sdl::SdlWindow& window) {
+    if (!prefs.has(options::kWindowSize) && !prefs.has(options::kFullscreen)) return;
+    const int s = options::windowSize(prefs), f = options::fullscreen(prefs) ? 1 : 0;
+    if (s != size) {
+      const options::Size wanted = options::kWindowSizes[s];
+      if (size >= 0 || !window.fullscreen()) SDL_SetWindowSize(window.sdlWindow(), wanted.width, wanted.height);
+      size = s;
+    }
+    if (f != full) {
+      if (full >= 0 || (f == 1) != window.fullscreen()) window.setFullscreen(f == 1);
+      full = f;
+    }
+  }
+};
+
+}  // namespace
+
 int runWindow(ek::Client& client, const WindowRunOptions& options) {
   look::LookPainter painter;
   std::unique_ptr<ek::sdl::SdlWindow> window;
@@ -35,6 +59,7 @@ int runWindow(ek::Client& client, const WindowRunOptions& options) {
     std::fprintf(stderr, "emberkin: %s\n", e.what());
     return 1;
   }
+  WindowOptionsFollower follower;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   double played = 0;
@@ -44,6 +69,7 @@ int runWindow(ek::Client& client, const WindowRunOptions& options) {
     const double dt = std::clamp((now - last) / freq, 0.0, options.maxFrameSeconds);
     last = now;
     client.frame(dt);
+    follower.follow(client.ctx().prefs(), *window);
     played += dt;
     window->render(client.scene());
     window->present();

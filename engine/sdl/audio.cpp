@@ -110,7 +110,19 @@ void SdlAudio::playClip(const std::string& clip, float volume) {
   }
   const int ch = Mix_PlayChannel(-1, it->second, 0);
   if (ch >= 0)
-    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume * effectsVolume_, 0.f, 1.f) *
+                                                MIX_MAX_VOLUME)));
+}
+
+void SdlAudio::setVolumes(float music, float effects) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  music = std::clamp(music, 0.f, 1.f);
+  effects = std::clamp(effects, 0.f, 1.f);
+  if (music == musicVolume_ && effects == effectsVolume_) return;
+  musicVolume_ = music;
+  effectsVolume_ = effects;
+  if (audible_ && !playing_.empty())
+    Mix_Volume(musicChannel_, static_cast<int>(kMusicVolume * musicVolume_ * MIX_MAX_VOLUME));
 }
 
 void SdlAudio::startTrack(const std::string& track) {
@@ -121,7 +133,7 @@ void SdlAudio::startTrack(const std::string& track) {
   musicChannel_ = 1 - musicChannel_;
   Mix_HaltChannel(musicChannel_);
   if (Mix_FadeInChannel(musicChannel_, it->second, -1, kMusicFadeMs) >= 0) {
-    Mix_Volume(musicChannel_, static_cast<int>(kMusicVolume * MIX_MAX_VOLUME));
+    Mix_Volume(musicChannel_, static_cast<int>(kMusicVolume * musicVolume_ * MIX_MAX_VOLUME));
     playing_ = track;
   }
 }

@@ -45,6 +45,7 @@ class SdlAudio : public AudioService {
   void playMusic(const std::string& track) override;
   void stopMusic() override;
   std::string currentMusic() const override;
+  void setVolumes(float music, float effects) override;
 
   /// Whether sound reaches a device.
   bool audible() const { return audible_; }

@@ -11,7 +11,9 @@ using namespace ek::proto;
 TEST(RelayCodec, EveryClientMessageRoundTrips) {
   const std::vector<ClientMessage> cases = {
       Hello{"1.0", "Ghost4821"},
-      Hello{"1.0", "Ghost4821", true},
+      Hello{"1.0", "Ann", "v1.abc.def"},
+      Hello{"1.0", "Ghost4821", "", true},
+      Hello{"1.0", "Ann", "v1.abc.def", true},
       Resume{"00ff00ff00ff00ff00ff00ff00ff00ff", 41},
       ListRooms{},
       JoinRandom{},
@@ -60,16 +62,19 @@ TEST(RelayCodec, EveryRelayMessageRoundTrips) {
 TEST(RelayCodec, ResumingAddsFieldsOnlyForAClientThatAsks) {
   // fixarray(3): 1, "v", "n"
   EXPECT_EQ(encodeBody(ClientMessage{Hello{"v", "n"}}), std::string("\x93\x01\xa1v\xa1n"));
-  EXPECT_EQ(encodeBody(ClientMessage{Hello{"v", "n", true}}), std::string("\x94\x01\xa1v\xa1n\xc3"));
+  // fixarray(5): 1, "v", "n", "" (no ticket), true
+  EXPECT_EQ(encodeBody(ClientMessage{Hello{"v", "n", "", true}}),
+            std::string("\x95\x01\xa1v\xa1n\xa0\xc3"));
   // fixarray(2): 20, 5
   EXPECT_EQ(encodeBody(RelayMessage{LobbyJoined{5}}), std::string("\x92\x14\x05"));
   EXPECT_EQ(encodeBody(RelayMessage{LobbyJoined{5, "t"}}), std::string("\x93\x14\x05\xa1t"));
-  const auto plain = decodeClientMessage(std::string("\x93\x01\xa1v\xa1n"));
+  const auto plain = decodeClientMessage(std::string("\x94\x01\xa1v\xa1n\xa1k"));
   ASSERT_TRUE(plain.message);
   EXPECT_FALSE(std::get<Hello>(*plain.message).resumable);
-  // A fourth Hello field, or a resumable flag that is not a flag, is malformed.
-  EXPECT_FALSE(decodeClientMessage(std::string("\x95\x01\xa1v\xa1n\xc3\xc3")).message);
-  EXPECT_FALSE(decodeClientMessage(std::string("\x94\x01\xa1v\xa1n\x01")).message);
+  EXPECT_EQ(std::get<Hello>(*plain.message).ticket, "k");
+  // A sixth Hello field, or a resumable flag that is not a flag, is malformed.
+  EXPECT_FALSE(decodeClientMessage(std::string("\x96\x01\xa1v\xa1n\xa0\xc3\xc3")).message);
+  EXPECT_FALSE(decodeClientMessage(std::string("\x95\x01\xa1v\xa1n\xa0\x01")).message);
   EXPECT_FALSE(decodeClientMessage(std::string("\x92\x09\xa1t")).message) << "Resume needs its count";
 }
 

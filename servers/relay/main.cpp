@@ -16,6 +16,7 @@
 #include <functional>
 #include <thread>
 
+#include "protocol/ticket.hpp"
 #include "servers/relay/json_log.hpp"
 #include "servers/relay/relay_server.hpp"
 
@@ -144,6 +145,14 @@ void addSettings(CLI::App& app, Options& o) {
       ->check(hostPort());
   opt("--advertise-host", s.advertiseHost, "EMBERKIN_RELAY_ADVERTISE_HOST",
       "the address other nodes send clients to (default: --host)");
+  opt("--ticket-public-key", s.ticketPublicKey, "EMBERKIN_RELAY_TICKET_PUBLIC_KEY",
+      "the profile server's ticket key (base64url); when set, players are named by their ticket")
+      ->check(CLI::Validator(
+          [](std::string& v) -> std::string {
+            return v.empty() || ek::proto::isTicketPublicKey(v) ? std::string()
+                                                                 : "is not a ticket public key";
+          },
+          "KEY"));
   opt("--log-level", o.logLevel, "EMBERKIN_RELAY_LOG_LEVEL", "trace, debug, info, warn, error, off")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
   opt("--log-file", o.logFile, "EMBERKIN_RELAY_LOG_FILE",

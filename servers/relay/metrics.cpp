@@ -22,6 +22,7 @@ const char* dropReasonName(DropReason r) {
     case DropReason::SlowReader: return "slow_reader";
     case DropReason::FrameTimeout: return "frame_timeout";
     case DropReason::MemoryBudget: return "memory_budget";
+    case DropReason::Ticket: return "ticket";
     case DropReason::Count: break;
   }
   return "unknown";

@@ -26,6 +26,7 @@ enum class DropReason : int {
   SlowReader,
   FrameTimeout,
   MemoryBudget,
+  Ticket,
   Count
 };
 

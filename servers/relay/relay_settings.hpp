@@ -41,6 +41,7 @@ struct Settings {
 
   std::string redis;  // "host:port" of a shared lobby; empty = this node alone
   std::string advertiseHost;  // the address other nodes send clients to (default: host)
+  std::string ticketPublicKey;  // when set, every Hello carries a ticket signed by its pair
 };
 
 }  // namespace relay

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "protocol/ticket.hpp"
 #include "servers/relay/lobby.hpp"
 #include "servers/relay/log_text.hpp"
 #include "servers/relay/resume_book.hpp"
@@ -51,12 +52,13 @@ void Session::start() {
 // --- reading -------------------------------------------------------------------------------
 
 void Session::read() {
-  if (closing_ || moveTo_) return;
+  if (closed_ || moveTo_ || (closing_ && !lingering_)) return;
   // Wait for bytes without a buffer of our own, then read them into the thread's buffer: an idle
   // connection holds no read buffer at all.
   socket_.async_wait(asio::socket_base::wait_read,
                      [self = shared_from_this(), link = link_](asio::error_code ec) {
     if (self->closed_ || link != self->link_) return;  // a socket this session no longer has
+    if (self->lingering_) return self->discardInput(ec);
     if (!ec) ec = self->readAvailable();
     if (ec) {
       // A closed or reset connection: the client is gone, the others hear "player left"
@@ -70,7 +72,10 @@ void Session::read() {
       self->linkLost();
       return;
     }
-    if (self->closing_) return;
+    if (self->closing_) {
+      if (self->lingering_) self->read();
+      return;
+    }
     if (!self->reader_.error().empty()) {
       self->drop(DropReason::FrameTooLong, self->reader_.error());
       return;
@@ -148,6 +153,27 @@ bool Session::checkPlayerLimit(int32_t maxPlayers) {
 void Session::handle(const Hello& m) {
   if (!checkName(m.gameVersion, "the game version", false)) return;
   if (!checkName(m.clientName, "the client name", true)) return;
+  const Settings& s = thread().settings;
+  if (!s.ticketPublicKey.empty()) {
+    // Who the player is comes from the profile server's signature, not from the client.
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    const TicketCheck check = verifyTicket(m.ticket, s.ticketPublicKey, now);
+    if (!check.ticket) {
+      drop(DropReason::Ticket, "a valid ticket is needed: " + check.error);
+      return;
+    }
+    if (!checkName(check.ticket->name, "the ticket's name", true)) return;
+    playerId_ = check.ticket->playerId;
+    hello_ = true;
+    version_ = m.gameVersion;
+    name_ = check.ticket->name;
+    spdlog::info("event=hello client={} peer={} version=\"{}\" name=\"{}\" player=\"{}\"", id_,
+                 peer_, logText(version_), logText(name_), logText(playerId_));
+    if (m.resumable) resumeToken_ = ResumeBook::instance().enrol(shared_from_this());
+    send(LobbyJoined{id_, resumeToken_});
+    return;
+  }
   hello_ = true;
   version_ = m.gameVersion;
   name_ = m.clientName;
@@ -342,9 +368,14 @@ void Session::handle(const Call& m) {
     send(Error{"not in a room", false});
     return;
   }
-  // Stamped here with the connection's own id: a client cannot speak for another.
+  // Stamped here with the connection's own id: a client cannot speak for another. With
+  // tickets, the name a player tells the other ("writeInfo") is the one its ticket says.
+  std::vector<Arg> args = m.args;
+  if (!s.ticketPublicKey.empty() && m.method == "writeInfo" && !args.empty() &&
+      std::holds_alternative<std::string>(args[0]))
+    args[0] = name_;
   auto frame =
-      std::make_shared<const std::string>(encodeFrame(CallNotice{id_, m.method, m.args, m.buffered}));
+      std::make_shared<const std::string>(encodeFrame(CallNotice{id_, m.method, std::move(args), m.buffered}));
   if (&room_->owner() == &thread().io) {
     room_->relay(this, std::move(frame), m.buffered);
     return;
@@ -417,7 +448,9 @@ void Session::write() {
       return;
     }
     if (self->out_.empty() && self->closing_) {
-      self->closeSocket();
+      if (!self->lingering_) return self->closeSocket();
+      asio::error_code ignored;
+      self->socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
       return;
     }
     if (self->moveTo_ && !self->closing_) return self->moveTo(*self->moveTo_);
@@ -462,6 +495,7 @@ void Session::drop(DropReason reason, const std::string& text) {
   }
   send(Error{text, true});
   closing_ = true;
+  lingering_ = true;
   closeBy_ = Clock::now() + std::chrono::milliseconds(thread().settings.shutdownGraceMs);
   if (!writing_ && out_.empty()) closeSocket();
 }
@@ -477,6 +511,15 @@ void Session::stopHere(const std::string& reason) {
   send(RoomLost{reason});
   closing_ = true;
   closeBy_ = Clock::now() + std::chrono::milliseconds(thread().settings.shutdownGraceMs);
+}
+
+void Session::discardInput(asio::error_code ec) {
+  std::vector<char>& buf = thread().readBuffer;
+  while (!ec) {
+    socket_.read_some(asio::buffer(buf), ec);
+    if (ec == asio::error::would_block || ec == asio::error::try_again) return read();
+  }
+  closeSocket();  // the client has closed (or reset): nothing more to wait for
 }
 
 void Session::closeSocket() {

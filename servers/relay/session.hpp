@@ -92,6 +92,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void drop(DropReason reason, const std::string& text);
   void stopHere(const std::string& reason);
   void closeSocket();
+  void discardInput(asio::error_code ec);
   bool takeCallToken();
   void moveTo(ThreadState& target);
   void arrive(ThreadState& target, asio::ip::tcp::socket::native_handle_type fd);
@@ -117,7 +118,12 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string peer_;
   ek::proto::FrameReader reader_;
   std::string version_, name_;
+  std::string playerId_;  // from the player's ticket (when the relay asks for tickets)
   bool hello_ = false, closing_ = false, closed_ = false;
+  // Dropped with an Error: what the client still sends is read and thrown away until it closes
+  // (or the grace time ends), since closing on unread bytes would reset the connection and
+  // could lose the Error on its way.
+  bool lingering_ = false;
   ThreadState* moveTo_ = nullptr;  // a move waits for the write under way to finish
   std::shared_ptr<Room> room_;
   // The seat in room_ is taken in the lobby at join time, but the room counts the player only

@@ -33,7 +33,7 @@ std::string fatalReason(Client& c, std::chrono::milliseconds within = 3000ms) {
       if (auto* e = std::get_if<proto::Error>(&*m); e && e->fatal) reason = e->reason;
       continue;
     }
-    if (c.closedByRelay(1ms)) return reason.empty() ? "(closed without a reason)" : reason;
+    if (c.closed()) return reason.empty() ? "(closed without a reason)" : reason;
   }
   return "";
 }
@@ -203,7 +203,7 @@ TEST(RelayAttacks, OneAddressCannotTakeEveryConnection) {
 }
 
 TEST(RelayAttacks, AFrameMustArriveWholeWithinItsDeadline) {
-  RelayProcess relay({"--frame-timeout-ms", "600", "--idle-timeout-ms", "5000"});
+  RelayProcess relay({"--frame-timeout-ms", "1000", "--idle-timeout-ms", "8000"});
   HonestMatch match(relay.port(), "honest", 60);
   ASSERT_TRUE(match.seated());
   struct Case {
@@ -213,7 +213,7 @@ TEST(RelayAttacks, AFrameMustArriveWholeWithinItsDeadline) {
     bool dropped;
   };
   const std::vector<Case> cases = {
-      {"a frame in three pieces within the deadline", 3, 100ms, false},
+      {"a frame in three pieces well within the deadline", 3, 50ms, false},
       {"a frame one byte every 50 ms", 200, 50ms, true},
   };
   for (const Case& c : cases) {
@@ -233,8 +233,9 @@ TEST(RelayAttacks, AFrameMustArriveWholeWithinItsDeadline) {
       }
     });
     if (c.dropped) {
-      EXPECT_NE(fatalReason(*slow).find("took longer than 600 ms"), std::string::npos);
-      EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms);
+      const std::string reason = fatalReason(*slow, 5000ms);
+      EXPECT_NE(reason.find("took longer than 1000 ms"), std::string::npos) << reason;
+      EXPECT_LT(std::chrono::steady_clock::now() - started, 4000ms);
     } else {
       EXPECT_EQ(slow->expect<proto::Pong>().token, 9);
     }

@@ -341,6 +341,8 @@ class Client {
     }
     return false;
   }
+  /// True once the relay has closed the connection and everything before has been read.
+  bool closed() const { return closed_ && !reader_.pending(); }
   /// Joins or creates `room` and returns the RoomJoined.
   proto::RoomJoined join(const std::string& room, int maxPlayers = 2) {
     send(proto::JoinOrCreate{room, maxPlayers});

@@ -50,6 +50,7 @@ TEST(RelayOperations, BadSettingsAreRefusedWithTheReasonAndStatusTwo) {
       {"--max-queued-bytes 65536", "at most half of --max-queued-bytes"},
       {"--node-name 'a b'", "letters, digits"},
       {"--no-such-flag", "no-such-flag"},
+      {"--ticket-public-key abc", "not a ticket public key"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

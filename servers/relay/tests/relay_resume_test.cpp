@@ -22,7 +22,7 @@ struct Seated {
 Seated seatTwo(int port) {
   Seated s;
   s.a = std::make_unique<Client>(port);
-  s.a->send(proto::Hello{"1.0", "Ann", true});
+  s.a->send(proto::Hello{"1.0", "Ann", "", true});
   const auto joined = s.a->expect<proto::LobbyJoined>();
   s.a->id = joined.clientId;
   s.token = joined.resumeToken;

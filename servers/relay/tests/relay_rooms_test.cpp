@@ -124,15 +124,19 @@ TEST(RelayRooms, RacingJoinsOfMatchmakingEndInRoomsOfTheLimit) {
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(inRooms.load(), kClients);
-  std::this_thread::sleep_for(100ms);
+  // The list settles once every join has been counted; no room ever holds more than two.
   auto probe = Client::hello(relay.port(), "probe");
-  probe->send(proto::ListRooms{});
-  const auto list = probe->expect<proto::RoomList>();
   int seated = 0;
-  for (const auto& r : list.rooms) {
-    EXPECT_LE(r.players, 2) << r.name;
-    seated += r.players;
-  }
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  do {
+    probe->send(proto::ListRooms{});
+    const auto list = probe->expect<proto::RoomList>();
+    seated = 0;
+    for (const auto& r : list.rooms) {
+      EXPECT_LE(r.players, 2) << r.name;
+      seated += r.players;
+    }
+  } while (seated != kClients && std::chrono::steady_clock::now() < until);
   EXPECT_EQ(seated, kClients);
 }
 

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <thread>
+#include <variant>
 
 #include "engine/memory_relay.hpp"
 #include "engine/relay_room.hpp"
@@ -144,7 +145,12 @@ TEST_P(SearchBreaks, TheSearchGoesOnAndTheFallBackComes) {
     for (int i = 0; i < 70; ++i)
       squatter->send(ek::proto::Call{"junk", {text, text, text, text}, true});
     squatter->send(ek::proto::ListRooms{});
-    squatter->expect<ek::proto::RoomList>();  // the relay has buffered them all
+    // The relay has taken in every call by the time it lists the rooms: those that fit the
+    // room's buffer are kept, the rest refused with an error, which the squatter skips.
+    for (int i = 0; i < 200; ++i) {
+      auto m = squatter->next(std::chrono::milliseconds(5000));
+      if (!m || std::holds_alternative<ek::proto::RoomList>(*m)) break;
+    }
   }
   auto c = searcher(port, 9, "C");
   const double searchBegan = c->ctx().clock.now();

@@ -23,21 +23,6 @@ double metric(int httpPort, const std::string& line) {
   return at == std::string::npos ? -1 : std::stod(page.substr(at + line.size() + 2));
 }
 
-/// Reads until the relay closes; the reason of its fatal Error, or "" when none came.
-std::string fatalReason(Client& c, std::chrono::milliseconds within = 3000ms) {
-  const auto until = std::chrono::steady_clock::now() + within;
-  std::string reason;
-  while (std::chrono::steady_clock::now() < until) {
-    auto m = c.next(20ms);
-    if (m) {
-      if (auto* e = std::get_if<proto::Error>(&*m); e && e->fatal) reason = e->reason;
-      continue;
-    }
-    if (c.closed()) return reason.empty() ? "(closed without a reason)" : reason;
-  }
-  return "";
-}
-
 /// A buffered call of about 16 KB: 16 texts of 1,000 bytes, within every per-call limit.
 proto::Call bigBufferedCall() {
   std::vector<proto::Arg> args(16, std::string(1000, 'x'));

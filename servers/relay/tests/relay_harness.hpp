@@ -357,6 +357,21 @@ class Client {
   proto::FrameReader reader_{1 << 24};
 };
 
+/// Reads until the relay closes; the reason of its fatal Error, or "" when none came.
+inline std::string fatalReason(Client& c, std::chrono::milliseconds within = 3000ms) {
+  const auto until = std::chrono::steady_clock::now() + within;
+  std::string reason;
+  while (std::chrono::steady_clock::now() < until) {
+    auto m = c.next(20ms);
+    if (m) {
+      if (auto* e = std::get_if<proto::Error>(&*m); e && e->fatal) reason = e->reason;
+      continue;
+    }
+    if (c.closed()) return reason.empty() ? "(closed without a reason)" : reason;
+  }
+  return "";
+}
+
 /// Two honest players who play a whole match through the relay while a test attacks it: both
 /// seated, "StartGameRpc", each player's buffered "writeInfo", then `moves` buffered move calls
 /// taking turns at `pace`, each checked on arrival (sender, method, argument), then both leave.

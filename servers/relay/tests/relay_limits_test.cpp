@@ -27,21 +27,6 @@ std::string frameWithLength(uint32_t n, const std::string& body) {
   return f + body;
 }
 
-/// Reads until the relay closes; the reason of its fatal Error, or "" when none came.
-std::string fatalReason(Client& c, std::chrono::milliseconds within = 3000ms) {
-  const auto until = std::chrono::steady_clock::now() + within;
-  std::string reason;
-  while (std::chrono::steady_clock::now() < until) {
-    auto m = c.next(20ms);
-    if (m) {
-      if (auto* e = std::get_if<proto::Error>(&*m); e && e->fatal) reason = e->reason;
-      continue;
-    }
-    if (c.closed()) return reason.empty() ? "(closed without a reason)" : reason;
-  }
-  return "";
-}
-
 /// Two clients in one room who must be unharmed by what a third does.
 struct Bystanders {
   std::unique_ptr<Client> a, b;
